@@ -1,0 +1,96 @@
+// The whole puzzle state: program-wide variables of fixed size and width,
+// read and written directly by every part of the program.
+#pragma once
+
+#include <cstdint>
+
+// Value codes. Both bases are multiples of 30 and a digit is at most 16, so the
+// digit of any filled cell is code % 30 and its kind is code / 30
+// (1 = given, 2 = answer).
+constexpr uint8_t GIVEN_BASE = 30;
+constexpr uint8_t ANSWER_BASE = 60;
+
+// Candidate marks: a digit is a candidate of a cell exactly when its mark is open.
+constexpr uint8_t MARK_OPEN = 0;
+constexpr uint8_t MARK_EXCLUDED = 1;
+constexpr uint8_t MARK_PLACED = 2;
+
+// Interaction modes (g_mode).
+constexpr uint8_t MODE_SETUP = 0;
+constexpr uint8_t MODE_ANSWER = 1;     // answer mode, empty move history
+constexpr uint8_t MODE_ANSWERING = 2;  // answer mode after at least one move
+constexpr uint8_t MODE_SOLVED = 3;
+
+// Status codes (g_status): which message the status line shows.
+constexpr uint8_t STATUS_NONE = 0;
+constexpr uint8_t STATUS_CONFLICT = 1;
+constexpr uint8_t STATUS_UNSOLVABLE = 2;
+constexpr uint8_t STATUS_BADFILE = 3;
+constexpr uint8_t STATUS_ANALYSING = 4;
+constexpr uint8_t STATUS_MULTIPLE = 5;
+constexpr uint8_t STATUS_SOLVED = 6;
+
+// Paint phases (g_paintPhase): what the next repaint does first.
+constexpr uint8_t PAINT_RESET = 0;       // resetBoard, then fit the window
+constexpr uint8_t PAINT_BACKGROUND = 1;  // fill the whole client area first
+constexpr uint8_t PAINT_STEADY = 2;      // the board only
+
+// Move history. A removal stores its column and row plus REMOVAL_OFFSET, so a
+// column byte of 50 or more marks a removal.
+constexpr int HISTORY_CAPACITY = 200;
+constexpr uint8_t REMOVAL_OFFSET = 50;
+
+constexpr int MAX_SIZE = 16;
+
+// Candidate marks of one cell, indexed by digit 1 .. 16.
+struct CellMarks {
+    uint8_t v[MAX_SIZE];
+    uint8_t& operator[](int d) { return v[d - 1]; }
+    const uint8_t& operator[](int d) const { return v[d - 1]; }
+};
+
+// One square: the value code followed by mark[1] .. mark[16], 17 bytes.
+// The first N + 1 bytes are what a snapshot or a data file holds of a cell.
+struct Cell {
+    uint8_t code;
+    CellMarks mark;
+};
+static_assert(sizeof(Cell) == 17, "a cell is 17 bytes");
+
+// The board, indexed g_board[col][row]: the column is the outer index. It is
+// always 16 x 16; only the N x N square is used.
+extern Cell g_board[MAX_SIZE][MAX_SIZE];
+
+extern uint8_t g_boxSize;        // B: 3 or 4
+extern uint8_t g_size;           // N = B * B; 0 until the first reset
+extern int32_t g_diagonal;       // 1 = both main diagonals are units
+extern uint8_t g_mode;
+extern uint8_t g_status;
+extern uint8_t g_digit;          // selected digit 1 .. N
+extern uint8_t g_paintPhase;
+extern int32_t g_resizePending;  // 1 = next repaint fits the window to the board
+extern uint8_t g_historyLen;
+extern uint8_t g_historyCol[HISTORY_CAPACITY];
+extern uint8_t g_historyRow[HISTORY_CAPACITY];
+extern uint8_t g_historyDigit[HISTORY_CAPACITY];
+extern int32_t g_remaining;      // solver: cells not yet placed
+extern int32_t g_progress;       // solver: something changed in this sweep
+extern int32_t g_difficulty;     // solver: difficulty counter
+extern int32_t g_altDigit;       // second solution: the other digit ...
+extern int32_t g_altCol;         // ... and its cell
+extern int32_t g_altRow;
+
+// Empties the N x N board and the history and enters setup mode; the size is
+// recomputed from g_boxSize. The history count, status and everything outside
+// the N x N square are left as they are.
+void resetBoard();
+
+// Removes every answer and forgets every candidate mark; givens stay.
+void clearAnswers();
+
+// 1 when the selected digit g_digit already stands in the row, column or box
+// of (col, row), else 0. The diagonals are never scanned.
+int digitConflicts(int col, int row);
+
+// Puts every program-wide variable back to its value at program start.
+void resetProgramState();

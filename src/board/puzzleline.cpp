@@ -1,0 +1,94 @@
+#include "puzzleline.h"
+
+#include "board.h"
+
+namespace {
+
+int digitOf(char ch)
+{
+    if (ch >= '1' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'A' && ch <= 'G')
+        return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'g')
+        return ch - 'a' + 10;
+    if (ch == '.' || ch == '0')
+        return 0;
+    return -1;
+}
+
+char charOf(int d)
+{
+    if (d <= 0)
+        return '.';
+    if (d <= 9)
+        return static_cast<char>('0' + d);
+    return static_cast<char>('A' + d - 10);
+}
+
+bool isBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+}  // namespace
+
+bool parsePuzzleLine(std::string_view line, PuzzleLine& out, std::string* error)
+{
+    while (!line.empty() && isBlank(line.back()))
+        line.remove_suffix(1);
+    while (!line.empty() && isBlank(line.front()))
+        line.remove_prefix(1);
+
+    int box;
+    if (line.size() == 81) {
+        box = 3;
+    } else if (line.size() == 256) {
+        box = 4;
+    } else {
+        if (error)
+            *error = "a puzzle line has 81 or 256 cells, this one has " + std::to_string(line.size());
+        return false;
+    }
+    const int n = box * box;
+    PuzzleLine result;
+    result.boxSize = box;
+    for (int i = 0; i < n * n; ++i) {
+        const int d = digitOf(line[i]);
+        if (d < 0 || d > n) {
+            if (error) {
+                *error = "character ";
+                *error += (static_cast<unsigned char>(line[i]) >= 0x20 && static_cast<unsigned char>(line[i]) < 0x7f)
+                              ? std::string("'") + line[i] + "'"
+                              : std::string("byte ") + std::to_string(static_cast<unsigned char>(line[i]));
+                *error += " at position " + std::to_string(i + 1) + " is not a digit of a " +
+                          std::to_string(n) + "x" + std::to_string(n) + " board";
+            }
+            return false;
+        }
+        result.digit[i % n][i / n] = static_cast<uint8_t>(d);
+    }
+    out = result;
+    return true;
+}
+
+void loadPuzzleLineGivens(const PuzzleLine& line)
+{
+    g_boxSize = static_cast<uint8_t>(line.boxSize);
+    resetBoard();
+    const int n = g_size;
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row)
+            if (line.digit[col][row] != 0)
+                g_board[col][row].code = static_cast<uint8_t>(GIVEN_BASE + line.digit[col][row]);
+}
+
+std::string formatBoardLine()
+{
+    const int n = g_size;
+    std::string s;
+    s.reserve(static_cast<size_t>(n * n));
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col) {
+            const int code = g_board[col][row].code;
+            s += charOf(code > 30 ? code % 30 : 0);
+        }
+    return s;
+}

@@ -1,0 +1,3 @@
+#include "fastengine.h"
+#include "solver.h"
+void fastSolveLoop() {}

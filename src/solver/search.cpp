@@ -1,0 +1,212 @@
+// Trial search and the solve driver, written loop for loop on g_board.
+#include "solver.h"
+
+#include "fastengine.h"
+
+SolverEngine g_solverEngine = SolverEngine::Reference;
+
+namespace {
+
+void sweep()
+{
+    nakedSinglePass();
+    hiddenSinglePass();
+    nakedPairPass();
+    boxLinePass();
+}
+
+int openCount(const Cell& cell, int n, int* low = nullptr, int* high = nullptr)
+{
+    int count = 0;
+    for (int k = 1; k <= n; ++k)
+        if (cell.mark[k] == MARK_OPEN) {
+            if (count == 0 && low)
+                *low = k;
+            if (high)
+                *high = k;
+            ++count;
+        }
+    return count;
+}
+
+// The driver's loop from the first sweep on, on the reference passes.
+void referenceSolveLoop()
+{
+    for (;;) {
+        g_progress = 0;
+        sweep();
+        if (g_status == STATUS_CONFLICT)
+            return;
+        if (g_remaining == 0) {
+            g_status = STATUS_SOLVED;
+            return;
+        }
+        if (g_progress)
+            continue;
+        ++g_difficulty;
+        trialSearch();
+        if (g_status == STATUS_UNSOLVABLE || g_status == STATUS_MULTIPLE)
+            return;
+    }
+}
+
+}  // namespace
+
+void propagateAssumption(int col, int row, int d)
+{
+    placeDigit(col, row, d);
+    g_status = STATUS_NONE;
+    for (;;) {
+        g_progress = 0;
+        sweep();
+        if (g_status == STATUS_CONFLICT)
+            return;
+        if (g_remaining == 0)
+            return;
+        if (!g_progress)
+            break;
+    }
+    g_status = STATUS_UNSOLVABLE;
+}
+
+void trialSearch()
+{
+    const int n = g_size;
+    snapshotA(SNAPSHOT_SAVE);
+
+    // One assumption: a candidate whose assumption ends in a contradiction
+    // is excluded.
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            if (g_board[col][row].code != 0)
+                continue;
+            for (int k = 1; k <= n; ++k) {
+                if (g_board[col][row].mark[k] != MARK_OPEN)
+                    continue;
+                propagateAssumption(col, row, k);
+                const bool conflict = g_status == STATUS_CONFLICT;
+                snapshotA(SNAPSHOT_RESTORE);
+                if (conflict) {
+                    g_status = STATUS_NONE;
+                    g_board[col][row].mark[k] = MARK_EXCLUDED;
+                    return;
+                }
+            }
+        }
+
+    // Two assumptions: a first assumption after which some other cell has
+    // every candidate refuted is excluded.
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            if (g_board[col][row].code != 0)
+                continue;
+            for (int k = 1; k <= n; ++k) {
+                if (g_board[col][row].mark[k] != MARK_OPEN)
+                    continue;
+                propagateAssumption(col, row, k);
+                snapshotB(SNAPSHOT_SAVE);
+                for (int col2 = 0; col2 < n; ++col2)
+                    for (int row2 = 0; row2 < n; ++row2) {
+                        if ((col2 == col && row2 == row) || g_board[col2][row2].code != 0)
+                            continue;
+                        bool tried = false;
+                        bool refuted = true;
+                        for (int k2 = 1; k2 <= n; ++k2) {
+                            if (g_board[col2][row2].mark[k2] != MARK_OPEN)
+                                continue;
+                            tried = true;
+                            propagateAssumption(col2, row2, k2);
+                            const bool conflict = g_status == STATUS_CONFLICT;
+                            snapshotB(SNAPSHOT_RESTORE);
+                            if (!conflict) {
+                                refuted = false;
+                                break;
+                            }
+                        }
+                        if (tried && refuted) {
+                            snapshotA(SNAPSHOT_RESTORE);
+                            g_status = STATUS_NONE;
+                            g_board[col][row].mark[k] = MARK_EXCLUDED;
+                            return;
+                        }
+                    }
+                snapshotA(SNAPSHOT_RESTORE);
+            }
+        }
+
+    // Two-candidate test: both digits of a bivalue cell completing the board
+    // means a second solution.
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            if (g_board[col][row].code != 0)
+                continue;
+            int a = 0, b = 0;
+            if (openCount(g_board[col][row], n, &a, &b) != 2)
+                continue;
+            propagateAssumption(col, row, b);
+            const bool firstCompleted = g_remaining == 0;
+            snapshotA(SNAPSHOT_RESTORE);
+            propagateAssumption(col, row, a);
+            if (g_remaining == 0 && firstCompleted) {
+                g_altDigit = b;
+                g_altCol = col;
+                g_altRow = row;
+                g_status = STATUS_MULTIPLE;
+                return;
+            }
+            snapshotA(SNAPSHOT_RESTORE);
+        }
+
+    g_status = STATUS_UNSOLVABLE;
+}
+
+int boardRepeatsDigit()
+{
+    const int n = g_size;
+    const int b = g_boxSize;
+    auto scan = [n](auto cellAt) {
+        uint32_t seen = 0;
+        for (int k = 0; k < n; ++k) {
+            const int code = cellAt(k).code;
+            if (code == 0)
+                continue;
+            const uint32_t bit = 1u << (code % 30);
+            if (seen & bit)
+                return true;
+            seen |= bit;
+        }
+        return false;
+    };
+    for (int i = 0; i < n; ++i) {
+        if (scan([&](int k) -> const Cell& { return g_board[k][i]; }))
+            return 1;
+        if (scan([&](int k) -> const Cell& { return g_board[i][k]; }))
+            return 1;
+        const int c0 = (i / b) * b;
+        const int r0 = (i % b) * b;
+        if (scan([&](int k) -> const Cell& { return g_board[c0 + k / b][r0 + k % b]; }))
+            return 1;
+    }
+    if (g_diagonal == 1) {
+        if (scan([&](int k) -> const Cell& { return g_board[k][k]; }))
+            return 1;
+        if (scan([&](int k) -> const Cell& { return g_board[k][n - 1 - k]; }))
+            return 1;
+    }
+    return 0;
+}
+
+void solvePuzzle()
+{
+    seedCandidates();
+    // A board that already repeats a digit in a unit has no solution; the
+    // passes would solve on around the repeat and could report it solved.
+    if (boardRepeatsDigit()) {
+        g_status = STATUS_CONFLICT;
+        return;
+    }
+    if (g_solverEngine == SolverEngine::Reference)
+        referenceSolveLoop();
+    else
+        fastSolveLoop();
+}

@@ -1,0 +1,49 @@
+// The automatic solver. Every operation works on the program-wide board and
+// reports through program-wide variables (g_status, g_remaining, g_progress,
+// g_difficulty, g_alt*).
+#pragma once
+
+#include "board/board.h"
+
+constexpr int SNAPSHOT_SAVE = 1;
+constexpr int SNAPSHOT_RESTORE = 2;
+
+// Two snapshot slots: A holds the board when the current trial search began,
+// B the board after the first assumption of the two-level phase.
+extern Cell g_snapshotA[MAX_SIZE][MAX_SIZE];
+extern int32_t g_snapshotARemaining;
+extern int32_t g_snapshotADifficulty;
+extern Cell g_snapshotB[MAX_SIZE][MAX_SIZE];
+extern int32_t g_snapshotBRemaining;
+extern int32_t g_snapshotBDifficulty;
+
+// Placement and snapshots.
+void placeDigit(int col, int row, int d);
+void seedCandidates();
+void snapshotA(int mode);
+void snapshotB(int mode);
+
+// Deduction passes; a sweep runs them in this order.
+void nakedSinglePass();
+void hiddenSinglePass();
+void nakedPairPass();
+void boxLinePass();
+
+// Trial search and the solve driver.
+void propagateAssumption(int col, int row, int d);
+void trialSearch();
+void solvePuzzle();
+
+// 1 when two filled cells that share a unit (row, column, box, and the
+// diagonals while g_diagonal is 1) hold the same digit.
+int boardRepeatsDigit();
+
+// Which engine solvePuzzle runs. The reference engine is the passes above,
+// loop for loop on g_board; the fast engine keeps bit sets and per-unit counts
+// in step with the marks and gives exactly the same results. Tests and
+// benchmarks switch between them to cross-check and to compare.
+enum class SolverEngine { Fast, Reference };
+extern SolverEngine g_solverEngine;
+
+// Empties both snapshot slots and their counters (program start).
+void resetSolverState();
