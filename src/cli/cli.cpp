@@ -1,0 +1,85 @@
+#include "cli.h"
+
+#include <ostream>
+
+#include "clitools.h"
+
+namespace {
+
+// Every subcommand, in the order the help lists them.
+const CliCommand* const COMMANDS[] = {&SOLVE_COMMAND, &BATCH_COMMAND, &CONVERT_COMMAND, &TEXT_COMMAND};
+
+const CliCommand* findCommand(const std::string& name)
+{
+    for (const CliCommand* c : COMMANDS)
+        if (name == c->name)
+            return c;
+    return nullptr;
+}
+
+std::string overallHelp()
+{
+    std::string text =
+        "Usage: dolkamine-cli COMMAND [OPTIONS] ARGS...\n"
+        "Solve, rate, convert and export number-placement puzzles without a window.\n\n"
+        "Commands:\n";
+    for (const CliCommand* c : COMMANDS) {
+        std::string name = c->name;
+        name.resize(10, ' ');
+        text += "  " + name + c->summary + "\n";
+    }
+    text +=
+        "\n'dolkamine-cli COMMAND --help' describes one command.\n\n"
+        "A puzzle line is 81 characters (9x9) or 256 (16x16), row by row from the\n"
+        "top-left: 1-9, A-G (10-16, either case), '.' or '0' for an empty cell.\n\n"
+        "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 an output could not be written.\n";
+    return text;
+}
+
+bool asksForHelp(const std::vector<std::string>& args)
+{
+    for (const std::string& a : args) {
+        if (a == "--")
+            return false;
+        if (a == "--help" || a == "-h")
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int runCli(const std::vector<std::string>& args, CliStreams& io)
+{
+    if (args.empty()) {
+        io.err << overallHelp();
+        return EXIT_USAGE;
+    }
+    const std::string& name = args[0];
+    if (name == "--help" || name == "-h" || name == "help") {
+        io.out << overallHelp();
+        io.out.flush();
+        return io.out ? EXIT_OK : EXIT_NO_OUTPUT;
+    }
+    const CliCommand* command = findCommand(name);
+    if (!command) {
+        io.err << "dolkamine-cli: unknown command '" << name << "' (see 'dolkamine-cli --help')\n";
+        return EXIT_USAGE;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (asksForHelp(rest)) {
+        io.out << command->help;
+        io.out.flush();
+        return io.out ? EXIT_OK : EXIT_NO_OUTPUT;
+    }
+    try {
+        return command->run(rest, io);
+    } catch (const CliFailure& failure) {
+        io.err << "dolkamine-cli " << command->name << ": " << failure.message;
+        if (failure.code == EXIT_USAGE)
+            io.err << " (see 'dolkamine-cli " << command->name << " --help')";
+        io.err << "\n";
+        io.err.flush();
+        return failure.code;
+    }
+}

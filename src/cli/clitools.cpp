@@ -1,0 +1,213 @@
+#include "clitools.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+#include "board/board.h"
+#include "io/datafile.h"
+#include "io/safewrite.h"
+#include "solver/solver.h"
+
+void failUsage(const std::string& message) { throw CliFailure{EXIT_USAGE, message}; }
+void failInput(const std::string& message) { throw CliFailure{EXIT_BAD_INPUT, message}; }
+void failOutput(const std::string& message) { throw CliFailure{EXIT_NO_OUTPUT, message}; }
+
+bool ParsedArgs::has(std::string_view flag) const
+{
+    for (const std::string& f : flags)
+        if (f == flag)
+            return true;
+    return false;
+}
+
+const std::string* ParsedArgs::value(std::string_view option) const
+{
+    const std::string* found = nullptr;
+    for (const auto& [name, v] : values)
+        if (name == option)
+            found = &v;  // the last one given wins
+    return found;
+}
+
+ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<std::string_view>& flags,
+                     const std::vector<std::string_view>& valued, const std::vector<std::string_view>& names,
+                     size_t minArgs)
+{
+    ParsedArgs parsed;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnded || a == "-" || a.empty() || a[0] != '-') {
+            parsed.positional.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const size_t eq = a.find('=');
+        const std::string name = a.substr(0, eq);
+        bool known = false;
+        for (std::string_view f : flags)
+            if (f == a) {
+                parsed.flags.push_back(a);
+                known = true;
+            }
+        for (std::string_view v : valued)
+            if (v == name) {
+                if (eq != std::string::npos) {
+                    parsed.values.emplace_back(name, a.substr(eq + 1));
+                } else if (i + 1 < args.size()) {
+                    parsed.values.emplace_back(name, args[++i]);
+                } else {
+                    failUsage("option " + name + " needs a value");
+                }
+                known = true;
+            }
+        if (!known)
+            failUsage("unknown option '" + a + "'");
+    }
+    if (parsed.positional.size() < minArgs)
+        failUsage("missing " + std::string(names[parsed.positional.size()]));
+    if (parsed.positional.size() > names.size())
+        failUsage("unexpected argument '" + parsed.positional[names.size()] + "'");
+    return parsed;
+}
+
+bool isDataFileName(std::string_view name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string ext(name.substr(name.size() - 4));
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".dlk";
+}
+
+std::string inputName(const std::string& arg) { return arg == "-" ? "standard input" : arg; }
+std::string outputName(const std::string& arg) { return arg == "-" ? "standard output" : arg; }
+
+std::string readInput(const std::string& arg, CliStreams& io)
+{
+    if (arg == "-") {
+        std::string text((std::istreambuf_iterator<char>(io.in)), std::istreambuf_iterator<char>());
+        if (io.in.bad())
+            failInput("cannot read standard input");
+        return text;
+    }
+    errno = 0;
+    FILE* f = std::fopen(arg.c_str(), "rb");
+    if (!f)
+        failInput("cannot read " + arg + ": " + std::strerror(errno ? errno : ENOENT));
+    std::string text;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, got);
+    const bool bad = std::ferror(f) != 0;
+    const int err = errno;
+    std::fclose(f);
+    if (bad)
+        failInput("cannot read " + arg + ": " + std::strerror(err ? err : EIO));
+    return text;
+}
+
+namespace {
+
+// The one puzzle line of a text; source names it in messages.
+PuzzleLine onePuzzleLine(std::string_view text, const std::string& source)
+{
+    PuzzleLine result;
+    int foundAt = 0;
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string_view::npos || line[first] == '#')
+            continue;
+        if (foundAt != 0)
+            failInput(source + ": more than one puzzle line (lines " + std::to_string(foundAt) + " and " +
+                      std::to_string(lineNo) + "); 'batch' takes many");
+        std::string error;
+        if (!parsePuzzleLine(line, result, &error))
+            failInput(source + ":" + std::to_string(lineNo) + ": " + error);
+        foundAt = lineNo;
+    }
+    if (foundAt == 0)
+        failInput(source + ": no puzzle line");
+    return result;
+}
+
+}  // namespace
+
+PuzzleLine puzzleLineArg(const std::string& arg, CliStreams& io)
+{
+    if (arg == "-")
+        return onePuzzleLine(readInput(arg, io), "standard input");
+    struct stat st;
+    if (stat(arg.c_str(), &st) == 0)
+        return onePuzzleLine(readInput(arg, io), arg);
+    PuzzleLine line;
+    std::string error;
+    if (!parsePuzzleLine(arg, line, &error))
+        failInput("no file named '" + (arg.size() > 40 ? arg.substr(0, 40) + "..." : arg) +
+                  "', and as a puzzle line: " + error);
+    return line;
+}
+
+void loadDataFileArg(const std::string& arg, CliStreams& io)
+{
+    const std::string bytes = readInput(arg, io);
+    DataFileFault fault;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (!loadDataFile(std::span<const uint8_t>(data, bytes.size()), &fault))
+        failInput(inputName(arg) + ": not a good data file: at offset " + std::to_string(fault.offset) + ", " +
+                  fault.what);
+}
+
+void writeOutput(const std::string& arg, std::string_view bytes, CliStreams& io)
+{
+    if (arg == "-") {
+        io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        finishOutput(io);
+        return;
+    }
+    std::string error;
+    if (!writeFileSafely(arg, bytes, &error))
+        failOutput(error);
+}
+
+void finishOutput(CliStreams& io)
+{
+    io.out.flush();
+    if (!io.out)
+        failOutput("cannot write standard output");
+}
+
+void enterPuzzleForAnswering(const PuzzleLine& line)
+{
+    loadPuzzleLineGivens(line);
+    g_mode = MODE_ANSWER;
+    g_historyLen = 0;
+    g_status = STATUS_NONE;
+}
+
+void autoSolve()
+{
+    g_status = STATUS_NONE;
+    solvePuzzle();
+    g_mode = MODE_SOLVED;
+}

@@ -1,0 +1,85 @@
+// What the subcommands share: the command table entry, argument parsing,
+// reading inputs, writing outputs, and failures that carry their exit code.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/puzzleline.h"
+#include "cli.h"
+
+// One subcommand. Adding one is a new entry in the table of cli.cpp.
+struct CliCommand {
+    const char* name;
+    const char* summary;  // one line for the overall help
+    const char* help;     // the whole --help text
+    int (*run)(const std::vector<std::string>& args, CliStreams& io);
+};
+
+extern const CliCommand SOLVE_COMMAND;
+extern const CliCommand BATCH_COMMAND;
+extern const CliCommand CONVERT_COMMAND;
+extern const CliCommand TEXT_COMMAND;
+
+// Thrown to end a run: runCli prints the message on the error stream and
+// returns the code.
+struct CliFailure {
+    int code;
+    std::string message;
+};
+[[noreturn]] void failUsage(const std::string& message);
+[[noreturn]] void failInput(const std::string& message);
+[[noreturn]] void failOutput(const std::string& message);
+
+// A command line split into options and the rest. "-" is an argument (the
+// standard stream), "--" ends the options.
+struct ParsedArgs {
+    std::vector<std::string> positional;
+    std::vector<std::string> flags;                            // given flags
+    std::vector<std::pair<std::string, std::string>> values;  // options with a value
+    bool has(std::string_view flag) const;
+    const std::string* value(std::string_view option) const;
+};
+// Accepts only the listed flags and valued options ("-o OUT" or "-o=OUT");
+// anything else starting with '-' is a usage error. The other arguments are
+// named by names (for the messages); the first minArgs of them are required.
+ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<std::string_view>& flags,
+                     const std::vector<std::string_view>& valued, const std::vector<std::string_view>& names,
+                     size_t minArgs);
+
+// True when name ends in ".dlk" (any case).
+bool isDataFileName(std::string_view name);
+
+// The name to use in messages: "standard input"/"standard output" for "-".
+std::string inputName(const std::string& arg);
+std::string outputName(const std::string& arg);
+
+// All bytes of the file arg, or of the input stream for "-"; a read failure
+// is bad input.
+std::string readInput(const std::string& arg, CliStreams& io);
+
+// The one puzzle line of arg: "-" reads it from the input stream, an existing
+// file is read, anything else is taken as the line itself. Blank lines and
+// lines starting with '#' are skipped; no line, two lines or a bad line is bad
+// input, named with its source and line number.
+PuzzleLine puzzleLineArg(const std::string& arg, CliStreams& io);
+
+// Loads the data file arg ("-" = the input stream) into the program state;
+// a bad file is bad input, named with the offset of its fault.
+void loadDataFileArg(const std::string& arg, CliStreams& io);
+
+// Writes bytes to the file arg (through a temporary file, so a failure leaves
+// nothing behind) or to the output stream for "-". Failure: exit 4.
+void writeOutput(const std::string& arg, std::string_view bytes, CliStreams& io);
+
+// Flushes the output stream and turns a failed write into exit 4.
+void finishOutput(CliStreams& io);
+
+// Puts the givens of a line on an empty board in answer mode, as a puzzle
+// set up and switched to answering in the window.
+void enterPuzzleForAnswering(const PuzzleLine& line);
+
+// What the window's automatic-answer button does: clear the status, solve,
+// switch to the solved mode.
+void autoSolve();

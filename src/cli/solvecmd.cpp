@@ -1,0 +1,83 @@
+// solve: what the window's automatic-answer button does, for one puzzle.
+#include <ostream>
+
+#include "board/board.h"
+#include "clitools.h"
+#include "io/datafile.h"
+#include "verdict.h"
+
+namespace {
+
+int runSolve(const std::vector<std::string>& args, CliStreams& io)
+{
+    const ParsedArgs a = parseArgs(args, {"--diagonal", "--json"}, {"-o", "--output"}, {"INPUT"}, 1);
+    const std::string& input = a.positional[0];
+    const std::string* output = a.value("-o");
+    if (const std::string* o = a.value("--output"))
+        output = o;
+
+    if (isDataFileName(input)) {
+        loadDataFileArg(input, io);
+    } else {
+        enterPuzzleForAnswering(puzzleLineArg(input, io));
+    }
+    // The window paints the loaded or entered board before the button can be
+    // pressed; that paint leaves the steady phase.
+    g_paintPhase = PAINT_STEADY;
+    g_resizePending = 0;
+    g_diagonal = a.has("--diagonal") ? 1 : 0;
+
+    autoSolve();
+
+    if (output) {
+        const std::vector<uint8_t> bytes = dataFileBytes();
+        writeOutput(*output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), io);
+        if (*output == "-")
+            return EXIT_OK;  // the data file is the output; no text after it
+    }
+
+    std::string text;
+    if (a.has("--json")) {
+        text = "{";
+        appendResultJson(text);
+        text += "}\n";
+    } else {
+        text = verdictLine() + "\n" + boardGrid();
+    }
+    io.out << text;
+    finishOutput(io);
+    return EXIT_OK;
+}
+
+}  // namespace
+
+extern const CliCommand SOLVE_COMMAND = {
+    "solve",
+    "solve one puzzle as the automatic-answer button does, and print the verdict",
+    "Usage: dolkamine-cli solve [--diagonal] [--json] [-o OUT.dlk] INPUT\n"
+    "\n"
+    "Solves one puzzle exactly as the window's automatic-answer button does and\n"
+    "prints the verdict as the status line words it, then the board.\n"
+    "\n"
+    "INPUT is a data file (*.dlk), a puzzle line given on the command line, a\n"
+    "text file holding one puzzle line, or '-' for a puzzle line on standard\n"
+    "input. A puzzle line becomes the givens of an empty board in answer mode;\n"
+    "a data file is solved from the state it holds (answers count as fixed).\n"
+    "\n"
+    "Options:\n"
+    "  --diagonal      the two main diagonals are units too\n"
+    "  --json          print one JSON object instead:\n"
+    "                  {\"status\":\"solved|conflict|unsolvable|multiple\",\"code\":N,\n"
+    "                   \"difficulty\":N,\"stars\":N|null,\n"
+    "                   \"alt\":{\"col\":N,\"row\":N,\"digit\":N}|null,\"remaining\":N,\n"
+    "                   \"board\":\"<puzzle line of the final board>\"}\n"
+    "  -o, --output OUT.dlk\n"
+    "                  also save the state after the solve as a data file\n"
+    "                  ('-' writes it to standard output instead of the verdict)\n"
+    "  -h, --help      show this help\n"
+    "\n"
+    "Columns and rows are counted from 0, from the left and from the top.\n"
+    "Exit codes: 0 solved or not (the verdict says which), 2 bad usage, 3 bad\n"
+    "input, 4 the output file could not be written.\n",
+    runSolve,
+};

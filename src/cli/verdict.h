@@ -1,0 +1,31 @@
+// How a solve is reported: the status line as the window words it, the star
+// rating, the verdict names and the JSON object of solve and batch.
+#pragma once
+
+#include <string>
+
+// The window's status message for a status code, without its trailing
+// padding (UTF-8); empty for a code without a message.
+const char* statusMessage(int status);
+
+// The rating of a difficulty count: 1 to 5 stars (below 4, 8, 12, 16, above).
+int starCount(int difficulty);
+// "★☆☆☆☆" .. "★★★★★".
+const char* starString(int difficulty);
+
+// "solved", "conflict", "unsolvable", "multiple" for the four end states of a
+// solve; other codes by the name of their status.
+const char* verdictName(int status);
+
+// The verdict after a solve, as the status line reads: the message, then the
+// stars for a solved puzzle, or the alternative digit and its cell for a
+// second solution.
+std::string verdictLine();
+
+// The board after a solve as lines of text: '1'-'9', 'A'-'G' and '.', with
+// the boxes separated.
+std::string boardGrid();
+
+// Appends the members that solve --json and batch --json share, without braces:
+// "status":..,"code":..,"difficulty":..,"stars":..,"alt":..,"remaining":..,"board":..
+void appendResultJson(std::string& out);
