@@ -1,0 +1,76 @@
+// The view's screen: the client area kept as an image, with the region that
+// waits to be painted and whether it is to be erased first. Repaint requests
+// only grow the region; painting runs the view's drawing routine on the image,
+// clipped to the region, after filling the region with the window background
+// when an erase was asked. The window then shows the image.
+#pragma once
+
+#include "platform/gdi.h"
+
+#include <QImage>
+#include <QRegion>
+
+#include <functional>
+
+// A rectangle in client pixels; right and bottom are excluded.
+struct CRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    constexpr CRect() = default;
+    constexpr CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
+    QRect toQRect() const { return QRect(left, top, right - left, bottom - top); }
+    friend constexpr bool operator==(const CRect&, const CRect&) = default;
+};
+
+// Flags of RedrawWindow.
+constexpr unsigned RDW_INVALIDATE = 0x0001;  // add the rectangle to the invalid region
+constexpr unsigned RDW_ERASE = 0x0004;       // erase the invalid region before painting
+constexpr unsigned RDW_UPDATENOW = 0x0100;   // paint the invalid region before returning
+
+// The background of the view's window class.
+constexpr COLORREF WINDOW_BACKGROUND = RGB(255, 255, 255);
+
+class CScreen {
+public:
+    static constexpr int MIN_WIDTH = 1024;
+    static constexpr int MIN_HEIGHT = 800;
+
+    explicit CScreen(int width = MIN_WIDTH, int height = MIN_HEIGHT);
+
+    // The routine that paints the client area (the view's OnDraw).
+    void setDrawHandler(std::function<void(CDC*)> draw) { draw_ = std::move(draw); }
+    // Called when the invalid region grows without an immediate paint: the
+    // window schedules a paint for later.
+    void setUpdateRequestHandler(std::function<void()> request) { request_ = std::move(request); }
+    // Called after a paint with the region that changed on the image.
+    void setPaintedHandler(std::function<void(const QRegion&)> painted) { painted_ = std::move(painted); }
+
+    QImage& image() { return image_; }
+    const QImage& image() const { return image_; }
+    QRect clientRect() const { return image_.rect(); }
+    const QRegion& invalidRegion() const { return invalid_; }
+    bool erasePending() const { return erase_; }
+    // Number of paints run so far.
+    int paintCount() const { return paints_; }
+
+    // Makes the client area at least this big (never below 1024 x 800); a
+    // new part is invalid and erased, as a freshly uncovered window area.
+    void ensureSize(int width, int height);
+
+    // rect null: the whole client area. erase: erase before the next paint.
+    void InvalidateRect(const CRect* rect, bool erase);
+    // flags: RDW_INVALIDATE, RDW_ERASE, RDW_UPDATENOW (see above).
+    void RedrawWindow(const CRect* rect, unsigned flags);
+    // Paints the invalid region now, if there is one.
+    void UpdateWindow();
+
+private:
+    void invalidate(const CRect* rect);
+
+    QImage image_;
+    QRegion invalid_;
+    bool erase_ = false;
+    int paints_ = 0;
+    std::function<void(CDC*)> draw_;
+    std::function<void()> request_;
+    std::function<void(const QRegion&)> painted_;
+};

@@ -1,0 +1,26 @@
+// Fitting the main window to the board: the board code asks for an outer size
+// (frame, caption and menu included); the window system tells us how thick
+// its frame is, and the main window how much room its menu bar and other
+// parts take around the view.
+#pragma once
+
+#include <QMargins>
+#include <QSize>
+
+class QWindow;
+
+struct WindowFit {
+    QSize windowSize;  // size to give the top-level window, frame excluded
+    QSize viewSize;    // the view's client area that results
+};
+
+// outer: the outer size asked for. frame: the frame the window system draws
+// around the top-level window (zero when it reports none). aroundView: how
+// much wider and taller the top-level window is than the view inside it.
+// minView: the view never gets a smaller client area than this, even when the
+// outer size asked for would give less; the window is then made bigger.
+WindowFit fitWindow(QSize outer, QMargins frame, QSize aroundView, QSize minView);
+
+// Resizes `window` for an outer size of `outer`, keeping its position.
+// Returns the fit applied.
+WindowFit SetWindowPos(QWindow* window, QSize outer, QSize aroundView, QSize minView);

@@ -1,0 +1,48 @@
+// The texts the board window draws, UTF-8. The trailing full-width spaces
+// (U+3000) are part of each message: they blank what a longer message left.
+#pragma once
+
+#include <cstdint>
+
+namespace texts {
+
+// Status line messages, indexed by g_status (STATUS_NONE .. STATUS_SOLVED).
+inline constexpr const char* STATUS_MESSAGE[7] = {
+    "　　　　　　　　　　　　　　　　　　　　　　　",
+    "同列または同枠内に同じ数字があります　　　　　",
+    "このプログラムでは解けません　　　　　　　　　",
+    "問題が正常に読み込めません  　　　　　　　　　",
+    "自動解析中！　しばらくお待ちください　　　　　",
+    "この問題には別解があります．○＝　　　　　　　　　",
+    "解けました．　難易度＝　　　　　　　　　　　　　　",
+};
+inline constexpr int STATUS_MESSAGE_COUNT = 7;
+
+// Star ratings, one to five stars.
+inline constexpr const char* STARS[5] = {
+    "★☆☆☆☆",
+    "★★☆☆☆",
+    "★★★☆☆",
+    "★★★★☆",
+    "★★★★★",
+};
+
+// The star string for a difficulty counter: below 4 one star, then one more
+// for every 4, five from 16 on.
+constexpr const char* starsFor(int32_t difficulty)
+{
+    if (difficulty < 4)
+        return STARS[0];
+    if (difficulty < 8)
+        return STARS[1];
+    if (difficulty < 12)
+        return STARS[2];
+    if (difficulty < 16)
+        return STARS[3];
+    return STARS[4];
+}
+
+// The application name, also the title banner's text.
+inline constexpr const char* APP_NAME = "簡易ドルカミーネ";
+
+}  // namespace texts

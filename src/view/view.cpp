@@ -1,0 +1,72 @@
+#include "view/view.h"
+
+#include "board/board.h"
+#include "platform/windowfit.h"
+#include "view/layout.h"
+#include "view/paint.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QWindow>
+
+#include <algorithm>
+
+CDolkamineView::CDolkamineView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    screen_.setDrawHandler([this](CDC* dc) { OnDraw(dc); });
+    screen_.setUpdateRequestHandler([this] { update(); });
+    screen_.setPaintedHandler([this](const QRegion& region) {
+        // A paint made at once (not from our own paint event) is shown at
+        // once too, so the window shows it while a long task runs.
+        if (!inPaintEvent_ && isVisible())
+            repaint(region);
+    });
+    // A new window is invalid and erased as a whole.
+    screen_.InvalidateRect(nullptr, true);
+}
+
+void CDolkamineView::OnDraw(CDC* pDC)
+{
+    paintBoard(pDC, [this](int cx, int cy) { fitMainWindow(cx, cy); });
+}
+
+void CDolkamineView::InvalidateRect(const CRect* rect, bool erase) { screen_.InvalidateRect(rect, erase); }
+
+void CDolkamineView::RedrawWindow(const CRect* rect, unsigned flags) { screen_.RedrawWindow(rect, flags); }
+
+QSize CDolkamineView::sizeHint() const
+{
+    const int n = g_size ? g_size : 9;
+    return QSize(layout::paintedWidth(n), layout::paintedHeight(n));
+}
+
+void CDolkamineView::fitMainWindow(int cx, int cy)
+{
+    lastFit_ = QSize(cx, cy);
+    ++fits_;
+    QWidget* top = window();
+    const QSize aroundView = (top == this) ? QSize(0, 0) : top->size() - size();
+    const QSize minView(layout::paintedWidth(g_size), layout::paintedHeight(g_size));
+    QWindow* handle = top->windowHandle();
+    const WindowFit fit =
+        fitWindow(QSize(cx, cy), handle ? handle->frameMargins() : QMargins(), aroundView.expandedTo(QSize(0, 0)), minView);
+    top->resize(fit.windowSize);
+}
+
+void CDolkamineView::paintEvent(QPaintEvent* event)
+{
+    inPaintEvent_ = true;
+    screen_.UpdateWindow();
+    inPaintEvent_ = false;
+    QPainter p(this);
+    const QRect r = event->rect() & screen_.clientRect();
+    p.drawImage(r.topLeft(), screen_.image(), r);
+}
+
+void CDolkamineView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    screen_.ensureSize(width(), height());
+}
