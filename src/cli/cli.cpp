@@ -7,7 +7,12 @@
 namespace {
 
 // Every subcommand, in the order the help lists them.
-const CliCommand* const COMMANDS[] = {&SOLVE_COMMAND, &BATCH_COMMAND, &CONVERT_COMMAND, &TEXT_COMMAND};
+const CliCommand* const COMMANDS[] = {
+    &SOLVE_COMMAND, &BATCH_COMMAND, &CONVERT_COMMAND, &TEXT_COMMAND,
+#ifdef DOLKAMINE_CLI_RENDER
+    &RENDER_COMMAND,
+#endif
+};
 
 const CliCommand* findCommand(const std::string& name)
 {

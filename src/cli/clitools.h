@@ -21,6 +21,9 @@ extern const CliCommand SOLVE_COMMAND;
 extern const CliCommand BATCH_COMMAND;
 extern const CliCommand CONVERT_COMMAND;
 extern const CliCommand TEXT_COMMAND;
+#ifdef DOLKAMINE_CLI_RENDER
+extern const CliCommand RENDER_COMMAND;  // Qt Gui: only in builds with the window parts
+#endif
 
 // Thrown to end a run: runCli prints the message on the error stream and
 // returns the code.

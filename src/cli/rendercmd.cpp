@@ -1,0 +1,114 @@
+// render: the board window's picture as a PNG, painted as the window paints
+// it, without a display (Qt Gui on the offscreen platform, no widgets).
+#include <QBuffer>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <memory>
+
+#include "board/board.h"
+#include "clitools.h"
+#include "platform/screen.h"
+#include "view/layout.h"
+#include "view/paint.h"
+
+namespace {
+
+// Fonts and images need a GUI application object: the one of the process
+// if there is one, else one for the length of the command.
+std::unique_ptr<QGuiApplication> ensureGuiApplication()
+{
+    if (QGuiApplication::instance())
+        return nullptr;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "dolkamine-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int runRender(const std::vector<std::string>& args, CliStreams& io)
+{
+    const ParsedArgs a = parseArgs(args, {"--diagonal", "--solve"}, {"-o", "--output"}, {"INPUT"}, 1);
+    const std::string& input = a.positional[0];
+    const std::string* output = a.value("-o");
+    if (const std::string* o = a.value("--output"))
+        output = o;
+    if (!output)
+        failUsage("the output PNG is missing (-o OUT.png)");
+
+    const bool solve = a.has("--solve");
+    if (isDataFileName(input)) {
+        loadDataFileArg(input, io);
+    } else if (solve) {
+        enterPuzzleForAnswering(puzzleLineArg(input, io));
+    } else {
+        loadPuzzleLineGivens(puzzleLineArg(input, io));
+        g_mode = MODE_SETUP;
+        g_status = STATUS_NONE;
+    }
+    g_diagonal = a.has("--diagonal") ? 1 : 0;
+
+    const auto app = ensureGuiApplication();
+    initViewResources();
+
+    // A fresh window: all of it invalid and erased; the paint then takes the
+    // paint phase the input left (a load or a new board paints the whole
+    // background first).
+    CScreen screen;
+    screen.setDrawHandler([](CDC* dc) { paintBoard(dc, nullptr); });
+    screen.InvalidateRect(nullptr, true);
+    screen.UpdateWindow();
+
+    if (solve) {
+        // What the automatic-answer button shows: the analysing message
+        // painted at once, the solve, then the whole window again.
+        g_status = STATUS_ANALYSING;
+        screen.RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        autoSolve();
+        screen.InvalidateRect(nullptr, false);
+        screen.UpdateWindow();
+    }
+
+    // The client area of the window fitted to the board.
+    const int n = g_size;
+    const QImage picture = screen.image().copy(0, 0, layout::windowWidth(n), layout::windowHeight(n));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        failOutput("cannot encode the PNG");
+    writeOutput(*output, std::string_view(png.constData(), static_cast<size_t>(png.size())), io);
+    return EXIT_OK;
+}
+
+}  // namespace
+
+extern const CliCommand RENDER_COMMAND = {
+    "render",
+    "paint the board window as a PNG, without a display",
+    "Usage: dolkamine-cli render [--diagonal] [--solve] INPUT -o OUT.png\n"
+    "\n"
+    "Paints the board window's client area as the program paints it and writes\n"
+    "it as a PNG. INPUT is a data file (*.dlk, '-' for standard input is read\n"
+    "as a puzzle line) or a puzzle line (or a file holding one): the line's\n"
+    "digits become givens in setup mode.\n"
+    "\n"
+    "Options:\n"
+    "  --solve         enter the line in answer mode and press the automatic-\n"
+    "                  answer button: the analysing paint, the solve, and the\n"
+    "                  repaint with the verdict, stars, circle and pencil marks\n"
+    "                  (with a data file: solve the board as loaded)\n"
+    "  --diagonal      the diagonal rule is on\n"
+    "  -o, --output OUT.png\n"
+    "                  the picture to write ('-' for standard output)\n"
+    "  -h, --help      show this help\n"
+    "\n"
+    "The picture is the (27N + 280) x (27N + 130) area at the window's top left.\n"
+    "\n"
+    "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 the output could not be\n"
+    "written.\n",
+    runRender,
+};
