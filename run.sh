@@ -7,4 +7,8 @@ cd "$(dirname "$0")"
 
 cmake --preset release >/dev/null
 cmake --build --preset release
+# The window needs a display; without one the command-line companion runs.
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec ./build/release/src/app/dolkamine "$@"
+fi
 exec ./build/release/src/cli/dolkamine-cli "$@"
