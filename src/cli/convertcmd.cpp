@@ -11,12 +11,20 @@ int runConvert(const std::vector<std::string>& args, CliStreams& io)
     const ParsedArgs a = parseArgs(args, {}, {}, {"IN", "OUT"}, 2);
     const std::string& in = a.positional[0];
     const std::string& out = a.positional[1];
-    const bool fromData = isDataFileName(in);
-    const bool toData = isDataFileName(out);
+    // The named side tells the direction: a .dlk name is the data file, any
+    // other name the puzzle line, and "-" takes the other role.
+    bool fromData = isDataFileName(in);
+    bool toData = isDataFileName(out);
     if (fromData && toData)
         failUsage("both IN and OUT are data files; one side must be a puzzle line");
-    if (!fromData && !toData)
-        failUsage("neither IN nor OUT ends in .dlk, so the direction is unknown; name the data file with .dlk");
+    if (!fromData && !toData) {
+        if (in == "-" && out != "-")
+            fromData = true;
+        else if (out == "-" && in != "-")
+            toData = true;
+        else
+            failUsage("cannot tell which way to convert: name the data file with .dlk");
+    }
 
     if (fromData) {
         loadDataFileArg(in, io);
@@ -46,8 +54,9 @@ extern const CliCommand CONVERT_COMMAND = {
     "turn a puzzle line into a data file, or a data file into a puzzle line",
     "Usage: dolkamine-cli convert IN OUT\n"
     "\n"
-    "The side whose name ends in .dlk is the data file; '-' stands for standard\n"
-    "input or output.\n"
+    "A name ending in .dlk is the data file, any other name the puzzle line;\n"
+    "'-' stands for standard input or output and takes the role the other side\n"
+    "leaves (so 'convert puzzle.txt -' writes a data file to standard output).\n"
     "\n"
     "  line -> data file  IN is a puzzle line, a text file holding one, or '-';\n"
     "                     OUT.dlk gets the puzzle as a new one in setup mode:\n"

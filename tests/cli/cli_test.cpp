@@ -1,0 +1,389 @@
+#include "cli/cli.h"
+
+#include <sstream>
+
+#include "io/datafile.h"
+#include "io/iotest.h"
+#include "support/state.h"
+
+namespace {
+
+using Cli = StateTest;
+
+struct CliRun {
+    int code;
+    std::string out, err;
+};
+
+CliRun cli(const std::vector<std::string>& args, const std::string& input = "", bool errIsTerminal = false)
+{
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    CliStreams io{in, out, err, errIsTerminal};
+    const int code = runCli(args, io);
+    return {code, out.str(), err.str()};
+}
+
+std::ostream& operator<<(std::ostream& os, const CliRun& r)
+{
+    return os << "exit " << r.code << "\n--- stdout:\n" << r.out << "--- stderr:\n" << r.err;
+}
+
+// The well-known puzzle and its solution; singles and a few pairs solve it.
+const std::string CLASSIC = "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+const std::string CLASSIC_SOLUTION =
+    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+// The solution less the corners of a rectangle in rows 3 and 4, columns 5
+// and 8, holding 1 and 3 crosswise: two solutions.
+const std::string RECTANGLE = "53467891267219534819834256785976.42.42685.79.713924856961537284287419635345286179";
+// Two 5s in the first row.
+const std::string REPEATED = "55" + std::string(79, '.');
+// A very hard puzzle that the trial search cannot finish.
+const std::string BEYOND = "..6..1....5..3....9..4....7..1....2..3..9....4..5....13.....68....3..2....2..8..3";
+// Unique only with the diagonal rule.
+const std::string DIAGONAL = "....4.3.....9....88.62.....68..2.1...49.1.28...1.7..39.....24.37....4.....4.8....";
+
+// What the automatic-answer button leaves for a puzzle line, as a solve
+// --json object: computed here from the board and solver operations.
+std::string buttonResult(const std::string& line, int diagonal = 0)
+{
+    resetProgramState();
+    PuzzleLine p;
+    EXPECT_TRUE(parsePuzzleLine(line, p));
+    loadPuzzleLineGivens(p);
+    g_mode = MODE_ANSWER;
+    g_diagonal = diagonal;
+    g_status = STATUS_NONE;
+    solvePuzzle();
+    const char* names[] = {"none", "conflict", "unsolvable", "badfile", "analysing", "multiple", "solved"};
+    std::string stars = "null";
+    if (g_status == STATUS_SOLVED)
+        stars = std::to_string(g_difficulty < 4 ? 1 : g_difficulty < 8 ? 2 : g_difficulty < 12 ? 3 : g_difficulty < 16 ? 4 : 5);
+    std::string alt = "null";
+    if (g_status == STATUS_MULTIPLE)
+        alt = "{\"col\":" + std::to_string(g_altCol) + ",\"row\":" + std::to_string(g_altRow) +
+              ",\"digit\":" + std::to_string(g_altDigit) + "}";
+    const std::string result = "{\"status\":\"" + std::string(names[g_status]) + "\",\"code\":" +
+                               std::to_string(g_status) + ",\"difficulty\":" + std::to_string(g_difficulty) +
+                               ",\"stars\":" + stars + ",\"alt\":" + alt + ",\"remaining\":" +
+                               std::to_string(g_remaining) + ",\"board\":\"" + formatBoardLine() + "\"}\n";
+    resetProgramState();
+    return result;
+}
+
+TEST_F(Cli, EveryCommandHasHelp)
+{
+    for (const std::string name : {"solve", "batch", "convert", "text"}) {
+        for (const std::string flag : {"--help", "-h"}) {
+            const CliRun r = cli({name, flag});
+            EXPECT_EQ(r.code, EXIT_OK) << r;
+            EXPECT_EQ(r.out.rfind("Usage: dolkamine-cli " + name, 0), 0u) << r;
+            EXPECT_EQ(r.err, "");
+        }
+    }
+    const CliRun r = cli({"--help"});
+    EXPECT_EQ(r.code, EXIT_OK);
+    for (const char* name : {"solve", "batch", "convert", "text", "Exit codes"})
+        EXPECT_NE(r.out.find(name), std::string::npos) << name;
+}
+
+TEST_F(Cli, UsageErrorsExitTwo)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{}, "Usage:"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"solve"}, "missing INPUT"},
+        {{"solve", "--bogus", CLASSIC}, "unknown option '--bogus'"},
+        {{"solve", CLASSIC, CLASSIC}, "unexpected argument"},
+        {{"solve", CLASSIC, "-o"}, "-o needs a value"},
+        {{"batch", "--json", "a", "b"}, "unexpected argument 'b'"},
+        {{"batch", "-x"}, "unknown option '-x'"},
+        {{"convert", "a.dlk"}, "missing OUT"},
+        {{"convert", "in.txt", "out.txt"}, "which way"},
+        {{"convert", "-", "-"}, "which way"},
+        {{"convert", "in.dlk", "out.DLK"}, "both"},
+        {{"text"}, "missing IN.dlk"},
+        {{"text", "a.dlk", "--diagonal"}, "unknown option '--diagonal'"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.code, EXIT_USAGE) << r;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r;
+        EXPECT_EQ(r.out, "") << r;
+    }
+}
+
+TEST_F(Cli, BadInputExitsThreeNamingTheFault)
+{
+    ScratchDir dir;
+    Bytes bad = readBytes(fixture("worked_example.dlk"));
+    bad[1] = '7';
+    writeBytes(dir / "bad.dlk", bad);
+    writeBytes(dir / "short.dlk", readBytes(fixture("worked_example.dlk")));
+    std::filesystem::resize_file(dir / "short.dlk", 500);
+    writeBytes(dir / "two.txt", Bytes(CLASSIC.begin(), CLASSIC.end()));
+    {
+        std::ofstream two(dir / "two.txt", std::ios::app);
+        two << "\n# comment\n" << CLASSIC << "\n";
+    }
+    writeBytes(dir / "none.txt", Bytes{'#', '\n', '\n'});
+    const std::string badDlk = (dir / "bad.dlk").string();
+    const std::string shortDlk = (dir / "short.dlk").string();
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {{"solve", CLASSIC.substr(1)}, "", {"81 or 256", "has 80"}},
+        {{"solve", CLASSIC.substr(0, 40) + "x" + CLASSIC.substr(41)}, "", {"'x'", "position 41"}},
+        {{"solve", "-"}, "\n# a comment\n" + CLASSIC + "z\n", {"standard input:3:", "82"}},
+        {{"solve", "-"}, "", {"standard input", "no puzzle line"}},
+        {{"solve", (dir / "missing.dlk").string()}, "", {"cannot read", "missing.dlk"}},
+        {{"solve", badDlk}, "", {badDlk, "offset 1", "mode"}},
+        {{"solve", shortDlk}, "", {"offset 500", "ends after 500 bytes"}},
+        {{"solve", (dir / "two.txt").string()}, "", {"more than one puzzle line", "lines 1 and 3"}},
+        {{"solve", (dir / "none.txt").string()}, "", {"no puzzle line"}},
+        {{"text", badDlk}, "", {"offset 1"}},
+        {{"text", "-"}, "3", {"standard input", "ends after 1 bytes"}},
+        {{"convert", badDlk, "-"}, "", {"offset 1"}},
+        {{"convert", "-", (dir / "out.dlk").string()}, CLASSIC + "0", {"has 82"}},
+        {{"batch"}, "# header\n" + CLASSIC + "\n\n" + std::string(256, '.').replace(9, 1, "H") + "\n",
+         {"standard input:4:", "position 10"}},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = cli(c.args, c.input);
+        EXPECT_EQ(r.code, EXIT_BAD_INPUT) << r;
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(r.err.find(m), std::string::npos) << "missing '" << m << "' in\n" << r;
+        EXPECT_EQ(r.out, "") << r;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.dlk"));
+}
+
+// An output stream that refuses every byte, like a closed pipe or a full disk.
+struct RefusingBuffer : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(Cli, UnwritableOutputExitsFourAndLeavesNothing)
+{
+    ScratchDir dir;
+    const std::string dlk = (dir / "in.dlk").string();
+    ASSERT_EQ(cli({"convert", CLASSIC, dlk}).code, EXIT_OK);
+    const std::string nowhere = (dir / "no-such-folder" / "out").string();
+    const std::vector<std::string> cases[] = {
+        {"solve", "-o", nowhere + ".dlk", CLASSIC},
+        {"text", dlk, "-o", nowhere + ".txt"},
+        {"convert", CLASSIC, nowhere + ".dlk"},
+        {"convert", dlk, nowhere + ".txt"},
+        {"text", dlk, "-o", dir.path().string()},  // a folder
+    };
+    for (const auto& args : cases) {
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.code, EXIT_NO_OUTPUT) << r;
+        EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r;
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"in.dlk"});
+
+    // Standard output that cannot be written.
+    const std::vector<std::string> toStdout[] = {
+        {"solve", CLASSIC}, {"batch"}, {"text", dlk}, {"convert", dlk, "-"}, {"--help"}};
+    for (const auto& args : toStdout) {
+        RefusingBuffer refusing;
+        std::ostream out(&refusing);
+        std::istringstream in(CLASSIC + "\n");
+        std::ostringstream err;
+        CliStreams io{in, out, err, false};
+        EXPECT_EQ(runCli(args, io), EXIT_NO_OUTPUT) << args[0] << "\n" << err.str();
+    }
+}
+
+TEST_F(Cli, SolveReportsWhatTheButtonLeaves)
+{
+    struct Case {
+        std::string line;
+        int diagonal;
+        std::string verdict;  // the status line, as the window shows it
+    };
+    const Case cases[] = {
+        {CLASSIC, 0, "解けました．　難易度＝★☆☆☆☆"},
+        {RECTANGLE, 0, "この問題には別解があります．○＝3  (col 5, row 3)"},
+        {REPEATED, 0, "同列または同枠内に同じ数字があります"},
+        {BEYOND, 0, "このプログラムでは解けません"},
+        {DIAGONAL, 1, "解けました．　難易度＝★★☆☆☆"},
+        {DIAGONAL, 0, "このプログラムでは解けません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line + (c.diagonal ? " diagonal" : ""));
+        std::vector<std::string> args = {"solve", c.line};
+        if (c.diagonal)
+            args.insert(args.begin() + 1, "--diagonal");
+        const CliRun text = cli(args);
+        ASSERT_EQ(text.code, EXIT_OK) << text;
+        EXPECT_EQ(text.out.substr(0, text.out.find('\n')), c.verdict);
+        args.insert(args.begin() + 1, "--json");
+        const CliRun json = cli(args);
+        ASSERT_EQ(json.code, EXIT_OK) << json;
+        EXPECT_EQ(json.out, buttonResult(c.line, c.diagonal));
+    }
+
+    // Facts that do not depend on the solver's own counts.
+    EXPECT_NE(cli({"solve", "--json", CLASSIC}).out.find("\"board\":\"" + CLASSIC_SOLUTION + "\""), std::string::npos);
+    EXPECT_NE(cli({"solve", "--json", RECTANGLE})
+                  .out.find("\"alt\":{\"col\":5,\"row\":3,\"digit\":3},\"remaining\":0,\"board\":\"" +
+                            CLASSIC_SOLUTION + "\""),
+              std::string::npos);
+    const CliRun grid = cli({"solve", CLASSIC});
+    EXPECT_NE(grid.out.find("\n5 3 4 | 6 7 8 | 9 1 2\n"), std::string::npos) << grid;
+    EXPECT_NE(grid.out.find("\n------+-------+------\n"), std::string::npos) << grid;
+}
+
+TEST_F(Cli, SolveTakesLinesFromEverySource)
+{
+    ScratchDir dir;
+    const std::string expected = buttonResult(CLASSIC);
+    writeBytes(dir / "one.txt", Bytes{'#', ' ', 'x', '\n'});
+    {
+        std::ofstream f(dir / "one.txt", std::ios::app);
+        f << CLASSIC << "\r\n\n";
+    }
+    ASSERT_EQ(cli({"convert", CLASSIC, (dir / "p.dlk").string()}).code, EXIT_OK);
+    const CliRun runs[] = {
+        cli({"solve", "--json", "-"}, CLASSIC + "\n"),
+        cli({"solve", "--json", (dir / "one.txt").string()}),
+        cli({"solve", "--json", (dir / "p.dlk").string()}),
+        cli({"solve", "--json", "--", CLASSIC}),
+    };
+    for (const CliRun& r : runs) {
+        EXPECT_EQ(r.code, EXIT_OK) << r;
+        EXPECT_EQ(r.out, expected);
+    }
+}
+
+TEST_F(Cli, SolveSavesTheStateAfterTheSolve)
+{
+    ScratchDir dir;
+    const std::string out = (dir / "solved.dlk").string();
+    const CliRun r = cli({"solve", "-o", out, RECTANGLE});
+    ASSERT_EQ(r.code, EXIT_OK) << r;
+    const Bytes file = readBytes(out);
+
+    // What saving from the window writes after pressing the button.
+    resetProgramState();
+    PuzzleLine p;
+    ASSERT_TRUE(parsePuzzleLine(RECTANGLE, p));
+    loadPuzzleLineGivens(p);
+    g_mode = MODE_ANSWER;
+    g_paintPhase = PAINT_STEADY;
+    g_status = STATUS_NONE;
+    solvePuzzle();
+    g_mode = MODE_SOLVED;
+    EXPECT_EQ(file, dataFileBytes());
+    EXPECT_EQ(file[1], '3');  // solved mode
+    EXPECT_EQ(file[2], '2');  // painted
+    EXPECT_EQ(file[7], '5');  // second solution
+
+    // To standard output, the file replaces the text.
+    EXPECT_EQ(cli({"solve", "-o", "-", RECTANGLE}).out, std::string(file.begin(), file.end()));
+}
+
+TEST_F(Cli, BatchRatesEveryLine)
+{
+    const std::string input = "# three puzzles\n" + CLASSIC + "\r\n\n" + REPEATED + "\n   \n" + RECTANGLE;
+    const std::string classic = buttonResult(CLASSIC);
+    const std::string rectangle = buttonResult(RECTANGLE);
+    auto member = [](const std::string& json, const std::string& name) {
+        const size_t at = json.find("\"" + name + "\":") + name.size() + 3;
+        return json.substr(at, json.find_first_of(",}", at) - at);
+    };
+
+    const CliRun text = cli({"batch"}, input);
+    ASSERT_EQ(text.code, EXIT_OK) << text;
+    EXPECT_EQ(text.out, "2\tsolved\t" + member(classic, "difficulty") + "\t1\t-\n" +
+                            "4\tconflict\t0\t-\t-\n" +
+                            "6\tmultiple\t" + member(rectangle, "difficulty") + "\t-\t5,3,3\n");
+    EXPECT_NE(text.err.find("3 puzzles in"), std::string::npos) << text;
+    EXPECT_NE(text.err.find("solved 1, multiple 1, unsolvable 0, conflict 1"), std::string::npos) << text;
+    EXPECT_NE(text.err.find("1: 1, 2: 0"), std::string::npos) << text;
+    EXPECT_EQ(text.err.find('\r'), std::string::npos) << "a progress bar without a terminal";
+
+    const CliRun json = cli({"batch", "--json", "-"}, input);
+    ASSERT_EQ(json.code, EXIT_OK) << json;
+    EXPECT_EQ(json.out, "{\"line\":2," + classic.substr(1) + "{\"line\":4," + buttonResult(REPEATED).substr(1) +
+                            "{\"line\":6," + rectangle.substr(1));
+
+    const CliRun diagonal = cli({"batch", "--diagonal"}, DIAGONAL + "\n");
+    EXPECT_EQ(diagonal.out.substr(0, 9), "1\tsolved\t") << diagonal;
+
+    const CliRun terminal = cli({"batch"}, input, true);
+    EXPECT_EQ(terminal.out, text.out);
+    EXPECT_NE(terminal.err.find("] 1/3"), std::string::npos) << terminal;
+
+    const CliRun empty = cli({"batch"}, "# nothing\n");
+    EXPECT_EQ(empty.code, EXIT_OK);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_NE(empty.err.find("0 puzzles"), std::string::npos);
+}
+
+TEST_F(Cli, ConvertBothWays)
+{
+    ScratchDir dir;
+    const std::string dlk = (dir / "p.dlk").string();
+    const std::string given5 = "5" + std::string(80, '.');
+
+    // A line becomes a fresh puzzle in setup mode: the worked example file.
+    CliRun r = cli({"convert", "-", dlk}, given5 + "\n");
+    ASSERT_EQ(r.code, EXIT_OK) << r;
+    EXPECT_EQ(readBytes(dlk), readBytes(fixture("worked_example.dlk")));
+    r = cli({"convert", given5, "-"});
+    EXPECT_EQ(r.out, readText(fixture("worked_example.dlk")));
+
+    // And back, answers included.
+    r = cli({"convert", fixture("worked_example.dlk").string(), "-"});
+    EXPECT_EQ(r.out, given5 + "\n");
+    r = cli({"convert", "-", (dir / "line.txt").string()}, readText(fixture("worked_example.dlk")));
+    EXPECT_EQ(readText(dir / "line.txt"), given5 + "\n");
+    ASSERT_EQ(cli({"solve", "-o", dlk, CLASSIC}).code, EXIT_OK);
+    r = cli({"convert", dlk, (dir / "line.txt").string()});
+    ASSERT_EQ(r.code, EXIT_OK) << r;
+    EXPECT_EQ(readText(dir / "line.txt"), CLASSIC_SOLUTION + "\n");
+
+    // 16x16 through a file and back.
+    std::string sixteen(256, '.');
+    for (int i = 0; i < 16; ++i)
+        sixteen[static_cast<size_t>(17 * i)] = "123456789ABCDEFG"[i];
+    r = cli({"convert", sixteen, dlk});
+    ASSERT_EQ(r.code, EXIT_OK) << r;
+    EXPECT_EQ(readBytes(dlk).size(), 4367u);
+    EXPECT_EQ(cli({"convert", dlk, "-"}).out, sixteen + "\n");
+}
+
+TEST_F(Cli, TextExportsTheDataFile)
+{
+    ScratchDir dir;
+    g_boxSize = 3;
+    resetBoard();
+    g_board[0][0].code = GIVEN_BASE + 5;
+    g_board[4][1].code = ANSWER_BASE + 3;
+    g_board[2][3].code = GIVEN_BASE + 1;
+    g_board[8][8].code = GIVEN_BASE + 9;
+    g_mode = MODE_ANSWERING;
+    ASSERT_TRUE(saveDataFileAt((dir / "b.dlk").string()));
+    const std::string expected = readText(fixture("export_9x9.txt"));
+
+    EXPECT_EQ(cli({"text", (dir / "b.dlk").string()}).out, expected);
+    const CliRun r = cli({"text", (dir / "b.dlk").string(), "-o", (dir / "b.txt").string()});
+    EXPECT_EQ(r.code, EXIT_OK) << r;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readText(dir / "b.txt"), expected);
+    EXPECT_EQ(cli({"text", "-"}, readText(dir / "b.dlk")).out, expected);
+}
+
+}  // namespace
