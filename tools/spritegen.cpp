@@ -264,7 +264,7 @@ int japaneseWidth(const QString& text, int pixelSize, bool thick)
 // ---------------------------------------------------------------- sheet parts
 
 constexpr int FIG_W = 13, FIG_H = 20;        // one figure
-constexpr int PAIR_W = 22, PAIR_FIG_W = 10;  // two condensed figures
+constexpr int PAIR_FIG_W = 12;  // the second of two condensed figures
 
 void drawTile(QImage& img, int x, int y, const QColor& face)
 {
@@ -283,7 +283,7 @@ void makeFigures()
         const QPainterPath path = textPath(QString::number(d), g_figureFamily, 200, true);
         // A 1 keeps its own narrow ink rather than being stretched to full width.
         const int w = (d == 1) ? 8 : FIG_W;
-        const int nw = (d == 1) ? 6 : PAIR_FIG_W;
+        const int nw = (d == 1) ? 8 : PAIR_FIG_W;  // with a 2-pixel gap: 22 wide
         g_figure[static_cast<size_t>(d)] = inkMask(path, w, FIG_H);
         g_narrowFigure[static_cast<size_t>(d)] = inkMask(path, nw, FIG_H);
     }
@@ -304,7 +304,6 @@ void drawDigitTile(QImage& img, int x, int y, int k, const QColor& face, const Q
     const int left = x + (28 - total + 1) / 2;
     stamp(img, a, left, top, ink);
     stamp(img, b, left + a.width() + 2, top, ink);
-    (void)PAIR_W;
 }
 
 // A rounded bar with teal corners, a white highlight along its upper left

@@ -32,7 +32,7 @@ CBrush* stockBrush()
 int bandStart(int c, int w) { return c - w / 2; }
 
 // Japanese faces asked for by name, and what stands in for them here.
-QString fallbackFace(const QString& face, int weight)
+QString fallbackFace(const QString& face)
 {
     const QStringList families = QFontDatabase::families();
     if (!face.isEmpty() && families.contains(face))
@@ -44,7 +44,6 @@ QString fallbackFace(const QString& face, int weight)
     for (const QString& c : candidates)
         if (families.contains(c))
             return c;
-    (void)weight;
     return face;
 }
 
@@ -420,7 +419,7 @@ QFont CDC::resolvedFont() const
 {
     if (!font_)
         return defaultFont();
-    QFont f(fallbackFace(font_->face(), font_->weight()));
+    QFont f(fallbackFace(font_->face()));
     const int px = std::max(1, static_cast<int>(std::lround(std::abs(font_->height()) * scaleY())));
     f.setPixelSize(px);
     f.setWeight(font_->weight() >= 600 ? QFont::Bold : QFont::Normal);
