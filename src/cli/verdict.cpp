@@ -2,22 +2,9 @@
 
 #include "board/board.h"
 #include "board/puzzleline.h"
+#include "view/texts.h"
 
 namespace {
-
-// The status line texts of the window, less the full-width spaces that pad
-// them to a fixed width on screen.
-constexpr const char* STATUS_MESSAGES[] = {
-    "",                                      // STATUS_NONE
-    "同列または同枠内に同じ数字があります",  // STATUS_CONFLICT
-    "このプログラムでは解けません",          // STATUS_UNSOLVABLE
-    "問題が正常に読み込めません",            // STATUS_BADFILE
-    "自動解析中！　しばらくお待ちください",  // STATUS_ANALYSING
-    "この問題には別解があります．○＝",      // STATUS_MULTIPLE, then the other digit
-    "解けました．　難易度＝",                // STATUS_SOLVED, then the stars
-};
-
-constexpr const char* STAR_STRINGS[] = {"★☆☆☆☆", "★★☆☆☆", "★★★☆☆", "★★★★☆", "★★★★★"};
 
 constexpr const char* VERDICT_NAMES[] = {"none",      "conflict", "unsolvable", "badfile",
                                          "analysing", "multiple", "solved"};
@@ -26,9 +13,23 @@ void appendInt(std::string& out, long v) { out += std::to_string(v); }
 
 }  // namespace
 
-const char* statusMessage(int status)
+std::string statusMessage(int status)
 {
-    return status >= 0 && status <= STATUS_SOLVED ? STATUS_MESSAGES[status] : "";
+    if (status < 0 || status >= texts::STATUS_MESSAGE_COUNT)
+        return "";
+    // On screen the messages are padded to a fixed width with full-width
+    // spaces (and the bad-file one with two ASCII spaces first); a terminal
+    // line has no use for them.
+    std::string message = texts::STATUS_MESSAGE[status];
+    const std::string fullWidthSpace = "\u3000";
+    for (;;) {
+        if (!message.empty() && message.back() == ' ')
+            message.pop_back();
+        else if (message.ends_with(fullWidthSpace))
+            message.resize(message.size() - fullWidthSpace.size());
+        else
+            return message;
+    }
 }
 
 int starCount(int difficulty)
@@ -44,7 +45,7 @@ int starCount(int difficulty)
     return 5;
 }
 
-const char* starString(int difficulty) { return STAR_STRINGS[starCount(difficulty) - 1]; }
+const char* starString(int difficulty) { return texts::starsFor(difficulty); }
 
 const char* verdictName(int status)
 {

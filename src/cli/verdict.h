@@ -6,7 +6,7 @@
 
 // The window's status message for a status code, without its trailing
 // padding (UTF-8); empty for a code without a message.
-const char* statusMessage(int status);
+std::string statusMessage(int status);
 
 // The rating of a difficulty count: 1 to 5 stars (below 4, 8, 12, 16, above).
 int starCount(int difficulty);
