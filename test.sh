@@ -9,3 +9,19 @@ rm -rf build/dev
 cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
+
+# Fuzz the data-file loader for a bounded time when clang is there (libFuzzer
+# with AddressSanitizer and UndefinedBehaviorSanitizer). A crash or a broken
+# invariant stops the run and fails the script; the input is kept in build/fuzz.
+if command -v clang++ >/dev/null 2>&1; then
+  rm -rf build/fuzz
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DDOLKAMINE_FUZZ=ON -DDOLKAMINE_TESTS=OFF -DDOLKAMINE_BENCH=OFF -DDOLKAMINE_GUI=OFF
+  cmake --build build/fuzz --target datafile_fuzz
+  mkdir -p build/fuzz/corpus
+  build/fuzz/fuzz/datafile_fuzz -max_total_time=60 -max_len=5200 -print_final_stats=1 \
+    -artifact_prefix=build/fuzz/ build/fuzz/corpus fuzz/corpus/datafile
+else
+  echo "clang++ not found: the data-file fuzzer did not run"
+fi

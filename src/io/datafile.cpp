@@ -121,8 +121,8 @@ bool readFile(std::span<const uint8_t> bytes, FileState& f, DataFileFault* fault
     if (f.mode > MODE_SOLVED)
         return r.outOfRange(1, "the mode byte", "modes are 0 to 3");
 
-    // Any paint phase is taken as it stands: painting treats every value other
-    // than 0 and 1 as steady, and a good load replaces it anyway.
+    // Any paint phase is taken as it stands: painting tolerates a stray one,
+    // and a good load sets it to 1 unless the stored status is the bad-file one.
     if (!r.field(2, "the paint phase", f.paintPhase))
         return false;
 
@@ -153,39 +153,53 @@ bool readFile(std::span<const uint8_t> bytes, FileState& f, DataFileFault* fault
     const size_t historyStart = HEADER_BYTES + static_cast<size_t>(n) * n * cellBytes;
     r.expectLength(historyStart + 3 * (static_cast<size_t>(f.historyLen) + 1));
 
+    // The names of cells and entries are built only for a message: a good
+    // file is read without them.
+    auto cellName = [](int col, int row) {
+        return "cell (col " + std::to_string(col) + ", row " + std::to_string(row) + ")";
+    };
+    auto endsBefore = [&r](size_t offset, const std::string& where) {
+        uint8_t unused;
+        return r.field(offset, where, unused);
+    };
+    const size_t size = bytes.size();
     size_t at = HEADER_BYTES;
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
-            const std::string cell = "cell (col " + std::to_string(col) + ", row " + std::to_string(row) + ")";
             Cell& c = f.board[col][row];
-            if (!r.field(at, cell, c.code))
-                return false;
+            if (at >= size)
+                return endsBefore(at, "the code of " + cellName(col, row));
+            c.code = fieldOf(bytes[at]);
             if (!validCode(c.code, n))
-                return r.outOfRange(at, "the code of " + cell,
+                return r.outOfRange(at, "the code of " + cellName(col, row),
                                     "a " + boardName(n) + " cell holds 0 (empty), 31 to " +
                                         std::to_string(30 + n) + " (given) or 61 to " + std::to_string(60 + n) +
                                         " (answer)");
             ++at;
             for (int d = 1; d <= n; ++d, ++at) {
-                if (!r.field(at, "mark " + std::to_string(d) + " of " + cell, c.mark[d]))
-                    return false;
+                if (at >= size)
+                    return endsBefore(at, "mark " + std::to_string(d) + " of " + cellName(col, row));
+                c.mark[d] = fieldOf(bytes[at]);
                 if (c.mark[d] > MARK_PLACED)
-                    return r.outOfRange(at, "mark " + std::to_string(d) + " of " + cell, "marks are 0, 1 or 2");
+                    return r.outOfRange(at, "mark " + std::to_string(d) + " of " + cellName(col, row),
+                                        "marks are 0, 1 or 2");
             }
         }
 
     // H + 1 triples: the moves undo can take back, then the slot after the
     // last move, which is kept and written back whatever it holds.
     for (int h = 0; h <= f.historyLen; ++h, at += 3) {
-        const std::string entry = "history entry " + std::to_string(h);
-        if (!r.field(at, entry, f.historyCol[h]) || !r.field(at + 1, entry, f.historyRow[h]) ||
-            !r.field(at + 2, entry, f.historyDigit[h]))
-            return false;
+        if (at + 3 > size)
+            return endsBefore(size, "the end of history entry " + std::to_string(h));
+        f.historyCol[h] = fieldOf(bytes[at]);
+        f.historyRow[h] = fieldOf(bytes[at + 1]);
+        f.historyDigit[h] = fieldOf(bytes[at + 2]);
         if (h < f.historyLen && !validHistoryEntry(f.historyCol[h], f.historyRow[h], f.historyDigit[h], n))
-            return r.refuse(at, entry + " (column " + std::to_string(f.historyCol[h]) + ", row " +
-                                    std::to_string(f.historyRow[h]) + ", digit " +
-                                    std::to_string(f.historyDigit[h]) + ") is neither an answer entered on the " +
-                                    boardName(n) + " board (column and row 0 to " + std::to_string(n - 1) +
+            return r.refuse(at, "history entry " + std::to_string(h) + " (column " +
+                                    std::to_string(f.historyCol[h]) + ", row " + std::to_string(f.historyRow[h]) +
+                                    ", digit " + std::to_string(f.historyDigit[h]) +
+                                    ") is neither an answer entered on the " + boardName(n) +
+                                    " board (column and row 0 to " + std::to_string(n - 1) +
                                     ") nor an answer removed from it (column and row 50 to " +
                                     std::to_string(49 + n) + ", digit 1 to " + std::to_string(n) + ")");
     }
