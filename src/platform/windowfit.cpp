@@ -1,7 +1,5 @@
 #include "platform/windowfit.h"
 
-#include <QWindow>
-
 #include <algorithm>
 
 WindowFit fitWindow(QSize outer, QMargins frame, QSize aroundView, QSize minView)
@@ -12,14 +10,5 @@ WindowFit fitWindow(QSize outer, QMargins frame, QSize aroundView, QSize minView
     fit.windowSize = QSize(std::max(w, minView.width() + aroundView.width()),
                            std::max(h, minView.height() + aroundView.height()));
     fit.viewSize = fit.windowSize - aroundView;
-    return fit;
-}
-
-WindowFit SetWindowPos(QWindow* window, QSize outer, QSize aroundView, QSize minView)
-{
-    const QMargins frame = window ? window->frameMargins() : QMargins();
-    const WindowFit fit = fitWindow(outer, frame, aroundView, minView);
-    if (window)
-        window->resize(fit.windowSize);
     return fit;
 }

@@ -7,8 +7,6 @@
 #include <QMargins>
 #include <QSize>
 
-class QWindow;
-
 struct WindowFit {
     QSize windowSize;  // size to give the top-level window, frame excluded
     QSize viewSize;    // the view's client area that results
@@ -20,7 +18,3 @@ struct WindowFit {
 // minView: the view never gets a smaller client area than this, even when the
 // outer size asked for would give less; the window is then made bigger.
 WindowFit fitWindow(QSize outer, QMargins frame, QSize aroundView, QSize minView);
-
-// Resizes `window` for an outer size of `outer`, keeping its position.
-// Returns the fit applied.
-WindowFit SetWindowPos(QWindow* window, QSize outer, QSize aroundView, QSize minView);

@@ -36,7 +36,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // SetWindowPos on the main window: outer size cx x cy, position kept.
+    // SetWindowPos on the main window: outer size cx x cy (frame included,
+    // as the window system reports it), position kept.
     void fitMainWindow(int cx, int cy);
 
     CScreen screen_;
