@@ -1,3 +1,625 @@
+// The fast engine. It runs the same driver, passes and trial search as the
+// reference code, in the same orders and with the same early returns, on a
+// compact copy of the board:
+//
+//  - the open marks of a cell are one bit set, so excluding is a bit clear;
+//  - per unit and digit the number of open cells is kept in step, with the
+//    units whose count is 1 in a bit set per digit (hidden singles);
+//  - the empty cells with at most one open mark are kept in a bit set
+//    (naked singles, contradictions);
+//  - a pass that provably finds nothing is skipped: a unit can only gain a
+//    naked pair when one of its cells becomes bivalue, and a box/digit can
+//    only gain a box/line finding when one of its own marks of that digit is
+//    excluded, so both passes look only at units and box/digits marked since
+//    they last found nothing there;
+//  - a snapshot is a plain copy of this small state.
+//
+// Marks have three values but only the open ones change while solving: an
+// exclusion never lowers a placed mark, and a placement writes placed at its
+// own digit only. So a mark is open (bit set), placed (the digit of a filled
+// cell, or a placed mark an empty cell already carried when the solve began)
+// or excluded (everything else).
 #include "fastengine.h"
+
+#include <bit>
+#include <cstring>
+
 #include "solver.h"
-void fastSolveLoop() {}
+
+namespace {
+
+constexpr int CELLS = MAX_SIZE * MAX_SIZE;  // cell index = row * 16 + col
+constexpr int MAX_UNITS = 3 * MAX_SIZE + 2;
+constexpr int MAX_PEERS = 3 * MAX_SIZE + 2 * MAX_SIZE;
+
+inline int cellIndex(int col, int row) { return row * MAX_SIZE + col; }
+
+// Board geometry for one size and diagonal setting, built once per solve.
+struct Geometry {
+    int n = 0;
+    int b = 0;
+    int unitCount = 0;
+    int unitSize[MAX_UNITS];
+    uint8_t unitCell[MAX_UNITS][MAX_SIZE];   // cells in visiting order
+    bool unitDiagonal[MAX_UNITS];            // a diagonal pair adds no difficulty
+    uint8_t cellUnitCount[CELLS];
+    uint8_t cellUnit[CELLS][5];
+    uint64_t cellUnitMask[CELLS];
+    uint8_t peerCount[CELLS];
+    uint8_t peer[CELLS][MAX_PEERS];
+    uint8_t cellBox[CELLS];                  // bc * B + br
+    uint8_t cellBand[CELLS];                 // row / B
+    uint64_t cellLaneBit[CELLS];             // bit of the cell in its band word
+    uint64_t boxColumnsMask[4];  // band-word bits of box column bc
+
+    void build(int boxSize, bool diagonal)
+    {
+        b = boxSize;
+        n = b * b;
+        int u = 0;
+        auto addUnit = [&](bool diag) {
+            unitSize[u] = 0;
+            unitDiagonal[u] = diag;
+            return u++;
+        };
+        auto addCell = [&](int unit, int col, int row) { unitCell[unit][unitSize[unit]++] = static_cast<uint8_t>(cellIndex(col, row)); };
+        for (int row = 0; row < n; ++row) {
+            const int id = addUnit(false);
+            for (int k = 0; k < n; ++k)
+                addCell(id, k, row);
+        }
+        for (int col = 0; col < n; ++col) {
+            const int id = addUnit(false);
+            for (int k = 0; k < n; ++k)
+                addCell(id, col, k);
+        }
+        for (int bc = 0; bc < b; ++bc)
+            for (int br = 0; br < b; ++br) {
+                const int id = addUnit(false);
+                for (int i = bc * b; i < bc * b + b; ++i)
+                    for (int j = br * b; j < br * b + b; ++j)
+                        addCell(id, i, j);
+            }
+        if (diagonal) {
+            const int main = addUnit(true);
+            for (int k = 0; k < n; ++k)
+                addCell(main, k, k);
+            const int anti = addUnit(true);
+            for (int k = 0; k < n; ++k)
+                addCell(anti, k, n - 1 - k);
+        }
+        unitCount = u;
+
+        std::memset(cellUnitCount, 0, sizeof cellUnitCount);
+        std::memset(cellUnitMask, 0, sizeof cellUnitMask);
+        for (int id = 0; id < unitCount; ++id)
+            for (int k = 0; k < unitSize[id]; ++k) {
+                const int c = unitCell[id][k];
+                cellUnit[c][cellUnitCount[c]++] = static_cast<uint8_t>(id);
+                cellUnitMask[c] |= uint64_t{1} << id;
+            }
+        for (int row = 0; row < n; ++row)
+            for (int col = 0; col < n; ++col) {
+                const int c = cellIndex(col, row);
+                bool seen[CELLS] = {};
+                seen[c] = true;
+                peerCount[c] = 0;
+                for (int k = 0; k < cellUnitCount[c]; ++k) {
+                    const int id = cellUnit[c][k];
+                    for (int j = 0; j < unitSize[id]; ++j) {
+                        const int p = unitCell[id][j];
+                        if (!seen[p]) {
+                            seen[p] = true;
+                            peer[c][peerCount[c]++] = static_cast<uint8_t>(p);
+                        }
+                    }
+                }
+                cellBox[c] = static_cast<uint8_t>((col / b) * b + row / b);
+                cellBand[c] = static_cast<uint8_t>(row / b);
+                cellLaneBit[c] = uint64_t{1} << ((row % b) * 16 + col);
+            }
+        for (int bc = 0; bc < b; ++bc) {
+            uint64_t m = 0;
+            for (int lane = 0; lane < b; ++lane)
+                for (int col = bc * b; col < bc * b + b; ++col)
+                    m |= uint64_t{1} << (lane * 16 + col);
+            boxColumnsMask[bc] = m;
+        }
+    }
+};
+
+// Everything a snapshot must bring back.
+struct State {
+    uint16_t open[CELLS];                  // open marks, bit d-1 for digit d
+    uint8_t code[CELLS];
+    uint8_t count[MAX_UNITS][MAX_SIZE];    // open cells per unit and digit
+    uint64_t unitsWithOne[MAX_SIZE];       // per digit: units whose count is 1
+    uint64_t band[MAX_SIZE][4];          // per digit and band: open cells, 16 bits a row
+    uint64_t fewCells[CELLS / 64];         // empty cells with at most one open mark
+    uint64_t pairUnits;                    // units that may hold a naked pair
+    uint16_t boxLineDigits[MAX_SIZE];      // per box: digits that may give a box/line finding
+    int32_t remaining;
+    int32_t difficulty;
+};
+
+class Engine {
+public:
+    void run();
+
+private:
+    Geometry g_;
+    State s_;
+    State slotA_;
+    State slotB_;
+    bool slotAUsed_ = false;
+    bool slotBUsed_ = false;
+    uint16_t stalePlaced_[CELLS];  // placed marks of cells that were empty when the solve began
+    int status_ = STATUS_NONE;
+    int progress_ = 0;
+
+    void load();
+    void storeCell(Cell& cell, const State& st, int c) const;
+    void storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const;
+
+    void dropOpen(int c, uint16_t bits);
+    void dropOne(int c, int digitIndex);
+    void exclude(int c, int d)
+    {
+        if (s_.open[c] >> (d - 1) & 1)
+            dropOne(c, d - 1);
+    }
+    void place(int c, int d);
+
+    void nakedSingles();
+    void hiddenSingles();
+    void nakedPair();
+    void boxLine();
+    bool boxLineAt(int box, int d);
+    void sweep()
+    {
+        nakedSingles();
+        hiddenSingles();
+        nakedPair();
+        boxLine();
+    }
+    void propagate(int c, int d);
+    void trialSearch();
+};
+
+void Engine::load()
+{
+    const int n = g_size;
+    g_.build(g_boxSize, g_diagonal == 1);
+    std::memset(&s_, 0, sizeof s_);
+    std::memset(stalePlaced_, 0, sizeof stalePlaced_);
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const Cell& cell = g_board[col][row];
+            const int c = cellIndex(col, row);
+            s_.code[c] = cell.code;
+            uint16_t open = 0, placed = 0;
+            for (int d = 1; d <= n; ++d) {
+                if (cell.mark[d] == MARK_OPEN)
+                    open |= static_cast<uint16_t>(1u << (d - 1));
+                else if (cell.mark[d] == MARK_PLACED)
+                    placed |= static_cast<uint16_t>(1u << (d - 1));
+            }
+            s_.open[c] = open;
+            if (cell.code == 0) {
+                stalePlaced_[c] = placed;
+                if (std::popcount(open) <= 1)
+                    s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
+            }
+            for (uint16_t m = open; m; m &= m - 1) {
+                const int d = std::countr_zero(m);
+                for (int k = 0; k < g_.cellUnitCount[c]; ++k)
+                    ++s_.count[g_.cellUnit[c][k]][d];
+                s_.band[d][g_.cellBand[c]] |= g_.cellLaneBit[c];
+            }
+        }
+    for (int u = 0; u < g_.unitCount; ++u)
+        for (int d = 0; d < n; ++d)
+            if (s_.count[u][d] == 1)
+                s_.unitsWithOne[d] |= uint64_t{1} << u;
+    s_.pairUnits = g_.unitCount == 64 ? ~uint64_t{0} : (uint64_t{1} << g_.unitCount) - 1;
+    for (int box = 0; box < n; ++box)
+        s_.boxLineDigits[box] = static_cast<uint16_t>((1u << n) - 1);
+    s_.remaining = g_remaining;
+    s_.difficulty = g_difficulty;
+    status_ = g_status;
+    progress_ = g_progress;
+}
+
+void Engine::storeCell(Cell& cell, const State& st, int c) const
+{
+    const int n = g_.n;
+    cell.code = st.code[c];
+    const uint16_t placed = st.code[c] ? static_cast<uint16_t>(1u << (st.code[c] % 30 - 1)) : stalePlaced_[c];
+    for (int d = 1; d <= n; ++d) {
+        const uint16_t bit = static_cast<uint16_t>(1u << (d - 1));
+        cell.mark[d] = (st.open[c] & bit) ? MARK_OPEN : (placed & bit) ? MARK_PLACED : MARK_EXCLUDED;
+    }
+}
+
+void Engine::storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const
+{
+    for (int col = 0; col < g_.n; ++col)
+        for (int row = 0; row < g_.n; ++row)
+            storeCell(board[col][row], st, cellIndex(col, row));
+}
+
+// Turns the given open marks of cell c into excluded ones and keeps every
+// derived set in step.
+void Engine::dropOpen(int c, uint16_t bits)
+{
+    const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~bits);
+    s_.open[c] = after;
+    // A cell that is being placed (already coded) joins neither set.
+    if (s_.code[c] == 0) {
+        const int left = std::popcount(after);
+        if (left <= 1)
+            s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
+        if (left == 2)
+            s_.pairUnits |= g_.cellUnitMask[c];
+    }
+    s_.boxLineDigits[g_.cellBox[c]] |= bits;
+    const uint8_t* units = g_.cellUnit[c];
+    const int unitCount = g_.cellUnitCount[c];
+    const uint64_t lane = g_.cellLaneBit[c];
+    const int band = g_.cellBand[c];
+    for (uint16_t m = bits; m; m &= m - 1) {
+        const int d = std::countr_zero(m);
+        s_.band[d][band] &= ~lane;
+        for (int k = 0; k < unitCount; ++k) {
+            const int u = units[k];
+            const int left = --s_.count[u][d];
+            if (left == 1)
+                s_.unitsWithOne[d] |= uint64_t{1} << u;
+            else if (left == 0)
+                s_.unitsWithOne[d] &= ~(uint64_t{1} << u);
+        }
+    }
+}
+
+// The same for one open mark, the common case: a peer losing a placed digit.
+inline void Engine::dropOne(int c, int d)
+{
+    // Only empty cells have open marks, so c is empty.
+    const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~(1u << d));
+    s_.open[c] = after;
+    const int left = std::popcount(after);
+    if (left <= 1)
+        s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
+    else if (left == 2)
+        s_.pairUnits |= g_.cellUnitMask[c];
+    s_.boxLineDigits[g_.cellBox[c]] |= static_cast<uint16_t>(1u << d);
+    s_.band[d][g_.cellBand[c]] &= ~g_.cellLaneBit[c];
+    const uint8_t* units = g_.cellUnit[c];
+    for (int k = 0, end = g_.cellUnitCount[c]; k < end; ++k) {
+        const int u = units[k];
+        const int left = --s_.count[u][d];
+        if (left <= 1) {
+            if (left == 1)
+                s_.unitsWithOne[d] |= uint64_t{1} << u;
+            else
+                s_.unitsWithOne[d] &= ~(uint64_t{1} << u);
+        }
+    }
+}
+
+// placeDigit on an empty cell whose mark d is open.
+void Engine::place(int c, int d)
+{
+    if (s_.code[c] == 0)
+        s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
+    s_.fewCells[c / 64] &= ~(uint64_t{1} << (c % 64));
+    if (s_.open[c])
+        dropOpen(c, s_.open[c]);
+    const uint16_t bit = static_cast<uint16_t>(1u << (d - 1));
+    const uint8_t* peers = g_.peer[c];
+    for (int k = 0, end = g_.peerCount[c]; k < end; ++k)
+        if (s_.open[peers[k]] & bit)
+            dropOne(peers[k], d - 1);
+    --s_.remaining;
+    progress_ = 1;
+}
+
+void Engine::nakedSingles()
+{
+    // Row outer, column inner is ascending cell index; cells that become
+    // singles later in the scan are taken in the same pass.
+    for (int w = 0; w < CELLS / 64; ++w) {
+        uint64_t visited = 0;
+        for (;;) {
+            const uint64_t pending = s_.fewCells[w] & ~visited;
+            if (!pending)
+                break;
+            const int bitPos = std::countr_zero(pending);
+            visited |= (uint64_t{2} << bitPos) - 1;
+            const int c = w * 64 + bitPos;
+            const uint16_t open = s_.open[c];
+            if (open == 0)
+                status_ = STATUS_CONFLICT;
+            else
+                place(c, std::countr_zero(open) + 1);
+        }
+    }
+}
+
+void Engine::hiddenSingles()
+{
+    for (int d = 0; d < g_.n; ++d) {
+        if (!s_.unitsWithOne[d])
+            continue;
+        const uint16_t bit = static_cast<uint16_t>(1u << d);
+        int u = 0;
+        for (;;) {
+            const uint64_t pending = u >= 64 ? 0 : s_.unitsWithOne[d] & (~uint64_t{0} << u);
+            if (!pending)
+                break;
+            u = std::countr_zero(pending);
+            for (int k = 0; k < g_.unitSize[u]; ++k) {
+                const int c = g_.unitCell[u][k];
+                if (s_.open[c] & bit) {
+                    place(c, d + 1);
+                    break;
+                }
+            }
+            ++u;
+        }
+    }
+}
+
+void Engine::nakedPair()
+{
+    while (s_.pairUnits) {
+        const int u = std::countr_zero(s_.pairUnits);
+        const int size = g_.unitSize[u];
+        const uint8_t* cells = g_.unitCell[u];
+        uint16_t mask[MAX_SIZE];
+        uint8_t at[MAX_SIZE];
+        int count = 0;
+        for (int k = 0; k < size; ++k) {
+            const uint16_t open = s_.open[cells[k]];
+            if (std::popcount(open) == 2 && s_.code[cells[k]] == 0) {
+                mask[count] = open;
+                at[count] = cells[k];
+                ++count;
+            }
+        }
+        for (int a = 0; a + 1 < count; ++a)
+            for (int b = a + 1; b < count; ++b) {
+                if (mask[a] != mask[b])
+                    continue;
+                const uint16_t pair = mask[a];
+                for (int k = 0; k < size; ++k) {
+                    const int c = cells[k];
+                    if (c == at[a] || c == at[b])
+                        continue;
+                    const uint16_t hit = s_.open[c] & pair;
+                    if (hit) {
+                        dropOpen(c, hit);
+                        progress_ = 1;
+                    }
+                }
+                if (!g_.unitDiagonal[u])
+                    ++s_.difficulty;
+                return;  // the unit stays marked: the pair is found again next time
+            }
+        s_.pairUnits &= ~(uint64_t{1} << u);
+    }
+}
+
+bool Engine::boxLineAt(int box, int d)
+{
+    const int b = g_.b;
+    const int bc = box / b;
+    const int br = box % b;
+    // Both tests need every candidate of the box on one line of B cells.
+    const int inBoxCount = s_.count[2 * g_.n + box][d - 1];
+    if (inBoxCount == 0 || inBoxCount > b)
+        return false;
+    const uint64_t* bands = s_.band[d - 1];
+    const uint64_t inBox = bands[br] & g_.boxColumnsMask[bc];
+    if (!inBox)
+        return false;
+
+    // Column test: all candidates of the box in one column.
+    const uint16_t columns = static_cast<uint16_t>(inBox | inBox >> 16 | inBox >> 32 | inBox >> 48);
+    if (std::popcount(columns) == 1) {
+        const int col = std::countr_zero(columns);
+        for (int other = 0; other < b; ++other) {
+            if (other == br)
+                continue;
+            for (int lane = 0; lane < b; ++lane)
+                if (bands[other] >> (lane * 16 + col) & 1) {
+                    dropOne(cellIndex(col, other * b + lane), d - 1);
+                    return true;
+                }
+        }
+    }
+    // Row test: all candidates of the box in one row.
+    int rows = 0;
+    int lastLane = 0;
+    for (int lane = 0; lane < b; ++lane)
+        if (inBox >> (lane * 16) & 0xFFFF) {
+            ++rows;
+            lastLane = lane;
+        }
+    if (rows == 1) {
+        const uint16_t outside =
+            static_cast<uint16_t>((bands[br] >> (lastLane * 16)) & ~(g_.boxColumnsMask[bc] >> (lastLane * 16)));
+        if (outside) {
+            dropOne(cellIndex(std::countr_zero(outside), br * b + lastLane), d - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Engine::boxLine()
+{
+    for (int box = 0; box < g_.n; ++box) {
+        while (s_.boxLineDigits[box]) {
+            const int d = std::countr_zero(s_.boxLineDigits[box]) + 1;
+            if (boxLineAt(box, d)) {
+                ++s_.difficulty;
+                progress_ = 1;
+                return;  // this box and digit stay marked: there may be more
+            }
+            s_.boxLineDigits[box] &= static_cast<uint16_t>(~(1u << (d - 1)));
+        }
+    }
+}
+
+void Engine::propagate(int c, int d)
+{
+    place(c, d);
+    status_ = STATUS_NONE;
+    for (;;) {
+        progress_ = 0;
+        sweep();
+        if (status_ == STATUS_CONFLICT)
+            return;
+        if (s_.remaining == 0)
+            return;
+        if (!progress_)
+            break;
+    }
+    status_ = STATUS_UNSOLVABLE;
+}
+
+void Engine::trialSearch()
+{
+    const int n = g_.n;
+    slotA_ = s_;
+    slotAUsed_ = true;
+
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int c = cellIndex(col, row);
+            if (s_.code[c] != 0)
+                continue;
+            for (uint16_t m = s_.open[c]; m; m &= m - 1) {
+                const int k = std::countr_zero(m) + 1;
+                propagate(c, k);
+                const bool conflict = status_ == STATUS_CONFLICT;
+                s_ = slotA_;
+                if (conflict) {
+                    status_ = STATUS_NONE;
+                    exclude(c, k);
+                    return;
+                }
+            }
+        }
+
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int c = cellIndex(col, row);
+            if (s_.code[c] != 0)
+                continue;
+            for (uint16_t m = s_.open[c]; m; m &= m - 1) {
+                const int k = std::countr_zero(m) + 1;
+                propagate(c, k);
+                slotB_ = s_;
+                slotBUsed_ = true;
+                for (int col2 = 0; col2 < n; ++col2)
+                    for (int row2 = 0; row2 < n; ++row2) {
+                        const int c2 = cellIndex(col2, row2);
+                        if (c2 == c || s_.code[c2] != 0)
+                            continue;
+                        const uint16_t candidates = s_.open[c2];
+                        if (!candidates)
+                            continue;
+                        bool refuted = true;
+                        for (uint16_t m2 = candidates; m2; m2 &= m2 - 1) {
+                            propagate(c2, std::countr_zero(m2) + 1);
+                            const bool conflict = status_ == STATUS_CONFLICT;
+                            s_ = slotB_;
+                            if (!conflict) {
+                                refuted = false;
+                                break;
+                            }
+                        }
+                        if (refuted) {
+                            s_ = slotA_;
+                            status_ = STATUS_NONE;
+                            exclude(c, k);
+                            return;
+                        }
+                    }
+                s_ = slotA_;
+            }
+        }
+
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int c = cellIndex(col, row);
+            if (s_.code[c] != 0 || std::popcount(s_.open[c]) != 2)
+                continue;
+            const int low = std::countr_zero(s_.open[c]) + 1;
+            const int high = 16 - std::countl_zero(s_.open[c]);
+            propagate(c, high);
+            const bool firstCompleted = s_.remaining == 0;
+            s_ = slotA_;
+            propagate(c, low);
+            if (s_.remaining == 0 && firstCompleted) {
+                g_altDigit = high;
+                g_altCol = col;
+                g_altRow = row;
+                status_ = STATUS_MULTIPLE;
+                return;
+            }
+            s_ = slotA_;
+        }
+
+    status_ = STATUS_UNSOLVABLE;
+}
+
+void Engine::run()
+{
+    slotAUsed_ = false;
+    slotBUsed_ = false;
+    load();
+    for (;;) {
+        progress_ = 0;
+        sweep();
+        if (status_ == STATUS_CONFLICT)
+            break;
+        if (s_.remaining == 0) {
+            status_ = STATUS_SOLVED;
+            break;
+        }
+        if (progress_)
+            continue;
+        ++s_.difficulty;
+        trialSearch();
+        if (status_ == STATUS_UNSOLVABLE || status_ == STATUS_MULTIPLE)
+            break;
+    }
+
+    storeBoard(g_board, s_);
+    g_remaining = s_.remaining;
+    g_difficulty = s_.difficulty;
+    g_status = static_cast<uint8_t>(status_);
+    g_progress = progress_;
+    if (slotAUsed_) {
+        storeBoard(g_snapshotA, slotA_);
+        g_snapshotARemaining = slotA_.remaining;
+        g_snapshotADifficulty = slotA_.difficulty;
+    }
+    if (slotBUsed_) {
+        storeBoard(g_snapshotB, slotB_);
+        g_snapshotBRemaining = slotB_.remaining;
+        g_snapshotBDifficulty = slotB_.difficulty;
+    }
+}
+
+}  // namespace
+
+void fastSolveLoop()
+{
+    // About 40 KiB of tables and snapshots: kept off the stack.
+    static Engine engine;
+    engine.run();
+}

@@ -3,7 +3,7 @@
 
 #include "fastengine.h"
 
-SolverEngine g_solverEngine = SolverEngine::Reference;
+SolverEngine g_solverEngine = SolverEngine::Fast;
 
 namespace {
 

@@ -1,0 +1,123 @@
+// Solver benchmarks: the fast engine and the reference loops on the same
+// boards. Each iteration solves a whole set; the figures to quote are the
+// medians of the repetitions.
+//
+//   ./build/release/bench/solver_bench                      # everything
+//   ./build/release/bench/solver_bench --benchmark_filter=fast
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/puzzleline.h"
+#include "solver/solver.h"
+
+namespace {
+
+std::vector<PuzzleLine> loadSet(const std::string& file, size_t limit)
+{
+    std::ifstream in(std::string(DOLKAMINE_BENCH_DATA) + "/" + file);
+    if (!in)
+        throw std::runtime_error("cannot read " + file);
+    std::vector<PuzzleLine> set;
+    std::string line;
+    while (set.size() < limit && std::getline(in, line)) {
+        PuzzleLine p;
+        if (parsePuzzleLine(line, p))
+            set.push_back(p);
+    }
+    return set;
+}
+
+// A complete 16x16 grid (the solution of the first 150-clue puzzle) with a
+// fixed, seeded choice of the given share of its cells.
+PuzzleLine partOfGrid(int percent)
+{
+    PuzzleLine p = loadSet("16x16_clues150_100.txt", 1).at(0);
+    resetProgramState();
+    loadPuzzleLineGivens(p);
+    g_solverEngine = SolverEngine::Fast;
+    g_status = STATUS_NONE;
+    solvePuzzle();
+    if (g_status != STATUS_SOLVED)
+        throw std::runtime_error("the grid puzzle did not solve");
+    std::mt19937 rng(static_cast<unsigned>(1600 + percent));
+    std::vector<int> cells(256);
+    for (int i = 0; i < 256; ++i)
+        cells[i] = i;
+    std::shuffle(cells.begin(), cells.end(), rng);
+    PuzzleLine out;
+    out.boxSize = 4;
+    for (int i = 0; i < 256 * percent / 100; ++i) {
+        const int col = cells[i] % 16, row = cells[i] / 16;
+        out.digit[col][row] = static_cast<uint8_t>(g_board[col][row].code % 30);
+    }
+    return out;
+}
+
+void solveSet(benchmark::State& state, const std::vector<PuzzleLine>& set, int diagonal, SolverEngine engine)
+{
+    int solved = 0;
+    for (auto _ : state) {
+        for (const PuzzleLine& p : set) {
+            resetProgramState();
+            loadPuzzleLineGivens(p);
+            g_diagonal = diagonal;
+            g_mode = MODE_ANSWER;
+            g_status = STATUS_NONE;
+            g_solverEngine = engine;
+            solvePuzzle();
+            solved += g_status == STATUS_SOLVED;
+            benchmark::DoNotOptimize(g_difficulty);
+        }
+    }
+    state.counters["puzzles/s"] =
+        benchmark::Counter(static_cast<double>(set.size()) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["solved"] = static_cast<double>(solved) / static_cast<double>(state.iterations());
+}
+
+struct Case {
+    std::string name;
+    std::vector<PuzzleLine> set;
+    int diagonal;
+    bool heavy;  // one iteration per repetition
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    PuzzleLine empty16;
+    empty16.boxSize = 4;
+    std::vector<Case> cases = {
+        {"16x16_empty", {empty16}, 0, true},
+        {"16x16_given15", {partOfGrid(15)}, 0, true},
+        {"16x16_given30", {partOfGrid(30)}, 0, true},
+        {"16x16_given45", {partOfGrid(45)}, 0, true},
+        {"16x16_clues100_x10", loadSet("16x16_clues100_100.txt", 10), 0, true},
+        {"16x16_diag_clues90_x5", loadSet("16x16_diag_clues90_50.txt", 5), 1, true},
+        {"9x9_mixed_x200", loadSet("qq_mixed_1000.txt", 200), 0, false},
+        {"9x9_hard_top1465_x100", loadSet("top1465.txt", 100), 0, false},
+        {"9x9_hardest_x50", loadSet("forum_hardest_1106.txt", 50), 0, false},
+        {"9x9_diag_clues20_x100", loadSet("diag_clues20_500.txt", 100), 1, false},
+    };
+    for (const Case& c : cases)
+        for (SolverEngine engine : {SolverEngine::Fast, SolverEngine::Reference}) {
+            const std::string name = c.name + (engine == SolverEngine::Fast ? "/fast" : "/reference");
+            auto* b = benchmark::RegisterBenchmark(name.c_str(), [c, engine](benchmark::State& s) {
+                solveSet(s, c.set, c.diagonal, engine);
+            });
+            b->Unit(benchmark::kMillisecond)->Repetitions(c.heavy && engine == SolverEngine::Reference ? 3 : 5);
+            b->ReportAggregatesOnly(true);
+            if (c.heavy)
+                b->Iterations(1);
+        }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
