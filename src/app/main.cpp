@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromUtf8(texts::APP_NAME));
 
     QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("ドルカミーネ - 解答ツール"));
+    frame.setWindowTitle(QString::fromUtf8(texts::DOCUMENT_NAME) + QStringLiteral(" - ") + QString::fromUtf8(texts::WINDOW_TITLE));
     frame.setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icon/128"))));
     auto* view = new CDolkamineView(&frame);
     frame.setCentralWidget(view);

@@ -116,7 +116,25 @@ CDC::CDC(QPaintDevice* device) : pen_(stockPen()), brush_(stockBrush())
         device_ = device;
 }
 
-CDC::~CDC() { suspendPainter(); }
+CDC::CDC(QPainter* painter) : pen_(stockPen()), brush_(stockBrush())
+{
+    external_ = painter;
+    if (external_) {
+        device_ = external_->device();
+        external_->save();
+        base_ = external_->worldTransform();
+        external_->setRenderHint(QPainter::Antialiasing, false);
+        external_->setRenderHint(QPainter::TextAntialiasing, false);
+        external_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
+}
+
+CDC::~CDC()
+{
+    suspendPainter();
+    if (external_)
+        external_->restore();
+}
 
 bool CDC::CreateCompatibleDC(CDC*)
 {
@@ -146,6 +164,8 @@ bool CDC::exactImageTarget() const { return targetImage() != nullptr && mapMode_
 
 QPainter* CDC::painter()
 {
+    if (external_)
+        return external_;
     if (painter_)
         return painter_.get();
     QPaintDevice* dev = targetImage() ? static_cast<QPaintDevice*>(targetImage()) : device_;
@@ -159,8 +179,7 @@ QPainter* CDC::painter()
     p->setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (clipped_)
         p->setClipRegion(clip_);
-    if (mapMode_ == MM_LOMETRIC)
-        p->setWorldTransform(QTransform::fromScale(scaleX(), -scaleY()));
+    p->setWorldTransform(mapping());
     painter_ = std::move(p);
     return painter_.get();
 }
@@ -179,16 +198,16 @@ void CDC::setClipRegion(const QRegion& region)
 {
     clipped_ = true;
     clip_ = region;
-    if (painter_)
-        painter_->setClipRegion(clip_);
+    if (QPainter* p = activePainter())
+        p->setClipRegion(clip_);
 }
 
 void CDC::clearClipRegion()
 {
     clipped_ = false;
     clip_ = QRegion();
-    if (painter_)
-        painter_->setClipping(false);
+    if (QPainter* p = activePainter())
+        p->setClipping(false);
 }
 
 CPen* CDC::SelectObject(CPen* pen)
@@ -263,13 +282,19 @@ double CDC::scaleY() const
     return dev ? dev->logicalDpiY() / 254.0 : 1.0;
 }
 
+QTransform CDC::mapping() const
+{
+    const QTransform own = (mapMode_ == MM_LOMETRIC) ? QTransform::fromScale(scaleX(), -scaleY()) : QTransform();
+    return own * base_;
+}
+
 int CDC::SetMapMode(int mode)
 {
     int old = mapMode_;
     if (mode == MM_TEXT || mode == MM_LOMETRIC) {
         mapMode_ = mode;
-        if (painter_)
-            painter_->setWorldTransform(mode == MM_LOMETRIC ? QTransform::fromScale(scaleX(), -scaleY()) : QTransform());
+        if (QPainter* p = activePainter())
+            p->setWorldTransform(mapping());
     }
     return old;
 }
@@ -281,7 +306,7 @@ void CDC::fillLogical(const QRectF& r, const QColor& c)
     QPainter* p = painter();
     if (!p || r.width() <= 0 || r.height() <= 0)
         return;
-    if (mapMode_ == MM_TEXT)
+    if (mapMode_ == MM_TEXT && base_.isIdentity())
         p->fillRect(r.toRect(), c);
     else
         p->fillRect(r, c);

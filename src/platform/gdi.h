@@ -150,6 +150,9 @@ public:
     CDC();  // an empty memory device context; see CreateCompatibleDC
     explicit CDC(QImage* image);
     explicit CDC(QPaintDevice* device);
+    // Draws through a painter that is already active (a print preview's);
+    // its state is saved here and restored when this context ends.
+    explicit CDC(QPainter* painter);
     ~CDC();
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
@@ -210,16 +213,20 @@ public:
     double scaleY() const;
 
 private:
-    QPainter* painter();
+    QPainter* painter();  // begins one when needed
+    QPainter* activePainter() const { return external_ ? external_ : painter_.get(); }
     void suspendPainter();
     QImage* targetImage() const;
     bool exactImageTarget() const;
     void fillLogical(const QRectF& r, const QColor& c);
     void strokeLine(int x1, int y1, int x2, int y2);
     QFont resolvedFont() const;
+    QTransform mapping() const;  // logical units to device pixels
 
     QImage* image_ = nullptr;
     QPaintDevice* device_ = nullptr;
+    QPainter* external_ = nullptr;
+    QTransform base_;  // the external painter's own transform
     bool memory_ = false;
     std::unique_ptr<QPainter> painter_;
     bool clipped_ = false;

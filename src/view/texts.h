@@ -45,4 +45,8 @@ constexpr const char* starsFor(int32_t difficulty)
 // The application name, also the title banner's text.
 inline constexpr const char* APP_NAME = "簡易ドルカミーネ";
 
+// The main window's title and the document's name.
+inline constexpr const char* WINDOW_TITLE = "解答ツール";
+inline constexpr const char* DOCUMENT_NAME = "ドルカミーネ";
+
 }  // namespace texts

@@ -450,4 +450,38 @@ TEST(Gdi, LoMetricTextIsUpright)
     EXPECT_TRUE(colours(a, QRect(20, 30, 200, 60)).count(BLUE));
 }
 
+TEST(Gdi, AnActivePainterCanBeDrawnThroughAndKeepsItsState)
+{
+    // The page drawn through a painter someone else began gives the same
+    // pixels as drawn on the image directly, and the painter's own state is
+    // back afterwards.
+    auto drawPage = [](CDC& dc) {
+        dc.SetMapMode(MM_LOMETRIC);
+        CPen thick(PS_SOLID, 10, RED);
+        CPen* old = dc.SelectObject(&thick);
+        dc.MoveTo(30, -30);
+        dc.LineTo(250, -30);
+        dc.SelectObject(old);
+        dc.Rectangle(30, -60, 110, -140);
+        dc.SetTextColor(BLUE);
+        dc.TextOut(40, -70, "7");
+    };
+    QImage direct = page(300, 200), through = page(300, 200);
+    {
+        CDC dc(&direct);
+        drawPage(dc);
+    }
+    QPainter p(&through);
+    p.setPen(Qt::green);
+    {
+        CDC dc(&p);
+        drawPage(dc);
+    }
+    EXPECT_EQ(p.pen().color(), QColor(Qt::green));
+    EXPECT_TRUE(p.worldTransform().isIdentity());
+    p.end();
+    EXPECT_TRUE(direct == through);
+    EXPECT_EQ(at(through, 100, 30), RED);
+}
+
 }  // namespace
