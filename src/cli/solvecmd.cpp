@@ -38,7 +38,7 @@ int runSolve(const std::vector<std::string>& args, CliStreams& io)
 
     std::string text;
     if (a.has("--json")) {
-        text = "{";
+        text += '{';
         appendResultJson(text);
         text += "}\n";
     } else {
