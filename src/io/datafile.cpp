@@ -55,7 +55,7 @@ public:
         if (offset >= bytes_.size()) {
             std::string what = bytes_.empty() ? "the file is empty"
                                               : "the file ends after " + std::to_string(bytes_.size()) +
-                                                    " bytes, before " + where;
+                                                    (bytes_.size() == 1 ? " byte" : " bytes") + ", before " + where;
             if (needed_ != 0)
                 what += " (this board and history need " + std::to_string(needed_) + " bytes)";
             return refuse(offset, what);

@@ -150,7 +150,7 @@ TEST_F(Cli, BadInputExitsThreeNamingTheFault)
         {{"solve", (dir / "two.txt").string()}, "", {"more than one puzzle line", "lines 1 and 3"}},
         {{"solve", (dir / "none.txt").string()}, "", {"no puzzle line"}},
         {{"text", badDlk}, "", {"offset 1"}},
-        {{"text", "-"}, "3", {"standard input", "ends after 1 bytes"}},
+        {{"text", "-"}, "3", {"standard input", "ends after 1 byte,"}},
         {{"convert", badDlk, "-"}, "", {"offset 1"}},
         {{"convert", "-", (dir / "out.dlk").string()}, CLASSIC + "0", {"has 82"}},
         {{"batch"}, "# header\n" + CLASSIC + "\n\n" + std::string(256, '.').replace(9, 1, "H") + "\n",

@@ -252,7 +252,7 @@ TEST_F(DataFile, ShortFilesAreRefusedWithNothingChanged)
         EXPECT_FALSE(loadDataFile(std::span<const uint8_t>(bytes.data(), len), &fault)) << len;
         EXPECT_EQ(StateCopy::take().differences(afterBadLoad(before)), "") << len << " bytes";
         EXPECT_EQ(fault.offset, len);
-        EXPECT_NE(fault.what.find(len == 0 ? "empty" : "ends after " + std::to_string(len) + " bytes"),
+        EXPECT_NE(fault.what.find(len == 0 ? "empty" : "ends after " + std::to_string(len) + (len == 1 ? " byte," : " bytes,")),
                   std::string::npos)
             << fault.what;
     }
