@@ -177,10 +177,9 @@ QPainter* CDC::painter()
     p->setRenderHint(QPainter::Antialiasing, false);
     p->setRenderHint(QPainter::TextAntialiasing, false);
     p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (clipped_)
-        p->setClipRegion(clip_);
-    p->setWorldTransform(mapping());
     painter_ = std::move(p);
+    applyClip(painter_.get());
+    painter_->setWorldTransform(mapping());
     return painter_.get();
 }
 
@@ -194,20 +193,33 @@ void CDC::suspendPainter()
     }
 }
 
+// The clip is in device pixels: it is set with no transform in force (the
+// painter keeps it in device terms whatever the mapping later).
+void CDC::applyClip(QPainter* p) const
+{
+    if (!p)
+        return;
+    const QTransform t = p->worldTransform();
+    p->setWorldTransform(base_);
+    if (clipped_)
+        p->setClipRegion(clip_);
+    else
+        p->setClipping(false);
+    p->setWorldTransform(t);
+}
+
 void CDC::setClipRegion(const QRegion& region)
 {
     clipped_ = true;
     clip_ = region;
-    if (QPainter* p = activePainter())
-        p->setClipRegion(clip_);
+    applyClip(activePainter());
 }
 
 void CDC::clearClipRegion()
 {
     clipped_ = false;
     clip_ = QRegion();
-    if (QPainter* p = activePainter())
-        p->setClipping(false);
+    applyClip(activePainter());
 }
 
 CPen* CDC::SelectObject(CPen* pen)

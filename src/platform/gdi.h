@@ -161,7 +161,8 @@ public:
     bool CreateCompatibleDC(CDC* reference);
     void DeleteDC();
 
-    // Drawing is limited to this region, in device pixels (none: no limit).
+    // Drawing is limited to this region, in device pixels (none: no limit;
+    // with a painter of someone else's, in the pixels of its own transform).
     void setClipRegion(const QRegion& region);
     void clearClipRegion();
     bool hasClipRegion() const { return clipped_; }
@@ -216,6 +217,7 @@ private:
     QPainter* painter();  // begins one when needed
     QPainter* activePainter() const { return external_ ? external_ : painter_.get(); }
     void suspendPainter();
+    void applyClip(QPainter* p) const;
     QImage* targetImage() const;
     bool exactImageTarget() const;
     void fillLogical(const QRectF& r, const QColor& c);

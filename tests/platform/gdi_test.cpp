@@ -425,6 +425,26 @@ TEST(Gdi, LoMetricMapsTenthsOfMillimetresWithYUpwards)
     EXPECT_EQ(at(img, 100, 140), BLUE);
 }
 
+TEST(Gdi, ClipRegionIsInDevicePixelsWhateverTheMapping)
+{
+    for (bool clipFirst : {true, false}) {
+        SCOPED_TRACE(clipFirst ? "clip, then mapping" : "mapping, then clip");
+        QImage img = page(200, 200);
+        CDC dc(&img);
+        CBrush teal(TEAL);
+        dc.SelectObject(&teal);
+        if (clipFirst)
+            dc.setClipRegion(QRegion(QRect(0, 0, 50, 200)));
+        dc.SetMapMode(MM_LOMETRIC);
+        dc.Rectangle(0, 0, 10, -10);  // begins the painter
+        if (!clipFirst)
+            dc.setClipRegion(QRegion(QRect(0, 0, 50, 200)));
+        dc.Rectangle(0, 0, 150, -150);
+        EXPECT_EQ(at(img, 40, 100), TEAL);
+        EXPECT_EQ(at(img, 60, 100), WHITE);
+    }
+}
+
 TEST(Gdi, LoMetricTextIsUpright)
 {
     // The same text at the same device point, once through the 0.1 mm
