@@ -99,10 +99,10 @@ int main(int argc, char** argv)
         {"16x16_given30", {partOfGrid(30)}, 0, true},
         {"16x16_given45", {partOfGrid(45)}, 0, true},
         {"16x16_clues100_x10", loadSet("16x16_clues100_100.txt", 10), 0, true},
-        {"16x16_diag_clues90_x5", loadSet("16x16_diag_clues90_50.txt", 5), 1, true},
+        {"16x16_diag_clues90_x2", loadSet("16x16_diag_clues90_50.txt", 2), 1, true},
         {"9x9_mixed_x200", loadSet("qq_mixed_1000.txt", 200), 0, false},
         {"9x9_hard_top1465_x100", loadSet("top1465.txt", 100), 0, false},
-        {"9x9_hardest_x50", loadSet("forum_hardest_1106.txt", 50), 0, false},
+        {"9x9_hardest_x20", loadSet("forum_hardest_1106.txt", 20), 0, true},
         {"9x9_diag_clues20_x100", loadSet("diag_clues20_500.txt", 100), 1, false},
     };
     for (const Case& c : cases)
@@ -111,6 +111,7 @@ int main(int argc, char** argv)
             auto* b = benchmark::RegisterBenchmark(name.c_str(), [c, engine](benchmark::State& s) {
                 solveSet(s, c.set, c.diagonal, engine);
             });
+            // The reference loops take up to minutes on the heavy boards: fewer runs there.
             b->Unit(benchmark::kMillisecond)->Repetitions(c.heavy && engine == SolverEngine::Reference ? 3 : 5);
             b->ReportAggregatesOnly(true);
             if (c.heavy)

@@ -162,7 +162,7 @@ private:
     void storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const;
 
     void dropOpen(int c, uint16_t bits);
-    void dropOne(int c, int digitIndex);
+    void dropOne(int c, int digitIndex, uint64_t skipUnits = 0);
     void exclude(int c, int d)
     {
         if (s_.open[c] >> (d - 1) & 1)
@@ -282,7 +282,8 @@ void Engine::dropOpen(int c, uint16_t bits)
 }
 
 // The same for one open mark, the common case: a peer losing a placed digit.
-inline void Engine::dropOne(int c, int d)
+// The counts of the units in skipUnits are left to the caller.
+inline void Engine::dropOne(int c, int d, uint64_t skipUnits)
 {
     // Only empty cells have open marks, so c is empty.
     const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~(1u << d));
@@ -297,6 +298,8 @@ inline void Engine::dropOne(int c, int d)
     const uint8_t* units = g_.cellUnit[c];
     for (int k = 0, end = g_.cellUnitCount[c]; k < end; ++k) {
         const int u = units[k];
+        if (skipUnits >> u & 1)
+            continue;
         const int left = --s_.count[u][d];
         if (left <= 1) {
             if (left == 1)
@@ -316,10 +319,16 @@ void Engine::place(int c, int d)
     if (s_.open[c])
         dropOpen(c, s_.open[c]);
     const uint16_t bit = static_cast<uint16_t>(1u << (d - 1));
+    // Every cell of the placed cell's own units loses d, so their counts of d
+    // end at 0: set them once instead of counting each peer down.
+    const uint64_t ownUnits = g_.cellUnitMask[c];
     const uint8_t* peers = g_.peer[c];
     for (int k = 0, end = g_.peerCount[c]; k < end; ++k)
         if (s_.open[peers[k]] & bit)
-            dropOne(peers[k], d - 1);
+            dropOne(peers[k], d - 1, ownUnits);
+    for (int k = 0, end = g_.cellUnitCount[c]; k < end; ++k)
+        s_.count[g_.cellUnit[c][k]][d - 1] = 0;
+    s_.unitsWithOne[d - 1] &= ~ownUnits;
     --s_.remaining;
     progress_ = 1;
 }
