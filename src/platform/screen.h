@@ -5,7 +5,7 @@
 // when an erase was asked. The window then shows the image.
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/dc.h"
 
 #include <QImage>
 #include <QRegion>

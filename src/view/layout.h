@@ -4,7 +4,7 @@
 // them. n is the board edge g_size (9 or 16), b the box edge g_boxSize.
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/dc.h"
 #include "platform/screen.h"
 
 namespace layout {

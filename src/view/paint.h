@@ -1,7 +1,7 @@
 // The painting of the board window.
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/dc.h"
 
 #include <functional>
 

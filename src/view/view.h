@@ -3,7 +3,7 @@
 // image clipped to it and the widget shows the result.
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/dc.h"
 #include "platform/screen.h"
 
 #include <QSize>

@@ -1,6 +1,6 @@
 // The committed sprite sheet against its layout: every image where the
 // painting copies it from, in its colours, and white everywhere else.
-#include "platform/gdi.h"
+#include "platform/dc.h"
 #include "support/qtapp.h"
 #include "view/layout.h"
 #include "view/paint.h"

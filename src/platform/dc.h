@@ -64,23 +64,23 @@ constexpr DWORD SRCAND = 2;   // destination := destination AND source
 // Bitmap resources are looked up in the Qt resources as ":/bitmap/<id>".
 QString bitmapResourcePath(int id);
 
-class CGdiObject {
+class CDrawingObject {
 public:
     enum class Kind { Pen, Brush, Font, Bitmap };
-    explicit CGdiObject(Kind k) : kind_(k) {}
-    virtual ~CGdiObject() = default;
-    CGdiObject(const CGdiObject&) = delete;
-    CGdiObject& operator=(const CGdiObject&) = delete;
+    explicit CDrawingObject(Kind k) : kind_(k) {}
+    virtual ~CDrawingObject() = default;
+    CDrawingObject(const CDrawingObject&) = delete;
+    CDrawingObject& operator=(const CDrawingObject&) = delete;
     Kind kind() const { return kind_; }
 
 private:
     Kind kind_;
 };
 
-class CPen : public CGdiObject {
+class CPen : public CDrawingObject {
 public:
-    CPen() : CGdiObject(Kind::Pen) {}
-    CPen(int style, int width, COLORREF color) : CGdiObject(Kind::Pen) { CreatePen(style, width, color); }
+    CPen() : CDrawingObject(Kind::Pen) {}
+    CPen(int style, int width, COLORREF color) : CDrawingObject(Kind::Pen) { CreatePen(style, width, color); }
     bool CreatePen(int style, int width, COLORREF color);
     int style() const { return style_; }
     int width() const { return width_; }
@@ -93,10 +93,10 @@ private:
 };
 
 // Solid brushes only; a null brush leaves the inside of a figure alone.
-class CBrush : public CGdiObject {
+class CBrush : public CDrawingObject {
 public:
-    CBrush() : CGdiObject(Kind::Brush) {}
-    explicit CBrush(COLORREF color) : CGdiObject(Kind::Brush) { CreateSolidBrush(color); }
+    CBrush() : CDrawingObject(Kind::Brush) {}
+    explicit CBrush(COLORREF color) : CDrawingObject(Kind::Brush) { CreateSolidBrush(color); }
     bool CreateSolidBrush(COLORREF color);
     static CBrush* nullBrush();
     bool isNull() const { return null_; }
@@ -107,9 +107,9 @@ private:
     COLORREF color_ = RGB(255, 255, 255);
 };
 
-class CFont : public CGdiObject {
+class CFont : public CDrawingObject {
 public:
-    CFont() : CGdiObject(Kind::Font) {}
+    CFont() : CDrawingObject(Kind::Font) {}
     // height: the character cell height in logical units; weight 400 normal,
     // 700 bold. The face falls back to an installed Japanese font of the same
     // kind when it is missing.
@@ -126,9 +126,9 @@ private:
     QString face_;
 };
 
-class CBitmap : public CGdiObject {
+class CBitmap : public CDrawingObject {
 public:
-    CBitmap() : CGdiObject(Kind::Bitmap) {}
+    CBitmap() : CDrawingObject(Kind::Bitmap) {}
     // Loads bitmap resource `id` (":/bitmap/<id>"); false when there is none.
     bool LoadBitmap(int id);
     bool LoadBitmap(const QString& path);

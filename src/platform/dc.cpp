@@ -1,4 +1,4 @@
-#include "platform/gdi.h"
+#include "platform/dc.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,5 +1,5 @@
 // The drawing layer's pixel rules, read back from QImages.
-#include "platform/gdi.h"
+#include "platform/dc.h"
 #include "support/qtapp.h"
 
 #include <QGuiApplication>
@@ -39,7 +39,7 @@ std::string hex(COLORREF c)
 
 // ------------------------------------------------------------ objects
 
-TEST(Gdi, SelectObjectReturnsThePreviousObjectOfItsKind)
+TEST(DeviceContext, SelectObjectReturnsThePreviousObjectOfItsKind)
 {
     QImage img = blank();
     CDC dc(&img);
@@ -70,7 +70,7 @@ TEST(Gdi, SelectObjectReturnsThePreviousObjectOfItsKind)
     EXPECT_EQ(mem.SelectObject(stockBitmap), &bmp);
 }
 
-TEST(Gdi, TextStateSettersReturnThePreviousValue)
+TEST(DeviceContext, TextStateSettersReturnThePreviousValue)
 {
     QImage img = blank();
     CDC dc(&img);
@@ -96,7 +96,7 @@ struct RectCase {
     int lastPen;    // rightmost pen pixel
 };
 
-TEST(Gdi, RectangleFillsAndStrokesCentredOnTheEdges)
+TEST(DeviceContext, RectangleFillsAndStrokesCentredOnTheEdges)
 {
     const RectCase cases[] = {
         {1, 10, 10, 29, 29},  // a 1-unit pen lies on the outermost pixels
@@ -126,7 +126,7 @@ TEST(Gdi, RectangleFillsAndStrokesCentredOnTheEdges)
     }
 }
 
-TEST(Gdi, NullPenAndNullBrushLeaveTheirPartAlone)
+TEST(DeviceContext, NullPenAndNullBrushLeaveTheirPartAlone)
 {
     QImage img = blank();
     CDC dc(&img);
@@ -149,7 +149,7 @@ TEST(Gdi, NullPenAndNullBrushLeaveTheirPartAlone)
     EXPECT_EQ(at(img2, 15, 15), WHITE);
 }
 
-TEST(Gdi, ThickLinesAreCentredBandsReachingPastTheirEnds)
+TEST(DeviceContext, ThickLinesAreCentredBandsReachingPastTheirEnds)
 {
     struct LineCase {
         int width;
@@ -182,7 +182,7 @@ TEST(Gdi, ThickLinesAreCentredBandsReachingPastTheirEnds)
     }
 }
 
-TEST(Gdi, MoveToReturnsTheOldPositionAndLineToMovesIt)
+TEST(DeviceContext, MoveToReturnsTheOldPositionAndLineToMovesIt)
 {
     QImage img = blank();
     CDC dc(&img);
@@ -191,7 +191,7 @@ TEST(Gdi, MoveToReturnsTheOldPositionAndLineToMovesIt)
     EXPECT_EQ(dc.MoveTo(1, 1), QPoint(15, 6));
 }
 
-TEST(Gdi, DrawingStaysInsideTheClipRegion)
+TEST(DeviceContext, DrawingStaysInsideTheClipRegion)
 {
     QImage img = blank();
     CDC dc(&img);
@@ -207,7 +207,7 @@ TEST(Gdi, DrawingStaysInsideTheClipRegion)
 
 // ------------------------------------------------------------ arcs
 
-TEST(Gdi, ArcWithCoincidingEndsIsAFullEllipseInsideItsRectangle)
+TEST(DeviceContext, ArcWithCoincidingEndsIsAFullEllipseInsideItsRectangle)
 {
     QImage img = blank();
     CDC dc(&img);
@@ -233,7 +233,7 @@ TEST(Gdi, ArcWithCoincidingEndsIsAFullEllipseInsideItsRectangle)
     }
 }
 
-TEST(Gdi, ArcRunsCounterClockwiseFromStartToEnd)
+TEST(DeviceContext, ArcRunsCounterClockwiseFromStartToEnd)
 {
     // From the right-hand point to the top point: the upper right quarter.
     QImage img = blank();
@@ -264,7 +264,7 @@ QImage pattern(int w, int h, uint32_t seed)
     return img;
 }
 
-TEST(Gdi, BitBltSrcAndIsDestinationAndSourceOnEveryPixel)
+TEST(DeviceContext, BitBltSrcAndIsDestinationAndSourceOnEveryPixel)
 {
     const QImage dstBefore = pattern(60, 60, 1);
     CBitmap bmp;
@@ -287,7 +287,7 @@ TEST(Gdi, BitBltSrcAndIsDestinationAndSourceOnEveryPixel)
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(Gdi, BitBltSrcCopyCopiesExactlyAndOnlyInsideClipAndImage)
+TEST(DeviceContext, BitBltSrcCopyCopiesExactlyAndOnlyInsideClipAndImage)
 {
     CBitmap bmp;
     bmp.image() = pattern(40, 40, 3);
@@ -311,7 +311,7 @@ TEST(Gdi, BitBltSrcCopyCopiesExactlyAndOnlyInsideClipAndImage)
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(Gdi, DrawingAfterABitBltContinuesWithTheSameClip)
+TEST(DeviceContext, DrawingAfterABitBltContinuesWithTheSameClip)
 {
     CBitmap bmp;
     ASSERT_TRUE(bmp.CreateBitmap(10, 10, RED));
@@ -332,7 +332,7 @@ TEST(Gdi, DrawingAfterABitBltContinuesWithTheSameClip)
     EXPECT_EQ(at(dst, 35, 2), WHITE);
 }
 
-TEST(Gdi, MissingBitmapResourceFailsCleanly)
+TEST(DeviceContext, MissingBitmapResourceFailsCleanly)
 {
     CBitmap bmp;
     EXPECT_FALSE(bmp.LoadBitmap(999999));
@@ -358,7 +358,7 @@ std::set<COLORREF> colours(const QImage& img, const QRect& r)
     return out;
 }
 
-TEST(Gdi, OpaqueTextFillsItsCellAndUsesOnlyTwoColours)
+TEST(DeviceContext, OpaqueTextFillsItsCellAndUsesOnlyTwoColours)
 {
     QImage img = blank(200, 40);
     CDC dc(&img);
@@ -377,7 +377,7 @@ TEST(Gdi, OpaqueTextFillsItsCellAndUsesOnlyTwoColours)
     EXPECT_EQ(colours(img, QRect(10 + w, 0, 200 - 10 - w, 40)), std::set<COLORREF>{WHITE});
 }
 
-TEST(Gdi, TransparentTextLeavesTheBackground)
+TEST(DeviceContext, TransparentTextLeavesTheBackground)
 {
     QImage img = blank(200, 40);
     CDC dc(&img);
@@ -400,7 +400,7 @@ QImage page(int w, int h)
     return img;
 }
 
-TEST(Gdi, LoMetricMapsTenthsOfMillimetresWithYUpwards)
+TEST(DeviceContext, LoMetricMapsTenthsOfMillimetresWithYUpwards)
 {
     QImage img = page(400, 400);
     CDC dc(&img);
@@ -425,7 +425,7 @@ TEST(Gdi, LoMetricMapsTenthsOfMillimetresWithYUpwards)
     EXPECT_EQ(at(img, 100, 140), BLUE);
 }
 
-TEST(Gdi, ClipRegionIsInDevicePixelsWhateverTheMapping)
+TEST(DeviceContext, ClipRegionIsInDevicePixelsWhateverTheMapping)
 {
     for (bool clipFirst : {true, false}) {
         SCOPED_TRACE(clipFirst ? "clip, then mapping" : "mapping, then clip");
@@ -445,7 +445,7 @@ TEST(Gdi, ClipRegionIsInDevicePixelsWhateverTheMapping)
     }
 }
 
-TEST(Gdi, LoMetricTextIsUpright)
+TEST(DeviceContext, LoMetricTextIsUpright)
 {
     // The same text at the same device point, once through the 0.1 mm
     // mapping and once in pixels, gives the same pixels.
@@ -470,7 +470,7 @@ TEST(Gdi, LoMetricTextIsUpright)
     EXPECT_TRUE(colours(a, QRect(20, 30, 200, 60)).count(BLUE));
 }
 
-TEST(Gdi, AnActivePainterCanBeDrawnThroughAndKeepsItsState)
+TEST(DeviceContext, AnActivePainterCanBeDrawnThroughAndKeepsItsState)
 {
     // The page drawn through a painter someone else began gives the same
     // pixels as drawn on the image directly, and the painter's own state is
