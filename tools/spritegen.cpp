@@ -483,9 +483,12 @@ QImage makeSheet()
 }
 
 // Icon 128: a 3 x 3 grid of white squares in thick black lines, with 7 top
-// right, 3 middle left and 1 bottom middle.
+// right, 3 middle left and 1 bottom middle, in bold 5 x 6 figures.
 QImage makeIcon128()
 {
+    static const char* const SEVEN[6] = {"#####", "...##", "..##.", "..##.", ".##..", ".##.."};
+    static const char* const THREE[6] = {"####.", "...##", ".###.", "...##", "...##", "####."};
+    static const char* const ONE[6] = {"..##.", ".###.", "..##.", "..##.", "..##.", ".####"};
     QImage img(32, 32, QImage::Format_RGB32);
     img.fill(BLACK);
     QPainter p(&img);
@@ -493,10 +496,15 @@ QImage makeIcon128()
         for (int c = 0; c < 3; ++c)
             p.fillRect(2 + 10 * c, 2 + 10 * r, 8, 8, WHITE);
     p.end();
-    auto digit = [&](int c, int r, int d) { drawSmallNumber(img, 2 + 10 * c + 2, 2 + 10 * r + 1, d, BLACK); };
-    digit(2, 0, 7);
-    digit(0, 1, 3);
-    digit(1, 2, 1);
+    auto figure = [&](int c, int r, const char* const rows[6]) {
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (rows[y][x] == '#')
+                    plot(img, 2 + 10 * c + 1 + x, 2 + 10 * r + 1 + y, BLACK);
+    };
+    figure(2, 0, SEVEN);
+    figure(0, 1, THREE);
+    figure(1, 2, ONE);
     return img;
 }
 
