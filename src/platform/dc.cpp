@@ -393,15 +393,16 @@ bool CDC::Rectangle(int left, int top, int right, int bottom)
         fillLogical(QRectF(left, top, right - left, bottom - top), toQColor(brush_->color()));
     if (pen_->style() == PS_NULL)
         return true;
+    // The outline runs on the outermost pixels of the area (l, r - 1, t,
+    // b - 1), each edge a band of the pen's width centred on it as a line is.
     const int w = pen_->width();
-    const int in = (w + 1) / 2;  // units inside each edge
-    const int out = w / 2;       // units outside
     const QColor c = toQColor(pen_->color());
-    const int l0 = left - out, r0 = right + out, t0 = top - out, b0 = bottom + out;
-    fillLogical(QRectF(l0, t0, r0 - l0, w), c);               // top edge
-    fillLogical(QRectF(l0, bottom - in, r0 - l0, w), c);      // bottom edge
-    fillLogical(QRectF(l0, t0, w, b0 - t0), c);               // left edge
-    fillLogical(QRectF(right - in, t0, w, b0 - t0), c);       // right edge
+    const int l0 = bandStart(left, w), r0 = bandStart(right - 1, w) + w;  // exclusive
+    const int t0 = bandStart(top, w), b0 = bandStart(bottom - 1, w) + w;
+    fillLogical(QRectF(l0, t0, r0 - l0, w), c);                       // top edge
+    fillLogical(QRectF(l0, bandStart(bottom - 1, w), r0 - l0, w), c);  // bottom edge
+    fillLogical(QRectF(l0, t0, w, b0 - t0), c);                       // left edge
+    fillLogical(QRectF(bandStart(right - 1, w), t0, w, b0 - t0), c);   // right edge
     return true;
 }
 

@@ -13,9 +13,10 @@
 //   pixels centred on the line, c - w/2 .. c - w/2 + w - 1, and the band runs
 //   w/2 beyond both ends, so thick lines meet in full corners.
 // - Rectangle(l, t, r, b) fills l .. r - 1 by t .. b - 1 with the brush, then
-//   strokes the four edges of that area with the pen centred on them: a pen of
-//   width w covers ceil(w/2) units inside and floor(w/2) outside each edge
-//   (a 1-unit pen therefore lies on l, r - 1, t and b - 1).
+//   strokes the outermost pixel lines of that area (l, r - 1, t, b - 1) with
+//   the pen, each as a band of the pen's width centred on it by the rule for
+//   lines. Nothing is drawn right of r - 1 or below b - 1: a 2-unit pen adds
+//   one column on the left and one row on top, and stays inside elsewhere.
 // - Arc draws on the ellipse inscribed in its bounding rectangle with the
 //   stroke kept inside it; start and end points that coincide give the full
 //   ellipse. The arc runs counter-clockwise from start to end.

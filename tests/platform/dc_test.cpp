@@ -96,13 +96,13 @@ struct RectCase {
     int lastPen;    // rightmost pen pixel
 };
 
-TEST(DeviceContext, RectangleFillsAndStrokesCentredOnTheEdges)
+TEST(DeviceContext, RectangleFillsAndStrokesItsOutermostPixelLines)
 {
     const RectCase cases[] = {
         {1, 10, 10, 29, 29},  // a 1-unit pen lies on the outermost pixels
-        {2, 9, 10, 29, 30},   // 1 inside, 1 outside each edge
-        {3, 9, 11, 28, 30},   // 2 inside, 1 outside
-        {4, 8, 11, 28, 31},   // 2 inside, 2 outside
+        {2, 9, 10, 28, 29},   // bands l-1 .. l and r-2 .. r-1
+        {3, 9, 11, 28, 30},   // bands centred on l and on r-1
+        {4, 8, 11, 27, 30},
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE("pen width " + std::to_string(c.width));

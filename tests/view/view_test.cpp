@@ -100,8 +100,16 @@ TEST_F(View, TheClientImageGrowsWithTheWidget)
     QApplication::processEvents();
     EXPECT_GE(view.screen().image().width(), 1300);
     EXPECT_GE(view.screen().image().height(), 900);
-    // Beyond 1024 x 800 nothing is painted: the erase colour stays.
-    EXPECT_EQ(at(view.screen().image(), 1200, 850), WINDOW_BACKGROUND);
+    // Beyond 1024 x 800 nothing is painted, not even by the background
+    // rectangles' pen: the erase colour stays right up to the edge.
+    const QImage& img = view.screen().image();
+    int painted = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((x >= 1024 || y >= 800) && at(img, x, y) != WINDOW_BACKGROUND)
+                ++painted;
+    EXPECT_EQ(painted, 0);
+    EXPECT_EQ(at(img, 1023, 799), layout::TEAL);
 }
 
 }  // namespace
