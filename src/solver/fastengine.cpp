@@ -21,6 +21,7 @@
 // or excluded (everything else).
 #include "fastengine.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -142,12 +143,25 @@ struct State {
     int32_t difficulty;
 };
 
+// One geometry per box size and diagonal setting, built on first use.
+const Geometry& geometryFor(int boxSize, bool diagonal)
+{
+    static Geometry cache[2][2];
+    static bool built[2][2] = {};
+    Geometry& g = cache[boxSize == 4][diagonal];
+    if (!built[boxSize == 4][diagonal]) {
+        g.build(boxSize, diagonal);
+        built[boxSize == 4][diagonal] = true;
+    }
+    return g;
+}
+
 class Engine {
 public:
     void run();
 
 private:
-    Geometry g_;
+    const Geometry* g_ = nullptr;
     State s_;
     State slotA_;
     State slotB_;
@@ -155,6 +169,7 @@ private:
     bool slotBUsed_ = false;
     uint16_t stalePlaced_[CELLS];  // placed marks of cells that were empty when the solve began
     int status_ = STATUS_NONE;
+    bool repeat_ = false;  // the board holds a digit twice in a unit
     int progress_ = 0;
 
     void load();
@@ -186,17 +201,42 @@ private:
     void trialSearch();
 };
 
+// Takes the board and does what seedCandidates does, in bulk: every filled
+// cell ends with its own digit placed and no open mark, every empty cell
+// loses the digits that stand in its units, and the remaining count drops by
+// one per filled cell. Also notes whether a unit holds a digit twice.
 void Engine::load()
 {
     const int n = g_size;
-    g_.build(g_boxSize, g_diagonal == 1);
+    g_ = &geometryFor(g_boxSize, g_diagonal == 1);
     std::memset(&s_, 0, sizeof s_);
     std::memset(stalePlaced_, 0, sizeof stalePlaced_);
+
+    uint16_t unitDigits[MAX_UNITS] = {};
+    repeat_ = false;
+    int filled = 0;
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
-            const Cell& cell = g_board[col][row];
+            const int code = g_board[col][row].code;
             const int c = cellIndex(col, row);
-            s_.code[c] = cell.code;
+            s_.code[c] = static_cast<uint8_t>(code);
+            if (code == 0)
+                continue;
+            ++filled;
+            const uint16_t bit = static_cast<uint16_t>(1u << (code % 30 - 1));
+            for (int k = 0; k < g_->cellUnitCount[c]; ++k) {
+                uint16_t& digits = unitDigits[g_->cellUnit[c][k]];
+                repeat_ |= (digits & bit) != 0;
+                digits |= bit;
+            }
+        }
+
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int c = cellIndex(col, row);
+            if (s_.code[c] != 0)
+                continue;
+            const Cell& cell = g_board[col][row];
             uint16_t open = 0, placed = 0;
             for (int d = 1; d <= n; ++d) {
                 if (cell.mark[d] == MARK_OPEN)
@@ -204,47 +244,62 @@ void Engine::load()
                 else if (cell.mark[d] == MARK_PLACED)
                     placed |= static_cast<uint16_t>(1u << (d - 1));
             }
+            for (int k = 0; k < g_->cellUnitCount[c]; ++k)
+                open &= static_cast<uint16_t>(~unitDigits[g_->cellUnit[c][k]]);
             s_.open[c] = open;
-            if (cell.code == 0) {
-                stalePlaced_[c] = placed;
-                if (std::popcount(open) <= 1)
-                    s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
-            }
+            stalePlaced_[c] = placed;
+            if (std::popcount(open) <= 1)
+                s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
             for (uint16_t m = open; m; m &= m - 1) {
                 const int d = std::countr_zero(m);
-                for (int k = 0; k < g_.cellUnitCount[c]; ++k)
-                    ++s_.count[g_.cellUnit[c][k]][d];
-                s_.band[d][g_.cellBand[c]] |= g_.cellLaneBit[c];
+                for (int k = 0; k < g_->cellUnitCount[c]; ++k)
+                    ++s_.count[g_->cellUnit[c][k]][d];
+                s_.band[d][g_->cellBand[c]] |= g_->cellLaneBit[c];
             }
         }
-    for (int u = 0; u < g_.unitCount; ++u)
+    for (int u = 0; u < g_->unitCount; ++u)
         for (int d = 0; d < n; ++d)
             if (s_.count[u][d] == 1)
                 s_.unitsWithOne[d] |= uint64_t{1} << u;
-    s_.pairUnits = g_.unitCount == 64 ? ~uint64_t{0} : (uint64_t{1} << g_.unitCount) - 1;
+    s_.pairUnits = g_->unitCount == 64 ? ~uint64_t{0} : (uint64_t{1} << g_->unitCount) - 1;
     for (int box = 0; box < n; ++box)
         s_.boxLineDigits[box] = static_cast<uint16_t>((1u << n) - 1);
-    s_.remaining = g_remaining;
-    s_.difficulty = g_difficulty;
+    s_.remaining = n * n - filled;
+    s_.difficulty = 0;
     status_ = g_status;
-    progress_ = g_progress;
+    progress_ = filled ? 1 : g_progress;
 }
+
+// Four marks at a time: for four digits' open and placed bits, the four mark
+// bytes (open 0, placed 2, otherwise excluded 1).
+struct MarkBytes {
+    uint8_t bytes[16][16][4];
+    constexpr MarkBytes() : bytes{}
+    {
+        for (unsigned open = 0; open < 16; ++open)
+            for (unsigned placed = 0; placed < 16; ++placed)
+                for (int d = 0; d < 4; ++d)
+                    bytes[open][placed][d] = static_cast<uint8_t>(
+                        (open >> d & 1) ? MARK_OPEN : (placed >> d & 1) ? MARK_PLACED : MARK_EXCLUDED);
+    }
+};
+constexpr MarkBytes markBytes;
 
 void Engine::storeCell(Cell& cell, const State& st, int c) const
 {
-    const int n = g_.n;
+    const int n = g_->n;
     cell.code = st.code[c];
-    const uint16_t placed = st.code[c] ? static_cast<uint16_t>(1u << (st.code[c] % 30 - 1)) : stalePlaced_[c];
-    for (int d = 1; d <= n; ++d) {
-        const uint16_t bit = static_cast<uint16_t>(1u << (d - 1));
-        cell.mark[d] = (st.open[c] & bit) ? MARK_OPEN : (placed & bit) ? MARK_PLACED : MARK_EXCLUDED;
-    }
+    const unsigned open = st.open[c];
+    const unsigned placed = st.code[c] ? 1u << (st.code[c] % 30 - 1) : stalePlaced_[c];
+    for (int d = 0; d < n; d += 4)
+        std::memcpy(&cell.mark[d + 1], markBytes.bytes[open >> d & 15][placed >> d & 15],
+                    static_cast<size_t>(std::min(4, n - d)));
 }
 
 void Engine::storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const
 {
-    for (int col = 0; col < g_.n; ++col)
-        for (int row = 0; row < g_.n; ++row)
+    for (int col = 0; col < g_->n; ++col)
+        for (int row = 0; row < g_->n; ++row)
             storeCell(board[col][row], st, cellIndex(col, row));
 }
 
@@ -260,13 +315,13 @@ void Engine::dropOpen(int c, uint16_t bits)
         if (left <= 1)
             s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
         if (left == 2)
-            s_.pairUnits |= g_.cellUnitMask[c];
+            s_.pairUnits |= g_->cellUnitMask[c];
     }
-    s_.boxLineDigits[g_.cellBox[c]] |= bits;
-    const uint8_t* units = g_.cellUnit[c];
-    const int unitCount = g_.cellUnitCount[c];
-    const uint64_t lane = g_.cellLaneBit[c];
-    const int band = g_.cellBand[c];
+    s_.boxLineDigits[g_->cellBox[c]] |= bits;
+    const uint8_t* units = g_->cellUnit[c];
+    const int unitCount = g_->cellUnitCount[c];
+    const uint64_t lane = g_->cellLaneBit[c];
+    const int band = g_->cellBand[c];
     for (uint16_t m = bits; m; m &= m - 1) {
         const int d = std::countr_zero(m);
         s_.band[d][band] &= ~lane;
@@ -292,11 +347,11 @@ inline void Engine::dropOne(int c, int d, uint64_t skipUnits)
     if (left <= 1)
         s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
     else if (left == 2)
-        s_.pairUnits |= g_.cellUnitMask[c];
-    s_.boxLineDigits[g_.cellBox[c]] |= static_cast<uint16_t>(1u << d);
-    s_.band[d][g_.cellBand[c]] &= ~g_.cellLaneBit[c];
-    const uint8_t* units = g_.cellUnit[c];
-    for (int k = 0, end = g_.cellUnitCount[c]; k < end; ++k) {
+        s_.pairUnits |= g_->cellUnitMask[c];
+    s_.boxLineDigits[g_->cellBox[c]] |= static_cast<uint16_t>(1u << d);
+    s_.band[d][g_->cellBand[c]] &= ~g_->cellLaneBit[c];
+    const uint8_t* units = g_->cellUnit[c];
+    for (int k = 0, end = g_->cellUnitCount[c]; k < end; ++k) {
         const int u = units[k];
         if (skipUnits >> u & 1)
             continue;
@@ -321,13 +376,13 @@ void Engine::place(int c, int d)
     const uint16_t bit = static_cast<uint16_t>(1u << (d - 1));
     // Every cell of the placed cell's own units loses d, so their counts of d
     // end at 0: set them once instead of counting each peer down.
-    const uint64_t ownUnits = g_.cellUnitMask[c];
-    const uint8_t* peers = g_.peer[c];
-    for (int k = 0, end = g_.peerCount[c]; k < end; ++k)
+    const uint64_t ownUnits = g_->cellUnitMask[c];
+    const uint8_t* peers = g_->peer[c];
+    for (int k = 0, end = g_->peerCount[c]; k < end; ++k)
         if (s_.open[peers[k]] & bit)
             dropOne(peers[k], d - 1, ownUnits);
-    for (int k = 0, end = g_.cellUnitCount[c]; k < end; ++k)
-        s_.count[g_.cellUnit[c][k]][d - 1] = 0;
+    for (int k = 0, end = g_->cellUnitCount[c]; k < end; ++k)
+        s_.count[g_->cellUnit[c][k]][d - 1] = 0;
     s_.unitsWithOne[d - 1] &= ~ownUnits;
     --s_.remaining;
     progress_ = 1;
@@ -357,7 +412,7 @@ void Engine::nakedSingles()
 
 void Engine::hiddenSingles()
 {
-    for (int d = 0; d < g_.n; ++d) {
+    for (int d = 0; d < g_->n; ++d) {
         if (!s_.unitsWithOne[d])
             continue;
         const uint16_t bit = static_cast<uint16_t>(1u << d);
@@ -367,8 +422,8 @@ void Engine::hiddenSingles()
             if (!pending)
                 break;
             u = std::countr_zero(pending);
-            for (int k = 0; k < g_.unitSize[u]; ++k) {
-                const int c = g_.unitCell[u][k];
+            for (int k = 0; k < g_->unitSize[u]; ++k) {
+                const int c = g_->unitCell[u][k];
                 if (s_.open[c] & bit) {
                     place(c, d + 1);
                     break;
@@ -383,8 +438,8 @@ void Engine::nakedPair()
 {
     while (s_.pairUnits) {
         const int u = std::countr_zero(s_.pairUnits);
-        const int size = g_.unitSize[u];
-        const uint8_t* cells = g_.unitCell[u];
+        const int size = g_->unitSize[u];
+        const uint8_t* cells = g_->unitCell[u];
         uint16_t mask[MAX_SIZE];
         uint8_t at[MAX_SIZE];
         int count = 0;
@@ -411,7 +466,7 @@ void Engine::nakedPair()
                         progress_ = 1;
                     }
                 }
-                if (!g_.unitDiagonal[u])
+                if (!g_->unitDiagonal[u])
                     ++s_.difficulty;
                 return;  // the unit stays marked: the pair is found again next time
             }
@@ -421,15 +476,15 @@ void Engine::nakedPair()
 
 bool Engine::boxLineAt(int box, int d)
 {
-    const int b = g_.b;
+    const int b = g_->b;
     const int bc = box / b;
     const int br = box % b;
     // Both tests need every candidate of the box on one line of B cells.
-    const int inBoxCount = s_.count[2 * g_.n + box][d - 1];
+    const int inBoxCount = s_.count[2 * g_->n + box][d - 1];
     if (inBoxCount == 0 || inBoxCount > b)
         return false;
     const uint64_t* bands = s_.band[d - 1];
-    const uint64_t inBox = bands[br] & g_.boxColumnsMask[bc];
+    const uint64_t inBox = bands[br] & g_->boxColumnsMask[bc];
     if (!inBox)
         return false;
 
@@ -457,7 +512,7 @@ bool Engine::boxLineAt(int box, int d)
         }
     if (rows == 1) {
         const uint16_t outside =
-            static_cast<uint16_t>((bands[br] >> (lastLane * 16)) & ~(g_.boxColumnsMask[bc] >> (lastLane * 16)));
+            static_cast<uint16_t>((bands[br] >> (lastLane * 16)) & ~(g_->boxColumnsMask[bc] >> (lastLane * 16)));
         if (outside) {
             dropOne(cellIndex(std::countr_zero(outside), br * b + lastLane), d - 1);
             return true;
@@ -468,7 +523,7 @@ bool Engine::boxLineAt(int box, int d)
 
 void Engine::boxLine()
 {
-    for (int box = 0; box < g_.n; ++box) {
+    for (int box = 0; box < g_->n; ++box) {
         while (s_.boxLineDigits[box]) {
             const int d = std::countr_zero(s_.boxLineDigits[box]) + 1;
             if (boxLineAt(box, d)) {
@@ -500,7 +555,7 @@ void Engine::propagate(int c, int d)
 
 void Engine::trialSearch()
 {
-    const int n = g_.n;
+    const int n = g_->n;
     slotA_ = s_;
     slotAUsed_ = true;
 
@@ -590,7 +645,10 @@ void Engine::run()
     slotAUsed_ = false;
     slotBUsed_ = false;
     load();
-    for (;;) {
+    // A board that already repeats a digit in a unit has no solution.
+    if (repeat_)
+        status_ = STATUS_CONFLICT;
+    while (!repeat_) {
         progress_ = 0;
         sweep();
         if (status_ == STATUS_CONFLICT)
@@ -626,7 +684,7 @@ void Engine::run()
 
 }  // namespace
 
-void fastSolveLoop()
+void fastSolvePuzzle()
 {
     // About 40 KiB of tables and snapshots: kept off the stack.
     static Engine engine;

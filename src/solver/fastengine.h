@@ -1,6 +1,7 @@
-// The fast engine: continues a solve from freshly seeded marks exactly as the
-// reference driver loop would, then writes the board, the counters and both
-// snapshot slots back as the reference would have left them.
+// The fast engine: the whole of solvePuzzle (seeding, the repeat check, the
+// driver loop) on a compact copy of the board, then the board, the counters
+// and both snapshot slots written back exactly as the reference code leaves
+// them.
 #pragma once
 
-void fastSolveLoop();
+void fastSolvePuzzle();

@@ -198,6 +198,10 @@ int boardRepeatsDigit()
 
 void solvePuzzle()
 {
+    if (g_solverEngine == SolverEngine::Fast) {
+        fastSolvePuzzle();
+        return;
+    }
     seedCandidates();
     // A board that already repeats a digit in a unit has no solution; the
     // passes would solve on around the repeat and could report it solved.
@@ -205,8 +209,5 @@ void solvePuzzle()
         g_status = STATUS_CONFLICT;
         return;
     }
-    if (g_solverEngine == SolverEngine::Reference)
-        referenceSolveLoop();
-    else
-        fastSolveLoop();
+    referenceSolveLoop();
 }
