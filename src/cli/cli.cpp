@@ -12,6 +12,9 @@ const CliCommand* const COMMANDS[] = {
 #ifdef DOLKAMINE_CLI_RENDER
     &RENDER_COMMAND,
 #endif
+#ifdef DOLKAMINE_CLI_DELEGATE
+    &RENDER_DELEGATE, &PRINT_DELEGATE,
+#endif
 };
 
 const CliCommand* findCommand(const std::string& name)
@@ -72,7 +75,7 @@ int runCli(const std::vector<std::string>& args, CliStreams& io)
         return EXIT_USAGE;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (asksForHelp(rest)) {
+    if (command->help && asksForHelp(rest)) {
         io.out << command->help;
         io.out.flush();
         return io.out ? EXIT_OK : EXIT_NO_OUTPUT;

@@ -13,7 +13,7 @@
 struct CliCommand {
     const char* name;
     const char* summary;  // one line for the overall help
-    const char* help;     // the whole --help text
+    const char* help;     // the whole --help text; null: the command reads --help itself
     int (*run)(const std::vector<std::string>& args, CliStreams& io);
 };
 
@@ -23,6 +23,11 @@ extern const CliCommand CONVERT_COMMAND;
 extern const CliCommand TEXT_COMMAND;
 #ifdef DOLKAMINE_CLI_RENDER
 extern const CliCommand RENDER_COMMAND;  // Qt Gui: only in builds with the window parts
+#endif
+#ifdef DOLKAMINE_CLI_DELEGATE
+// In the plain program: the painted subcommands, run by dolkamine-cli-qt.
+extern const CliCommand RENDER_DELEGATE;
+extern const CliCommand PRINT_DELEGATE;
 #endif
 
 // Thrown to end a run: runCli prints the message on the error stream and
