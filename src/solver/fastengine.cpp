@@ -21,7 +21,6 @@
 // or excluded (everything else).
 #include "fastengine.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -291,9 +290,11 @@ void Engine::storeCell(Cell& cell, const State& st, int c) const
     cell.code = st.code[c];
     const unsigned open = st.open[c];
     const unsigned placed = st.code[c] ? 1u << (st.code[c] % 30 - 1) : stalePlaced_[c];
-    for (int d = 0; d < n; d += 4)
-        std::memcpy(&cell.mark[d + 1], markBytes.bytes[open >> d & 15][placed >> d & 15],
-                    static_cast<size_t>(std::min(4, n - d)));
+    int d = 0;
+    for (; d + 4 <= n; d += 4)
+        std::memcpy(&cell.mark[d + 1], markBytes.bytes[open >> d & 15][placed >> d & 15], 4);
+    for (; d < n; ++d)
+        cell.mark[d + 1] = markBytes.bytes[open >> d & 1][placed >> d & 1][0];
 }
 
 void Engine::storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const
