@@ -5,6 +5,7 @@
 
 #include "platform/dc.h"
 #include "platform/screen.h"
+#include "view/commands.h"
 
 #include <QSize>
 #include <QWidget>
@@ -31,6 +32,26 @@ public:
 
     QSize sizeHint() const override;
 
+    // Commands (commands.cpp). OnCmdMsg runs the view's handler of command
+    // id, or with cmdUI its update handler; false when the view has none.
+    bool OnCmdMsg(unsigned id, CCmdUI* cmdUI = nullptr);
+    void OnFileOpen();
+    void OnFileSaveAs();
+    void OnFileSaveText();
+    void OnSize9();
+    void OnSize16();
+    void OnDiagonalOff();
+    void OnDiagonalOn();
+    void OnUpdateSize9(CCmdUI* pCmdUI);
+    void OnUpdateSize16(CCmdUI* pCmdUI);
+    void OnUpdateDiagonalOff(CCmdUI* pCmdUI);
+    void OnUpdateDiagonalOn(CCmdUI* pCmdUI);
+    // Loads the data file at path as the load command does after its dialog.
+    void openDataFile(const std::string& path);
+    // Where the commands ask for paths and confirmations (the application's
+    // dialogs, or a test's answers).
+    void setPrompts(ViewPrompts prompts) { prompts_ = std::move(prompts); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -40,7 +61,12 @@ private:
     // as the window system reports it), position kept.
     void fitMainWindow(int cx, int cy);
 
+    // The size commands: dialog 131, then the reset deferred to the next paint.
+    void changeBoxSize(uint8_t boxSize);
+    void setDiagonal(int32_t diagonal);
+
     CScreen screen_;
+    ViewPrompts prompts_;
     bool inPaintEvent_ = false;
     QSize lastFit_;
     int fits_ = 0;

@@ -1,0 +1,119 @@
+#include "app/app.h"
+
+#include "app/apptexts.h"
+#include "app/dialogs.h"
+#include "app/doc.h"
+#include "app/mainframe.h"
+#include "view/paint.h"
+#include "view/texts.h"
+#include "view/view.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QPixmap>
+
+CDolkamineApp::CDolkamineApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    initViewResources();
+    setApplicationName(QString::fromUtf8(texts::APP_NAME));
+    setApplicationVersion(QString::fromUtf8(apptexts::APP_VERSION));
+    setDesktopFileName(QStringLiteral("dolkamine"));
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/icon/128"))));
+}
+
+CDolkamineApp::~CDolkamineApp() { ExitInstance(); }
+
+CDolkamineApp* CDolkamineApp::instance() { return qobject_cast<CDolkamineApp*>(QCoreApplication::instance()); }
+
+QString CDolkamineApp::dataFileArgument(const QStringList& arguments)
+{
+    bool optionsEnd = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (!optionsEnd && a == QStringLiteral("--")) {
+            optionsEnd = true;
+            continue;
+        }
+        if (optionsEnd || !a.startsWith(QLatin1Char('-')))
+            return a;
+    }
+    return QString();
+}
+
+bool CDolkamineApp::InitInstance(const QStringList& arguments)
+{
+    ExitInstance();
+    doc_ = std::make_unique<CDolkamineDoc>();
+    m_pMainWnd = std::make_unique<CMainFrame>(doc_.get());
+    // A data file named on the command line is loaded into the board as the
+    // load command does; one that cannot be read shows the bad-file status.
+    const QString file = dataFileArgument(arguments);
+    if (!file.isEmpty())
+        m_pMainWnd->view()->openDataFile(QFile::encodeName(file).toStdString());
+    m_pMainWnd->show();
+    return true;
+}
+
+void CDolkamineApp::ExitInstance()
+{
+    if (m_pMainWnd)
+        m_pMainWnd->close();
+    m_pMainWnd.reset();
+    doc_.reset();
+}
+
+bool CDolkamineApp::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
+{
+    if (cmdUI)
+        return false;  // no update handlers
+    switch (id) {
+    case ID_APP_ABOUT: OnAppAbout(); return true;
+    case ID_HELP_RULES: OnHelpRules(); return true;
+    case ID_HELP_SETUP: OnHelpSetup(); return true;
+    case ID_HELP_ANSWER: OnHelpAnswer(); return true;
+    case ID_FILE_NEW: OnFileNew(); return true;
+    case ID_APP_EXIT: OnAppExit(); return true;
+    default: return false;
+    }
+}
+
+// Each dialog lives while its handler runs, owned by the main window, and
+// changes nothing.
+void CDolkamineApp::OnAppAbout()
+{
+    CAboutDlg dlg(m_pMainWnd.get());
+    dlg.DoModal();
+}
+
+void CDolkamineApp::OnHelpRules()
+{
+    CRulesDlg dlg(m_pMainWnd.get());
+    dlg.DoModal();
+}
+
+void CDolkamineApp::OnHelpSetup()
+{
+    CSetupHelpDlg dlg(m_pMainWnd.get());
+    dlg.DoModal();
+}
+
+void CDolkamineApp::OnHelpAnswer()
+{
+    CAnswerHelpDlg dlg(m_pMainWnd.get());
+    dlg.DoModal();
+}
+
+void CDolkamineApp::OnFileNew()
+{
+    // The one document is reused. It is never modified, so nothing asks to
+    // save, and a new document resets nothing: the board stays as it is.
+    if (doc_)
+        doc_->OnNewDocument();
+}
+
+void CDolkamineApp::OnAppExit()
+{
+    // Closing the last window ends the message loop; nothing asks to save.
+    if (m_pMainWnd)
+        m_pMainWnd->close();
+}

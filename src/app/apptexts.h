@@ -1,0 +1,90 @@
+// The texts of the application shell, UTF-8: menus, dialogs, file filters and
+// the messages of failed writes. Half-width katakana and full-width spaces
+// (U+3000) are part of the texts as written here.
+#pragma once
+
+namespace apptexts {
+
+// Menu titles.
+inline constexpr const char* MENU_FILE = "ﾌｧｲﾙ(&F)";
+inline constexpr const char* MENU_SETTINGS = "設定(&S)";
+inline constexpr const char* MENU_HELP = "ﾍﾙﾌﾟ(&H)";
+
+// File menu.
+inline constexpr const char* ITEM_OPEN = "ﾃﾞｰﾀを読み込む(&O)";
+inline constexpr const char* ITEM_SAVE_AS = "ﾃﾞｰﾀを保存する(&A)";
+inline constexpr const char* ITEM_SAVE_TEXT = "ﾃｷｽﾄ形式で保存(&T)";
+inline constexpr const char* ITEM_PRINT = "印刷(&P)";
+inline constexpr const char* ITEM_PRINT_PREVIEW = "印刷ﾌﾟﾚﾋﾞｭｰ(&V)";
+inline constexpr const char* ITEM_PRINT_SETUP = "ﾌﾟﾘﾝﾀの設定(&R)";
+inline constexpr const char* ITEM_EXIT = "終了(&X)";
+
+// Settings menu: a blank before each 9 and two before the mnemonic.
+inline constexpr const char* ITEM_SIZE_9 = " 9* 9  (&M)";
+inline constexpr const char* ITEM_SIZE_16 = "16*16  (&L)";
+inline constexpr const char* ITEM_DIAGONAL_OFF = "対角線なし(&F)";
+inline constexpr const char* ITEM_DIAGONAL_ON = "対角線あり(&N)";
+
+// Help menu: the blank before (&R), (&Q) and (&A) is a full-width space.
+inline constexpr const char* ITEM_HELP_RULES = "ドルカミーネ　ルール説明(&R)";
+inline constexpr const char* ITEM_HELP_SETUP = "操作説明(作成時)　(&Q)";
+inline constexpr const char* ITEM_HELP_ANSWER = "操作説明(解答時)　(&A)";
+inline constexpr const char* ITEM_ABOUT = "ﾊﾞｰｼﾞｮﾝ情報(&V)";
+
+// Dialog 131, the size change.
+inline constexpr const char* SIZE_TITLE = "サイズ変更確認";
+inline constexpr const char* SIZE_QUESTION = "サイズを変更しますか？";
+inline constexpr const char* OK = "OK";
+inline constexpr const char* CANCEL = "ｷｬﾝｾﾙ";
+
+// Dialog 100, the About box.
+inline constexpr const char* ABOUT_TITLE = "ﾊﾞｰｼﾞｮﾝ情報";
+inline constexpr const char* ABOUT_LINE = "簡易ドルカミーネ Ver 2.8";
+
+// Dialog 132, the rules (16*16 half-width, the digits around it full-width;
+// the fourth line ends in both "．" and "。").
+inline constexpr const char* RULES_TITLE = "ドルカミーネ　ルール説明";
+inline constexpr const char* RULES_LINES[6] = {
+    "白マスのすべてに数字を入れることが目的です．",
+    "ただし，以下の条件を満たさないといけません．",
+    "・白マスには，１～９の数字が入ります．（16*16の場合は１～１６）",
+    "・タテ列には、それぞれの列に１～９がひとつずつ入ります．。",
+    "・ヨコ列にも、それぞれの列に１～９がひとつずつ入ります．",
+    "・太線で囲まれたブロックにも、それぞれ１～９がひとつずつ入ります．",
+};
+
+// Dialog 133, setup-mode help. The blanks before "：" are full-width.
+inline constexpr const char* SETUP_HELP_TITLE = "操作説明（作成時）";
+inline constexpr const char* SETUP_HELP_LINES[5] = {
+    "マウス左クリック：マスの中に数字をセットします．",
+    "マウス右クリック：マスの中の数字をクリアします．",
+    "数字バークリック：セットする数字を選択します．",
+    "「全クリア」　　：全ての数字をクリアします．",
+    "「解答モードへ」：解答モードへ移行します．",
+};
+
+// Dialog 134, answer-mode help.
+inline constexpr const char* ANSWER_HELP_TITLE = "操作説明（解答時）";
+inline constexpr const char* ANSWER_HELP_LINES[6] = {
+    "マウス左クリック：マスの中に数字をセットします．",
+    "数字バークリック：セットする数字を選択します．",
+    "「一つ戻る」　　：セットした数字を一つ戻します．",
+    "「最初に戻る」　：解答モードの初期状態に戻ります．",
+    "「自動解答」　　：自動解答を行います．",
+    "「作製モードへ」：作製モードへ移行します．",
+};
+
+// File dialogs: one filter each.
+inline constexpr const char* FILTER_DATA = "Data Files (*.dlk)";
+inline constexpr const char* SUFFIX_DATA = "dlk";
+inline constexpr const char* FILTER_TEXT = "TXTﾌｧｲﾙ (*.txt)";
+inline constexpr const char* SUFFIX_TEXT = "txt";
+
+// A save or export that could not be written (the old file is still whole).
+inline constexpr const char* SAVE_FAILED = "データを保存できませんでした．";
+inline constexpr const char* EXPORT_FAILED = "テキストファイルを保存できませんでした．";
+
+// The desktop entry's name and the version.
+inline constexpr const char* APP_VERSION = "1.0.0.1";
+
+}  // namespace apptexts

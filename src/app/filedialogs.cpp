@@ -1,0 +1,47 @@
+#include "app/filedialogs.h"
+
+#include "app/apptexts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+
+std::unique_ptr<QFileDialog> makeFileDialog(FileCommand command, QWidget* parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    const bool text = command == FileCommand::SaveText;
+    dialog->setNameFilter(QString::fromUtf8(text ? apptexts::FILTER_TEXT : apptexts::FILTER_DATA));
+    dialog->setDefaultSuffix(QString::fromUtf8(text ? apptexts::SUFFIX_TEXT : apptexts::SUFFIX_DATA));
+    // Our own dialog rather than the desktop's, so the suffix and the filter
+    // behave the same everywhere.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    if (command == FileCommand::LoadData) {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        // A name that does not exist may be typed; loading it gives the
+        // bad-file status.
+        dialog->setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    }
+    return dialog;
+}
+
+std::optional<std::string> askPathWithDialog(FileCommand command, QWidget* parent)
+{
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(command, parent);
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(files.front()).toStdString();
+}
+
+void showWriteFailure(FileCommand command, const std::string& path, QWidget* parent)
+{
+    const char* sentence = command == FileCommand::SaveText ? apptexts::EXPORT_FAILED : apptexts::SAVE_FAILED;
+    QMessageBox::warning(parent, QApplication::applicationName(),
+                         QString::fromUtf8(sentence) + QStringLiteral("\n") + QFile::decodeName(path.c_str()));
+}

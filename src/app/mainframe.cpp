@@ -1,0 +1,134 @@
+#include "app/mainframe.h"
+
+#include "app/app.h"
+#include "app/dialogs.h"
+#include "app/doc.h"
+#include "app/filedialogs.h"
+#include "app/menus.h"
+#include "view/texts.h"
+#include "view/view.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+// Update handlers reach a menu item through this.
+class ActionCmdUI : public CCmdUI {
+public:
+    ActionCmdUI(unsigned id, QAction* action) : CCmdUI(id), action_(action) {}
+    void SetCheck(int check) override { action_->setChecked(check != 0); }
+
+private:
+    QAction* action_;
+};
+
+}  // namespace
+
+CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent), doc_(doc)
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    // The caption joins the document's title and the window title.
+    setWindowTitle(doc_->GetTitle() + QStringLiteral(" - ") + QString::fromUtf8(texts::WINDOW_TITLE));
+    view_ = new CDolkamineView(this);
+    view_->setObjectName(QStringLiteral("CDolkamineView"));
+    setCentralWidget(view_);
+    view_->setPrompts(dialogPrompts());
+    buildMenus();
+    buildAccelerators();
+    updateCommandUI();
+}
+
+ViewPrompts CMainFrame::dialogPrompts()
+{
+    ViewPrompts p;
+    p.askPath = [this](FileCommand command) { return askPathWithDialog(command, this); };
+    p.confirmSizeChange = [this] {
+        CSizeConfirmDlg dlg(this);
+        return dlg.DoModal();
+    };
+    p.reportWriteFailure = [this](FileCommand command, const std::string& path, const std::string&) {
+        showWriteFailure(command, path, this);
+    };
+    return p;
+}
+
+void CMainFrame::buildMenus()
+{
+    for (const MenuDef& m : menuTable()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.title));
+        for (const MenuItemDef& item : m.items) {
+            if (!item.text) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            action->setData(item.id);
+            action->setCheckable(item.checkable);
+            const unsigned id = item.id;
+            connect(action, &QAction::triggered, this, [this, id] { routeCommand(id); });
+            actions_[id] = action;
+        }
+        // The check marks are brought up to date whenever a menu opens.
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandUI);
+    }
+    // Printing without the print dialog has no menu item; it still has an
+    // action, so it can be sent like any other command.
+    auto* direct = new QAction(this);
+    direct->setData(ID_FILE_PRINT_DIRECT);
+    connect(direct, &QAction::triggered, this, [this] { routeCommand(ID_FILE_PRINT_DIRECT); });
+    actions_[ID_FILE_PRINT_DIRECT] = direct;
+}
+
+void CMainFrame::buildAccelerators()
+{
+    // The shortcuts sit on actions of their own, outside the menus, so the
+    // menu texts stay exactly as they are (no key names beside them).
+    for (const AcceleratorDef& a : acceleratorTable()) {
+        auto* action = new QAction(this);
+        action->setShortcut(a.key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setData(a.id);
+        const unsigned id = a.id;
+        connect(action, &QAction::triggered, this, [this, id] { routeCommand(id); });
+        addAction(action);
+        accelerators_.push_back(action);
+    }
+}
+
+bool CMainFrame::routeCommand(unsigned id)
+{
+    bool handled = view_->OnCmdMsg(id) || doc_->OnCmdMsg(id, nullptr) || OnCmdMsg(id, nullptr);
+    if (!handled)
+        if (CDolkamineApp* app = CDolkamineApp::instance())
+            handled = app->OnCmdMsg(id, nullptr);
+    if (!handled) {
+        const auto it = attached_.find(id);
+        if (it != attached_.end() && it->second) {
+            it->second();
+            handled = true;
+        }
+    }
+    updateCommandUI();
+    return handled;
+}
+
+void CMainFrame::updateCommandUI()
+{
+    for (const auto& [id, action] : actions_) {
+        if (!action->isCheckable())
+            continue;
+        ActionCmdUI ui(id, action);
+        if (!view_->OnCmdMsg(id, &ui) && !doc_->OnCmdMsg(id, &ui))
+            OnCmdMsg(id, &ui);
+    }
+}
+
+QAction* CMainFrame::commandAction(unsigned id) const
+{
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::setCommandHandler(unsigned id, std::function<void()> handler) { attached_[id] = std::move(handler); }

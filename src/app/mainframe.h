@@ -1,0 +1,63 @@
+// The main window: the menu bar, the accelerators and the board view as its
+// only content (no toolbar, no status bar). Every menu item and accelerator
+// sends its command id through routeCommand, which offers it to the view, the
+// document, the frame and the application in that order; check marks come
+// from the update handlers, run before a menu opens and after each command.
+#pragma once
+
+#include "view/commands.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class CDolkamineDoc;
+class CDolkamineView;
+class QAction;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CDolkamineDoc* doc, QWidget* parent = nullptr);
+
+    CDolkamineView* view() const { return view_; }
+    CDolkamineDoc* document() const { return doc_; }
+
+    // Offers command id to the view, the document, the frame and the
+    // application, then to the handlers attached with setCommandHandler.
+    // Refreshes the check marks afterwards. false when no one handled it.
+    bool routeCommand(unsigned id);
+    // Runs the update handlers of every menu item (the check marks).
+    void updateCommandUI();
+
+    // The frame handles no command of its own.
+    bool OnCmdMsg(unsigned, CCmdUI*) { return false; }
+
+    // The menu action of command id (or, for a command without a menu item
+    // such as ID_FILE_PRINT_DIRECT, an action the frame keeps for it);
+    // null for an id the frame does not know.
+    QAction* commandAction(unsigned id) const;
+    // The actions of the accelerator table, in its order.
+    const std::vector<QAction*>& acceleratorActions() const { return accelerators_; }
+
+    // Attaches the handler of a command that the view hands to the framework
+    // (printing, print preview, printer setup). Routing reaches it after the
+    // four targets found no handler of their own.
+    void setCommandHandler(unsigned id, std::function<void()> handler);
+
+    // The view's prompts: the application's file dialogs, dialog 131 and the
+    // message box of a failed write. Tests put their own in their place.
+    ViewPrompts dialogPrompts();
+
+private:
+    void buildMenus();
+    void buildAccelerators();
+
+    CDolkamineDoc* doc_;
+    CDolkamineView* view_;
+    std::map<unsigned, QAction*> actions_;
+    std::vector<QAction*> accelerators_;
+    std::map<unsigned, std::function<void()>> attached_;
+};

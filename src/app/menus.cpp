@@ -1,0 +1,65 @@
+#include "app/menus.h"
+
+#include "app/apptexts.h"
+#include "view/commands.h"
+
+using namespace apptexts;
+
+const std::vector<MenuDef>& menuTable()
+{
+    static const std::vector<MenuDef> menus = {
+        {MENU_FILE,
+         {
+             {ITEM_OPEN, ID_FILE_OPEN, false},
+             {ITEM_SAVE_AS, ID_FILE_SAVE_AS, false},
+             {ITEM_SAVE_TEXT, ID_FILE_SAVE_TEXT, false},
+             {nullptr, 0, false},
+             {ITEM_PRINT, ID_FILE_PRINT, false},
+             {ITEM_PRINT_PREVIEW, ID_FILE_PRINT_PREVIEW, false},
+             {ITEM_PRINT_SETUP, ID_FILE_PRINT_SETUP, false},
+             {nullptr, 0, false},
+             {ITEM_EXIT, ID_APP_EXIT, false},
+         }},
+        {MENU_SETTINGS,
+         {
+             {ITEM_SIZE_9, ID_SIZE_9, true},
+             {ITEM_SIZE_16, ID_SIZE_16, true},
+             {nullptr, 0, false},
+             {ITEM_DIAGONAL_OFF, ID_DIAGONAL_OFF, true},
+             {ITEM_DIAGONAL_ON, ID_DIAGONAL_ON, true},
+         }},
+        {MENU_HELP,
+         {
+             {ITEM_HELP_RULES, ID_HELP_RULES, false},
+             {nullptr, 0, false},
+             {ITEM_HELP_SETUP, ID_HELP_SETUP, false},
+             {ITEM_HELP_ANSWER, ID_HELP_ANSWER, false},
+             {nullptr, 0, false},
+             {ITEM_ABOUT, ID_APP_ABOUT, false},
+         }},
+    };
+    return menus;
+}
+
+const std::vector<AcceleratorDef>& acceleratorTable()
+{
+    // Only the keys of load, save and print lead anywhere; the edit and pane
+    // keys have no handler and do nothing (undo is a button on the board).
+    static const std::vector<AcceleratorDef> keys = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},
+        {QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
+        {QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), ID_EDIT_CUT},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},
+        {QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
+        {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+    };
+    return keys;
+}

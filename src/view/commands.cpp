@@ -1,0 +1,115 @@
+// The view's menu commands: loading and saving the data file, the text export,
+// the board size and the diagonal rule, with the update handlers that set the
+// check marks of the Settings menu.
+#include "board/board.h"
+#include "io/datafile.h"
+#include "io/textexport.h"
+#include "view/view.h"
+
+namespace {
+
+std::optional<std::string> askPath(const ViewPrompts& prompts, FileCommand command)
+{
+    if (!prompts.askPath)
+        return std::nullopt;
+    return prompts.askPath(command);
+}
+
+}  // namespace
+
+bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
+{
+    if (cmdUI) {
+        switch (id) {
+        case ID_SIZE_9: OnUpdateSize9(cmdUI); return true;
+        case ID_SIZE_16: OnUpdateSize16(cmdUI); return true;
+        case ID_DIAGONAL_OFF: OnUpdateDiagonalOff(cmdUI); return true;
+        case ID_DIAGONAL_ON: OnUpdateDiagonalOn(cmdUI); return true;
+        default: return false;
+        }
+    }
+    switch (id) {
+    case ID_FILE_OPEN: OnFileOpen(); return true;
+    // Ctrl+S saves the board the way "save data" does: the document stores
+    // nothing, so a document save would write an empty file.
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
+    case ID_FILE_SAVE_TEXT: OnFileSaveText(); return true;
+    case ID_SIZE_9: OnSize9(); return true;
+    case ID_SIZE_16: OnSize16(); return true;
+    case ID_DIAGONAL_OFF: OnDiagonalOff(); return true;
+    case ID_DIAGONAL_ON: OnDiagonalOn(); return true;
+    default: return false;
+    }
+}
+
+void CDolkamineView::OnFileOpen()
+{
+    const std::optional<std::string> path = askPath(prompts_, FileCommand::LoadData);
+    if (!path)
+        return;  // cancelled: nothing changes, nothing is repainted
+    openDataFile(*path);
+}
+
+void CDolkamineView::openDataFile(const std::string& path)
+{
+    // A file that cannot be read sets the bad-file status and changes nothing
+    // else; either way the next paint fits the window to the board.
+    loadDataFileAt(path);
+    InvalidateRect(nullptr, false);
+}
+
+void CDolkamineView::OnFileSaveAs()
+{
+    const std::optional<std::string> path = askPath(prompts_, FileCommand::SaveData);
+    if (!path)
+        return;
+    std::string error;
+    if (!saveDataFileAt(*path, &error)) {
+        // The old file is still whole; the user is told, the state is as it was.
+        if (prompts_.reportWriteFailure)
+            prompts_.reportWriteFailure(FileCommand::SaveData, *path, error);
+        return;
+    }
+    InvalidateRect(nullptr, false);
+}
+
+void CDolkamineView::OnFileSaveText()
+{
+    const std::optional<std::string> path = askPath(prompts_, FileCommand::SaveText);
+    if (!path)
+        return;
+    std::string error;
+    if (!saveTextExportAt(*path, &error) && prompts_.reportWriteFailure)
+        prompts_.reportWriteFailure(FileCommand::SaveText, *path, error);
+}
+
+void CDolkamineView::changeBoxSize(uint8_t boxSize)
+{
+    // Asked every time, also when the board already has this size.
+    const int result = prompts_.confirmSizeChange ? prompts_.confirmSizeChange() : IDCANCEL;
+    if (result != IDOK)
+        return;
+    // The reset itself waits for the next paint: phase 0 makes it empty the
+    // board at the new size and fit the window. Until then only the box size
+    // (and so the check mark) has changed.
+    g_boxSize = boxSize;
+    g_paintPhase = PAINT_RESET;
+    InvalidateRect(nullptr, false);
+}
+
+void CDolkamineView::setDiagonal(int32_t diagonal)
+{
+    g_diagonal = diagonal;
+    InvalidateRect(nullptr, false);
+}
+
+void CDolkamineView::OnSize9() { changeBoxSize(3); }
+void CDolkamineView::OnSize16() { changeBoxSize(4); }
+void CDolkamineView::OnDiagonalOff() { setDiagonal(0); }
+void CDolkamineView::OnDiagonalOn() { setDiagonal(1); }
+
+void CDolkamineView::OnUpdateSize9(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_boxSize == 3); }
+void CDolkamineView::OnUpdateSize16(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_boxSize == 4); }
+void CDolkamineView::OnUpdateDiagonalOff(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_diagonal == 0); }
+void CDolkamineView::OnUpdateDiagonalOn(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_diagonal == 1); }

@@ -1,0 +1,65 @@
+// Command ids of the menus and accelerators, the update interface that sets a
+// menu item's check mark, and what the view asks of the window around it when
+// a command needs the user (a path, a confirmation, a failure to report).
+// The view handles its commands here; the dialogs themselves live in the
+// application, which is the only part that opens windows of its own.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// Command ids. The values are fixed: the framework's standard commands keep
+// their usual numbers, the program's own start at 32771.
+constexpr unsigned ID_FILE_NEW = 57600;
+constexpr unsigned ID_FILE_OPEN = 57601;
+constexpr unsigned ID_FILE_SAVE = 57603;
+constexpr unsigned ID_FILE_SAVE_AS = 57604;
+constexpr unsigned ID_FILE_PRINT_SETUP = 57606;
+constexpr unsigned ID_FILE_PRINT = 57607;
+constexpr unsigned ID_FILE_PRINT_DIRECT = 57608;
+constexpr unsigned ID_FILE_PRINT_PREVIEW = 57609;
+constexpr unsigned ID_EDIT_COPY = 57634;
+constexpr unsigned ID_EDIT_CUT = 57635;
+constexpr unsigned ID_EDIT_PASTE = 57637;
+constexpr unsigned ID_EDIT_UNDO = 57643;
+constexpr unsigned ID_APP_ABOUT = 57664;
+constexpr unsigned ID_APP_EXIT = 57665;
+constexpr unsigned ID_NEXT_PANE = 57680;
+constexpr unsigned ID_PREV_PANE = 57681;
+
+constexpr unsigned ID_SIZE_9 = 32771;
+constexpr unsigned ID_SIZE_16 = 32772;
+constexpr unsigned ID_FILE_SAVE_TEXT = 32773;
+constexpr unsigned ID_HELP_RULES = 32774;
+constexpr unsigned ID_HELP_SETUP = 32775;
+constexpr unsigned ID_HELP_ANSWER = 32776;
+constexpr unsigned ID_DIAGONAL_OFF = 32777;
+constexpr unsigned ID_DIAGONAL_ON = 32778;
+
+// Dialog results.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+// What an update handler may change on the item of its command.
+class CCmdUI {
+public:
+    explicit CCmdUI(unsigned id) : m_nID(id) {}
+    virtual ~CCmdUI() = default;
+    virtual void SetCheck(int check) = 0;  // 0 clears the check mark, 1 sets it
+    unsigned m_nID;
+};
+
+// The three file commands that ask for a path.
+enum class FileCommand { LoadData, SaveData, SaveText };
+
+// What the view's commands ask of the application. Each member may be empty;
+// an empty askPath or confirmSizeChange answers as a cancelled dialog.
+struct ViewPrompts {
+    // The full path chosen for the command, or nothing when cancelled.
+    std::function<std::optional<std::string>(FileCommand)> askPath;
+    // Dialog 131: IDOK to change the size, anything else to keep it.
+    std::function<int()> confirmSizeChange;
+    // Tells the user that a file could not be written.
+    std::function<void(FileCommand, const std::string& path, const std::string& reason)> reportWriteFailure;
+};
