@@ -104,17 +104,15 @@ void checkGoodLoad(std::span<const uint8_t> in, const StateCopy& before)
         fail("a variable the file does not carry changed");
 
     // Saved again, the bytes up to the end of the history block come back,
-    // except the paint phase (a good load replaces it) and the split of the
-    // remaining count, which is taken as the number the two bytes make.
+    // except the paint phase (a good load replaces it).
     const std::vector<uint8_t> out = dataFileBytes();
     const size_t end = 8 + static_cast<size_t>(n * n * (n + 1)) + 3 * static_cast<size_t>(now.historyLen + 1);
     if (out.size() != end + 4)
         fail("saved size " + std::to_string(out.size()) + ", expected " + std::to_string(end + 4));
     for (size_t i = 0; i < end; ++i)
-        if (i != 2 && i != 5 && i != 6 && out[i] != in[i])
+        if (i != 2 && out[i] != in[i])
             fail("byte " + std::to_string(i) + " saved differently");
-    auto count = [](uint8_t hi, uint8_t lo) { return 100 * (hi - 0x30) + (lo - 0x30); };
-    if (count(out[5], out[6]) != count(in[5], in[6]) || now.remaining != count(in[5], in[6]))
+    if (now.remaining != 100 * (in[5] - 0x30) + (in[6] - 0x30))
         fail("remaining count");
     if (out[end] != 0x0D || out[end + 1] != 0x0A || out[end + 2] != 0x0D || out[end + 3] != 0x0A)
         fail("line ends");

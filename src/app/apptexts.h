@@ -83,6 +83,8 @@ inline constexpr const char* SUFFIX_TEXT = "txt";
 // A save or export that could not be written (the old file is still whole).
 inline constexpr const char* SAVE_FAILED = "データを保存できませんでした．";
 inline constexpr const char* EXPORT_FAILED = "テキストファイルを保存できませんでした．";
+// A print whose printer (or PDF file) could not be opened.
+inline constexpr const char* PRINT_FAILED = "印刷できませんでした．";
 
 // The desktop entry's name and the version.
 inline constexpr const char* APP_VERSION = "1.0.0.1";

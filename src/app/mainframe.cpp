@@ -5,6 +5,7 @@
 #include "app/doc.h"
 #include "app/filedialogs.h"
 #include "app/menus.h"
+#include "app/printing.h"
 #include "view/texts.h"
 #include "view/view.h"
 
@@ -37,6 +38,12 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     view_->setPrompts(dialogPrompts());
     buildMenus();
     buildAccelerators();
+    // The commands the view and the application hand to the printing
+    // machinery (app/printing).
+    setCommandHandler(ID_FILE_PRINT, [this] { onFilePrint(*view_, false); });
+    setCommandHandler(ID_FILE_PRINT_DIRECT, [this] { onFilePrint(*view_, true); });
+    setCommandHandler(ID_FILE_PRINT_PREVIEW, [this] { onFilePrintPreview(*view_); });
+    setCommandHandler(ID_FILE_PRINT_SETUP, [this] { onFilePrintSetup(this); });
     updateCommandUI();
 }
 

@@ -139,10 +139,16 @@ bool readFile(std::span<const uint8_t> bytes, FileState& f, DataFileFault* fault
 
     // The remaining count is the solver's and is recomputed by every solve, so
     // it is taken as it stands, computed the way the two bytes were written.
+    // Its bytes must be ones a save can write back unchanged: hundreds 0 to 2,
+    // the rest 0 to 99 (a stray byte would come back as another count).
     uint8_t hundreds, rest;
     if (!r.field(5, "the remaining count", hundreds) || !r.field(6, "the remaining count", rest))
         return false;
-    f.remaining = 100 * (static_cast<int>(bytes[5]) - FIELD_OFFSET) + (static_cast<int>(bytes[6]) - FIELD_OFFSET);
+    if (bytes[5] < FIELD_OFFSET || hundreds > 2)
+        return r.outOfRange(5, "the remaining count's hundreds byte", "it must be '0', '1' or '2'");
+    if (bytes[6] < FIELD_OFFSET || rest > 99)
+        return r.outOfRange(6, "the remaining count's second byte", "it holds 0 to 99");
+    f.remaining = 100 * hundreds + rest;
 
     if (!r.field(7, "the status", f.status))
         return false;

@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QWidget>
 
+struct CPrintInfo;
+
 class CDolkamineView : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +31,15 @@ public:
     // The outer size last asked for by a window fit, and how many fits ran.
     QSize lastWindowFit() const { return lastFit_; }
     int windowFitCount() const { return fits_; }
+
+    // Printing (print.cpp): the print job asks the view for the printer
+    // (OnPreparePrinting, false: cancelled) and then for each page.
+    bool OnPreparePrinting(CPrintInfo* pInfo);
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Shows the job's print dialog (none for a preview or a direct print).
+    bool DoPreparePrinting(CPrintInfo* pInfo);
 
     QSize sizeHint() const override;
 

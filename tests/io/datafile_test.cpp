@@ -293,6 +293,9 @@ TEST_F(DataFile, OutOfRangeValuesAreRefusedWithNothingChanged)
         {"digit 17 on 16x16", 4, 3, 0x41},
         {"history count 200", 3, 4, 0xF8},
         {"history count 207", 4, 4, 0xFF},
+        {"remaining count below zero", 3, 5, 0x2F},
+        {"remaining count hundreds 3", 4, 5, '3'},
+        {"remaining count with an oversized rest", 3, 6, 0x94},
         {"status 7", 3, 7, '7'},
         {"status 255", 4, 7, 0x2F},
         {"code 1", 3, cells, 0x31},
@@ -344,8 +347,7 @@ TEST_F(DataFile, ValuesOutsideTheChecksAreTakenAsTheyStand)
     const size_t history = 8 + 810;
     const Case cases[] = {
         {"stray paint phase", 2, 'x'},
-        {"remaining count below zero", 5, 0x2F},
-        {"remaining count with an oversized rest", 6, 0xF0},
+        {"remaining count that no board has", 5, '2'},
         {"placement of digit 0 (undo does not read it)", history + 2, '0'},
         {"trailing slot column", history + 6, 0xFF},
         {"trailing slot row", history + 7, 0x2F},
@@ -366,12 +368,10 @@ TEST_F(DataFile, ValuesOutsideTheChecksAreTakenAsTheyStand)
         ASSERT_TRUE(loadDataFile(file, &fault)) << fault.what;
         EXPECT_EQ(g_paintPhase, PAINT_BACKGROUND);
         EXPECT_EQ(g_remaining, 100 * (file[5] - 0x30) + (file[6] - 0x30));
-        // Written back as read, apart from the paint phase and the split of the count.
+        // Written back as read, apart from the paint phase.
         Bytes again = dataFileBytes();
         if (c.offset == 2)
             EXPECT_EQ(again[2], '1');
-        else if (c.offset == 6)
-            EXPECT_EQ(100 * (again[5] - 0x30) + (again[6] - 0x30), 192);
         else
             EXPECT_EQ(again, file);
     }
