@@ -33,8 +33,22 @@ void CScreen::invalidate(const CRect* rect)
     invalid_ |= add & QRegion(image_.rect());
 }
 
+void CScreen::logRequest(RepaintRequest::Call call, const CRect* rect, unsigned flags)
+{
+    if (requests_.size() >= REQUEST_LOG_SIZE)
+        requests_.erase(requests_.begin());
+    RepaintRequest r;
+    r.call = call;
+    r.whole = rect == nullptr;
+    if (rect)
+        r.rect = *rect;
+    r.flags = flags;
+    requests_.push_back(r);
+}
+
 void CScreen::InvalidateRect(const CRect* rect, bool erase)
 {
+    logRequest(RepaintRequest::INVALIDATE_RECT, rect, erase ? RDW_ERASE : 0);
     invalidate(rect);
     if (erase)
         erase_ = true;
@@ -44,6 +58,7 @@ void CScreen::InvalidateRect(const CRect* rect, bool erase)
 
 void CScreen::RedrawWindow(const CRect* rect, unsigned flags)
 {
+    logRequest(RepaintRequest::REDRAW_WINDOW, rect, flags);
     if (flags & RDW_INVALIDATE)
         invalidate(rect);
     if ((flags & RDW_ERASE) && !invalid_.isEmpty())

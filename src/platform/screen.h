@@ -11,6 +11,7 @@
 #include <QRegion>
 
 #include <functional>
+#include <vector>
 
 // A rectangle in client pixels; right and bottom are excluded.
 struct CRect {
@@ -25,6 +26,17 @@ struct CRect {
 constexpr unsigned RDW_INVALIDATE = 0x0001;  // add the rectangle to the invalid region
 constexpr unsigned RDW_ERASE = 0x0004;       // erase the invalid region before painting
 constexpr unsigned RDW_UPDATENOW = 0x0100;   // paint the invalid region before returning
+
+// One repaint request as the screen received it. The screen keeps the latest
+// few, so a test can check which requests an action made.
+struct RepaintRequest {
+    enum Call { INVALIDATE_RECT, REDRAW_WINDOW };
+    Call call = INVALIDATE_RECT;
+    bool whole = true;   // no rectangle: the whole client area
+    CRect rect;          // the rectangle, when not whole
+    unsigned flags = 0;  // RedrawWindow: its RDW_* flags; InvalidateRect: RDW_ERASE when erase was asked
+    friend bool operator==(const RepaintRequest&, const RepaintRequest&) = default;
+};
 
 // The background of the view's window class.
 constexpr COLORREF WINDOW_BACKGROUND = RGB(255, 255, 255);
@@ -63,13 +75,20 @@ public:
     // Paints the invalid region now, if there is one.
     void UpdateWindow();
 
+    // The latest repaint requests (at most REQUEST_LOG_SIZE), oldest first.
+    static constexpr size_t REQUEST_LOG_SIZE = 64;
+    const std::vector<RepaintRequest>& requestLog() const { return requests_; }
+    void clearRequestLog() { requests_.clear(); }
+
 private:
     void invalidate(const CRect* rect);
+    void logRequest(RepaintRequest::Call call, const CRect* rect, unsigned flags);
 
     QImage image_;
     QRegion invalid_;
     bool erase_ = false;
     int paints_ = 0;
+    std::vector<RepaintRequest> requests_;
     std::function<void(CDC*)> draw_;
     std::function<void()> request_;
     std::function<void(const QRegion&)> painted_;

@@ -87,6 +87,37 @@ constexpr CRect cellRect(int col, int row) { return CRect(cellX(col), cellY(row)
 constexpr CRect digitBarRect(int n) { return CRect(digitBarX(n), 60, boardSpan(n) + 128, boardSpan(n) + 60); }
 constexpr CRect boardRect(int n) { return CRect(50, 60, boardSpan(n) + 77, boardSpan(n) + 87); }
 
+// Hit areas of the mouse input. A press counts only strictly inside one of
+// these rectangles: a press on any of the four bounding lines belongs to no
+// area, so the lines between the areas and the images' outer borders never
+// act. The areas do not overlap.
+constexpr bool strictlyInside(const CRect& r, int x, int y)
+{
+    return r.left < x && x < r.right && r.top < y && y < r.bottom;
+}
+// The board: the N x N cells within the outer border.
+constexpr CRect boardHitArea(int n) { return CRect(BOARD_X, BOARD_Y, BOARD_X + boardSpan(n), BOARD_Y + boardSpan(n)); }
+constexpr int colAt(int x) { return (x - BOARD_X) / PITCH; }
+constexpr int rowAt(int y) { return (y - BOARD_Y) / PITCH; }
+// The digit bar: its N tiles; the digit is counted from the top.
+constexpr CRect digitBarHitArea(int n)
+{
+    return CRect(digitBarX(n), DIGIT_BAR_Y, digitBarX(n) + TILE, DIGIT_BAR_Y + boardSpan(n));
+}
+constexpr int digitAt(int y) { return (y - DIGIT_BAR_Y) / PITCH + 1; }
+// The buttons: between the image's left edge and 100 pixels to the right of
+// it, and between its top edge and 36 pixels below it (the image itself is
+// 101 x 35).
+constexpr int BUTTON_HIT_W = 100, BUTTON_HIT_H = 36;
+constexpr CRect upperButtonHitArea(int n)
+{
+    return CRect(columnX(n), UPPER_BUTTON_Y, columnX(n) + BUTTON_HIT_W, UPPER_BUTTON_Y + BUTTON_HIT_H);
+}
+constexpr CRect lowerButtonHitArea(int n)
+{
+    return CRect(columnX(n), LOWER_BUTTON_Y, columnX(n) + BUTTON_HIT_W, LOWER_BUTTON_Y + BUTTON_HIT_H);
+}
+
 // Colours.
 constexpr COLORREF TEAL = RGB(0, 128, 128);
 constexpr COLORREF BLACK = RGB(0, 0, 0);

@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "view/commands.h"
 
+#include <QPoint>
 #include <QSize>
 #include <QWidget>
 
@@ -31,6 +32,15 @@ public:
     // The outer size last asked for by a window fit, and how many fits ran.
     QSize lastWindowFit() const { return lastFit_; }
     int windowFitCount() const { return fits_; }
+
+    // Mouse input (input.cpp). Every action happens on a press, at a point in
+    // client pixels; a release only ends the capture that its press began.
+    void OnLButtonDown(QPoint point);
+    void OnLButtonUp();
+    void OnRButtonDown(QPoint point);
+    void OnRButtonUp();
+    // True from a button press until the next button release.
+    bool hasCapture() const { return capture_; }
 
     // Printing (print.cpp): the print job asks the view for the printer
     // (OnPreparePrinting, false: cancelled) and then for each page.
@@ -66,11 +76,18 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // SetWindowPos on the main window: outer size cx x cy (frame included,
     // as the window system reports it), position kept.
     void fitMainWindow(int cx, int cy);
+
+    // Mouse capture for the view, from a press to the next release.
+    void SetCapture();
+    void ReleaseCapture();
 
     // The size commands: dialog 131, then the reset deferred to the next paint.
     void changeBoxSize(uint8_t boxSize);
@@ -79,6 +96,8 @@ private:
     CScreen screen_;
     ViewPrompts prompts_;
     bool inPaintEvent_ = false;
+    bool capture_ = false;    // input.cpp: SetCapture / ReleaseCapture
+    Qt::MouseButtons held_;   // buttons pressed and not yet released
     QSize lastFit_;
     int fits_ = 0;
 };
