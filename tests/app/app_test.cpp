@@ -1,0 +1,472 @@
+// The main window, its menus, accelerators and command routing, the settings
+// commands with their check marks and dialog 131, and the program's start.
+#include "apptest.h"
+
+#include "app/apptexts.h"
+#include "app/dialogs.h"
+#include "app/doc.h"
+#include "app/menus.h"
+#include "support/qtapp.h"
+#include "support/statecopy.h"
+#include "view/layout.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<CDolkamineApp>);
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+struct ExpectedItem {
+    const char* text;  // null: separator
+    unsigned id;
+};
+struct ExpectedMenu {
+    const char* title;
+    std::vector<ExpectedItem> items;
+};
+
+// The menu bar as the user sees it, written out independently of the tables
+// the program builds it from.
+const std::vector<ExpectedMenu> kMenus = {
+    {"ﾌｧｲﾙ(&F)",
+     {{"ﾃﾞｰﾀを読み込む(&O)", 57601},
+      {"ﾃﾞｰﾀを保存する(&A)", 57604},
+      {"ﾃｷｽﾄ形式で保存(&T)", 32773},
+      {nullptr, 0},
+      {"印刷(&P)", 57607},
+      {"印刷ﾌﾟﾚﾋﾞｭｰ(&V)", 57609},
+      {"ﾌﾟﾘﾝﾀの設定(&R)", 57606},
+      {nullptr, 0},
+      {"終了(&X)", 57665}}},
+    {"設定(&S)",
+     {{" 9* 9  (&M)", 32771}, {"16*16  (&L)", 32772}, {nullptr, 0}, {"対角線なし(&F)", 32777}, {"対角線あり(&N)", 32778}}},
+    {"ﾍﾙﾌﾟ(&H)",
+     {{"ドルカミーネ\u3000ルール説明(&R)", 32774},
+      {nullptr, 0},
+      {"操作説明(作成時)\u3000(&Q)", 32775},
+      {"操作説明(解答時)\u3000(&A)", 32776},
+      {nullptr, 0},
+      {"ﾊﾞｰｼﾞｮﾝ情報(&V)", 57664}}},
+};
+
+// The four check marks in the order size 9, size 16, no diagonals, diagonals.
+std::vector<bool> checks(CMainFrame* frame)
+{
+    std::vector<bool> c;
+    for (unsigned id : {ID_SIZE_9, ID_SIZE_16, ID_DIAGONAL_OFF, ID_DIAGONAL_ON})
+        c.push_back(frame->commandAction(id)->isChecked());
+    return c;
+}
+
+using App = AppTest;
+
+TEST_F(App, MenuBarHoldsExactlyTheThreeMenusWithTheirItemsAndIds)
+{
+    const QList<QAction*> bar = frame->menuBar()->actions();
+    ASSERT_EQ(bar.size(), static_cast<qsizetype>(kMenus.size()));
+    for (size_t m = 0; m < kMenus.size(); ++m) {
+        QMenu* menu = bar[m]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(bar[m]->text(), u(kMenus[m].title));
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(items.size(), static_cast<qsizetype>(kMenus[m].items.size())) << kMenus[m].title;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const ExpectedItem& e = kMenus[m].items[static_cast<size_t>(i)];
+            SCOPED_TRACE(std::string(kMenus[m].title) + " item " + std::to_string(i));
+            if (!e.text) {
+                EXPECT_TRUE(items[i]->isSeparator());
+                continue;
+            }
+            EXPECT_FALSE(items[i]->isSeparator());
+            EXPECT_EQ(items[i]->text(), u(e.text));
+            EXPECT_EQ(items[i]->data().toUInt(), e.id);
+            EXPECT_EQ(frame->commandAction(e.id), items[i]);
+            // Keys are on the accelerator table, never shown beside an item.
+            EXPECT_TRUE(items[i]->shortcut().isEmpty());
+            EXPECT_TRUE(items[i]->isEnabled());
+            // Only the four settings carry check marks.
+            EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
+                                                   e.id == ID_DIAGONAL_ON);
+        }
+    }
+    // The blanks that are easy to get wrong, one character at a time.
+    const QString size9 = frame->commandAction(ID_SIZE_9)->text();
+    EXPECT_EQ(size9.left(6), QStringLiteral(" 9* 9 "));
+    EXPECT_EQ(size9.mid(5, 3), QStringLiteral("  ("));
+    for (unsigned id : {ID_HELP_SETUP, ID_HELP_ANSWER}) {
+        const QString t = frame->commandAction(id)->text();
+        EXPECT_EQ(t.at(t.size() - 5), QChar(0x3000)) << t.toStdString();
+    }
+    // In the rules item the full-width space parts the name from "ルール説明".
+    EXPECT_EQ(frame->commandAction(ID_HELP_RULES)->text().at(6), QChar(0x3000));
+    // No toolbar, no status bar, the view the only content.
+    EXPECT_TRUE(frame->findChildren<QToolBar*>().isEmpty());
+    EXPECT_TRUE(frame->findChildren<QStatusBar*>().isEmpty());
+    EXPECT_EQ(frame->centralWidget(), view);
+}
+
+TEST_F(App, CaptionNameVersionAndIcon)
+{
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("ドルカミーネ - 解答ツール"));
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("簡易ドルカミーネ"));
+    EXPECT_EQ(QApplication::applicationVersion(), QStringLiteral("1.0.0.1"));
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes().value(0), QSize(32, 32));
+    EXPECT_FALSE(frame->document()->IsModified());
+}
+
+TEST_F(App, StartsWithAnEmptyNineByNineBoardFittedToTheWindow)
+{
+    EXPECT_EQ(g_size, 9);
+    EXPECT_EQ(g_mode, MODE_SETUP);
+    EXPECT_EQ(g_paintPhase, PAINT_STEADY);
+    EXPECT_EQ(view->lastWindowFit(), QSize(523, 373));
+    EXPECT_EQ(frame->frameGeometry().size(), QSize(523, 373));
+    EXPECT_EQ(checks(frame), (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
+{
+    const std::vector<std::pair<QKeySequence, unsigned>> expected = {
+        {QKeySequence(QStringLiteral("Ctrl+N")), 57600},     {QKeySequence(QStringLiteral("Ctrl+O")), 57601},
+        {QKeySequence(QStringLiteral("Ctrl+S")), 57603},     {QKeySequence(QStringLiteral("Ctrl+P")), 57607},
+        {QKeySequence(QStringLiteral("Ctrl+Z")), 57643},     {QKeySequence(QStringLiteral("Alt+Backspace")), 57643},
+        {QKeySequence(QStringLiteral("Ctrl+X")), 57635},     {QKeySequence(QStringLiteral("Shift+Del")), 57635},
+        {QKeySequence(QStringLiteral("Ctrl+C")), 57634},     {QKeySequence(QStringLiteral("Ctrl+Ins")), 57634},
+        {QKeySequence(QStringLiteral("Ctrl+V")), 57637},     {QKeySequence(QStringLiteral("Shift+Ins")), 57637},
+        {QKeySequence(QStringLiteral("F6")), 57680},         {QKeySequence(QStringLiteral("Shift+F6")), 57681},
+    };
+    const std::vector<QAction*>& keys = frame->acceleratorActions();
+    ASSERT_EQ(keys.size(), expected.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i]->shortcut(), expected[i].first) << i;
+        EXPECT_EQ(keys[i]->data().toUInt(), expected[i].second) << i;
+    }
+}
+
+// An answer-mode board with moves made, a history and a status message.
+void answeringBoard()
+{
+    g_board[0][0].code = GIVEN_BASE + 5;
+    g_board[1][0].code = ANSWER_BASE + 3;
+    g_board[4][4].code = ANSWER_BASE + 7;
+    g_mode = MODE_ANSWERING;
+    g_digit = 7;
+    g_historyLen = 2;
+    g_historyCol[0] = 1, g_historyRow[0] = 0, g_historyDigit[0] = 3;
+    g_historyCol[1] = 4, g_historyRow[1] = 4, g_historyDigit[1] = 7;
+    g_status = STATUS_CONFLICT;
+}
+
+TEST_F(App, KeysWithoutAHandlerAndCtrlNChangeNothing)
+{
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    answeringBoard();
+    view->InvalidateRect(nullptr, false);
+    QApplication::processEvents();
+    const StateCopy before = StateCopy::take();
+    const int paints = view->screen().paintCount();
+    const std::vector<std::pair<int, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_N, Qt::ControlModifier},       {Qt::Key_Z, Qt::ControlModifier},  {Qt::Key_Backspace, Qt::AltModifier},
+        {Qt::Key_X, Qt::ControlModifier},       {Qt::Key_Delete, Qt::ShiftModifier}, {Qt::Key_C, Qt::ControlModifier},
+        {Qt::Key_Insert, Qt::ControlModifier},  {Qt::Key_V, Qt::ControlModifier},  {Qt::Key_Insert, Qt::ShiftModifier},
+        {Qt::Key_F6, Qt::NoModifier},           {Qt::Key_F6, Qt::ShiftModifier},
+    };
+    for (const auto& [key, mods] : keys) {
+        QTest::keyClick(frame, static_cast<Qt::Key>(key), mods);
+        QApplication::processEvents();
+        EXPECT_EQ(before.differences(StateCopy::take()), "") << QKeySequence(key | mods).toString().toStdString();
+    }
+    EXPECT_EQ(view->screen().paintCount(), paints);
+    EXPECT_EQ(modalsAnswered, 0);
+    EXPECT_TRUE(frame->isVisible());
+    // Ctrl+N reaches the application's new-document command, which keeps the board.
+    EXPECT_TRUE(frame->routeCommand(ID_FILE_NEW));
+    EXPECT_EQ(before.differences(StateCopy::take()), "");
+    // The edit and pane keys reach no handler.
+    for (unsigned id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE})
+        EXPECT_FALSE(frame->routeCommand(id)) << id;
+}
+
+TEST_F(App, KeysOfLoadSaveAndPrintReachTheirCommands)
+{
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    std::vector<FileCommand> asked;
+    ViewPrompts prompts;
+    prompts.askPath = [&asked](FileCommand c) -> std::optional<std::string> {
+        asked.push_back(c);
+        return std::nullopt;
+    };
+    view->setPrompts(prompts);
+    std::vector<unsigned> printed;
+    for (unsigned id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP})
+        frame->setCommandHandler(id, [&printed, id] { printed.push_back(id); });
+
+    QTest::keyClick(frame, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(frame, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(asked, (std::vector<FileCommand>{FileCommand::LoadData, FileCommand::SaveData}));
+    EXPECT_EQ(printed, (std::vector<unsigned>{ID_FILE_PRINT}));
+
+    // The menu items send the same commands.
+    asked.clear();
+    printed.clear();
+    for (unsigned id : {ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_SAVE_TEXT, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+                        ID_FILE_PRINT_SETUP, ID_FILE_PRINT_DIRECT})
+        frame->commandAction(id)->trigger();
+    EXPECT_EQ(asked, (std::vector<FileCommand>{FileCommand::LoadData, FileCommand::SaveData, FileCommand::SaveText}));
+    EXPECT_EQ(printed, (std::vector<unsigned>{ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
+                                              ID_FILE_PRINT_DIRECT}));
+}
+
+TEST_F(App, ExitClosesTheWindowWithoutAsking)
+{
+    answeringBoard();
+    frame->commandAction(ID_APP_EXIT)->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(modalsAnswered, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// ---- Settings -------------------------------------------------------------
+
+struct SettingsCase {
+    const char* name;
+    unsigned id;
+    int confirm;  // what dialog 131 answers (size commands)
+    uint8_t boxSizeAfter;
+    int32_t diagonalAfter;
+    std::vector<bool> checksAfter;  // size 9, size 16, no diagonals, diagonals
+};
+
+TEST_F(App, CheckMarksFollowEachSettingsCommand)
+{
+    const std::vector<SettingsCase> steps = {
+        {"diagonals on", ID_DIAGONAL_ON, 0, 3, 1, {true, false, false, true}},
+        {"16 cancelled", ID_SIZE_16, IDCANCEL, 3, 1, {true, false, false, true}},
+        {"16 confirmed", ID_SIZE_16, IDOK, 4, 1, {false, true, false, true}},
+        {"diagonals on again", ID_DIAGONAL_ON, 0, 4, 1, {false, true, false, true}},
+        {"diagonals off", ID_DIAGONAL_OFF, 0, 4, 0, {false, true, true, false}},
+        {"16 confirmed again", ID_SIZE_16, IDOK, 4, 0, {false, true, true, false}},
+        {"9 cancelled", ID_SIZE_9, IDCANCEL, 4, 0, {false, true, true, false}},
+        {"9 confirmed", ID_SIZE_9, IDOK, 3, 0, {true, false, true, false}},
+    };
+    int confirm = IDCANCEL;
+    int asked = 0;
+    ViewPrompts prompts;
+    prompts.confirmSizeChange = [&] {
+        ++asked;
+        return confirm;
+    };
+    view->setPrompts(prompts);
+    for (const SettingsCase& s : steps) {
+        SCOPED_TRACE(s.name);
+        confirm = s.confirm;
+        const int askedBefore = asked;
+        EXPECT_TRUE(frame->routeCommand(s.id));
+        EXPECT_EQ(asked - askedBefore, (s.id == ID_SIZE_9 || s.id == ID_SIZE_16) ? 1 : 0);
+        EXPECT_EQ(g_boxSize, s.boxSizeAfter);
+        EXPECT_EQ(g_diagonal, s.diagonalAfter);
+        EXPECT_EQ(checks(frame), s.checksAfter);
+        QApplication::processEvents();
+        EXPECT_EQ(g_size, s.boxSizeAfter * s.boxSizeAfter);
+        // The marks stay right when the menu itself opens.
+        frame->updateCommandUI();
+        EXPECT_EQ(checks(frame), s.checksAfter);
+        const std::vector<bool> c = checks(frame);
+        EXPECT_EQ(c[0] + c[1], 1);
+        EXPECT_EQ(c[2] + c[3], 1);
+    }
+}
+
+TEST_F(App, ConfirmedSizeChangeResetsOnTheNextPaintAndKeepsTheStatus)
+{
+    answeringBoard();
+    g_diagonal = 1;
+    g_difficulty = 9;
+    view->InvalidateRect(nullptr, false);
+    QApplication::processEvents();
+    ViewPrompts prompts;
+    prompts.confirmSizeChange = [] { return IDOK; };
+    view->setPrompts(prompts);
+
+    // Confirming the size the board already has still empties it.
+    frame->routeCommand(ID_SIZE_9);
+    // Until the paint only the box size and the phase have changed.
+    EXPECT_EQ(g_paintPhase, PAINT_RESET);
+    EXPECT_EQ(g_board[1][0].code, ANSWER_BASE + 3);
+    EXPECT_EQ(g_mode, MODE_ANSWERING);
+    QApplication::processEvents();
+    EXPECT_EQ(g_board[0][0].code, 0);
+    EXPECT_EQ(g_board[1][0].code, 0);
+    EXPECT_EQ(g_mode, MODE_SETUP);
+    EXPECT_EQ(g_digit, 1);
+    EXPECT_EQ(g_status, STATUS_CONFLICT);
+    EXPECT_EQ(g_historyLen, 2);
+    EXPECT_EQ(g_diagonal, 1);
+    EXPECT_EQ(g_difficulty, 9);
+    EXPECT_EQ(g_paintPhase, PAINT_STEADY);
+
+    const int fits = view->windowFitCount();
+    frame->routeCommand(ID_SIZE_16);
+    EXPECT_EQ(g_boxSize, 4);
+    EXPECT_EQ(g_size, 9);  // not yet
+    QApplication::processEvents();
+    EXPECT_EQ(g_size, 16);
+    EXPECT_EQ(view->windowFitCount(), fits + 1);
+    EXPECT_EQ(view->lastWindowFit(), QSize(712, 562));
+    QApplication::processEvents();
+    EXPECT_EQ(frame->frameGeometry().size(), QSize(712, 562));
+}
+
+TEST_F(App, DiagonalCommandsOnlyFlipTheFlagAndShowTheLabel)
+{
+    answeringBoard();
+    g_mode = MODE_SOLVED;
+    view->InvalidateRect(nullptr, false);
+    QApplication::processEvents();
+    const QPoint label(layout::columnX(9) + 50, layout::DIAGONAL_LABEL_Y + 11);
+    const QRgb plain = view->screen().image().pixel(label);
+    const StateCopy before = StateCopy::take();
+    frame->routeCommand(ID_DIAGONAL_ON);
+    QApplication::processEvents();
+    StateCopy expected = before;
+    expected.diagonal = 1;
+    EXPECT_EQ(expected.differences(StateCopy::take()), "");
+    EXPECT_NE(view->screen().image().copy(layout::columnX(9), layout::DIAGONAL_LABEL_Y, 101, 22),
+              QImage(101, 22, QImage::Format_RGB32));
+    const QImage shownOn = view->screen().image().copy(layout::columnX(9), layout::DIAGONAL_LABEL_Y, 101, 22);
+    frame->routeCommand(ID_DIAGONAL_OFF);
+    QApplication::processEvents();
+    EXPECT_EQ(before.differences(StateCopy::take()), "");
+    EXPECT_EQ(view->screen().image().pixel(label), plain);
+    EXPECT_NE(shownOn, view->screen().image().copy(layout::columnX(9), layout::DIAGONAL_LABEL_Y, 101, 22));
+}
+
+// ---- Dialog 131 -------------------------------------------------------------
+
+// How the size dialog is left.
+enum class Leave { OkButton, CancelButton, Escape, CloseBox, Enter };
+
+struct SizeDialogCase {
+    const char* name;
+    Leave leave;
+    bool changes;
+};
+
+TEST_F(App, SizeDialogAcceptedOrCancelled)
+{
+    const std::vector<SizeDialogCase> cases = {
+        {"OK button", Leave::OkButton, true},       {"Enter (OK is the default)", Leave::Enter, true},
+        {"Cancel button", Leave::CancelButton, false}, {"Esc", Leave::Escape, false},
+        {"close box", Leave::CloseBox, false},
+    };
+    for (const SizeDialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Start from a 9 x 9 board in answer mode with moves.
+        g_boxSize = 3;
+        resetBoard();
+        answeringBoard();
+        view->InvalidateRect(nullptr, false);
+        QApplication::processEvents();
+        frame->updateCommandUI();
+        const StateCopy before = StateCopy::take();
+        QString title, question, okText, cancelText;
+        bool okDefault = false;
+        answerNextModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<CSizeConfirmDlg*>(w);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->parentWidget(), frame);
+            title = dlg->windowTitle();
+            question = dlg->findChild<QLabel*>(QStringLiteral("static0"))->text();
+            auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("IDOK"));
+            auto* cancel = dlg->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+            okText = ok->text();
+            cancelText = cancel->text();
+            okDefault = ok->isDefault();
+            switch (c.leave) {
+            case Leave::OkButton: QTest::mouseClick(ok, Qt::LeftButton); break;
+            case Leave::CancelButton: QTest::mouseClick(cancel, Qt::LeftButton); break;
+            case Leave::Escape: QTest::keyClick(dlg, Qt::Key_Escape); break;
+            case Leave::Enter: QTest::keyClick(dlg, Qt::Key_Return); break;
+            case Leave::CloseBox: dlg->close(); break;
+            }
+        });
+        const int answered = modalsAnswered;
+        frame->commandAction(ID_SIZE_16)->trigger();
+        EXPECT_EQ(modalsAnswered, answered + 1);
+        EXPECT_EQ(title, QStringLiteral("サイズ変更確認"));
+        EXPECT_EQ(question, QStringLiteral("サイズを変更しますか？"));
+        EXPECT_EQ(okText, QStringLiteral("OK"));
+        EXPECT_EQ(cancelText, QStringLiteral("ｷｬﾝｾﾙ"));
+        EXPECT_TRUE(okDefault);
+        QApplication::processEvents();
+        if (c.changes) {
+            EXPECT_EQ(g_size, 16);
+            EXPECT_EQ(g_mode, MODE_SETUP);
+            EXPECT_EQ(checks(frame), (std::vector<bool>{false, true, true, false}));
+        } else {
+            EXPECT_EQ(before.differences(StateCopy::take()), "");
+            EXPECT_EQ(checks(frame), (std::vector<bool>{true, false, true, false}));
+        }
+    }
+}
+
+// ---- Start-up ---------------------------------------------------------------
+
+TEST(AppArguments, DataFileIsTheFirstArgumentThatIsNoOption)
+{
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{"dolkamine"}, ""},
+        {{"dolkamine", "a.dlk"}, "a.dlk"},
+        {{"dolkamine", "-x", "b.dlk", "c.dlk"}, "b.dlk"},
+        {{"dolkamine", "--", "-odd.dlk"}, "-odd.dlk"},
+        {{"dolkamine", "--style", "-"}, ""},
+    };
+    for (const auto& [args, file] : cases)
+        EXPECT_EQ(CDolkamineApp::dataFileArgument(args), file) << args.join(' ').toStdString();
+}
+
+TEST_F(App, DataFileNamedOnTheCommandLineIsLoaded)
+{
+    CDolkamineApp::instance()->ExitInstance();
+    resetProgramState();
+    start({QStringLiteral("dolkamine"), QStringLiteral(DOLKAMINE_TEST_DATA "/worked_example.dlk")});
+    EXPECT_EQ(g_status, STATUS_NONE);
+    EXPECT_EQ(g_size, 9);
+    EXPECT_EQ(g_board[0][0].code, GIVEN_BASE + 5);  // not reset by the first paint
+    EXPECT_EQ(g_paintPhase, PAINT_STEADY);
+    EXPECT_EQ(g_resizePending, 0);
+    EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(App, UnreadableDataFileOnTheCommandLineStillStartsWithTheBadFileStatus)
+{
+    CDolkamineApp::instance()->ExitInstance();
+    resetProgramState();
+    start({QStringLiteral("dolkamine"), QStringLiteral("/nonexistent/dir/puzzle.dlk")});
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(g_status, STATUS_BADFILE);
+    EXPECT_EQ(g_size, 9);
+    EXPECT_EQ(g_mode, MODE_SETUP);
+    EXPECT_EQ(view->lastWindowFit(), QSize(523, 373));
+}
+
+}  // namespace

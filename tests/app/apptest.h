@@ -1,0 +1,64 @@
+// The real main window on Qt's offscreen platform: a fixture that starts it
+// the way the program does and closes it after the test, and a helper that
+// answers the next modal window (a dialog or message box) from inside its
+// event loop.
+#pragma once
+
+#include "app/app.h"
+#include "app/mainframe.h"
+#include "support/state.h"
+#include "view/view.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class AppTest : public StateTest {
+protected:
+    void SetUp() override
+    {
+        StateTest::SetUp();
+        start({QStringLiteral("dolkamine")});
+    }
+    void TearDown() override
+    {
+        modalTimer_.reset();
+        CDolkamineApp::instance()->ExitInstance();
+    }
+
+    void start(const QStringList& arguments)
+    {
+        ASSERT_NE(CDolkamineApp::instance(), nullptr);
+        ASSERT_TRUE(CDolkamineApp::instance()->InitInstance(arguments));
+        frame = CDolkamineApp::instance()->mainFrame();
+        view = frame->view();
+        QApplication::processEvents();  // the first paint: reset and window fit
+    }
+
+    // Runs answer(modal window) as soon as a modal window is open; counts how
+    // many were answered. Tries for a bounded number of event-loop turns.
+    void answerNextModal(std::function<void(QWidget*)> answer)
+    {
+        modalTimer_ = std::make_unique<QTimer>();
+        QTimer* timer = modalTimer_.get();
+        QObject::connect(timer, &QTimer::timeout, [this, timer, answer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible()) {
+                timer->stop();
+                ++modalsAnswered;
+                answer(modal);
+            }
+        });
+        timer->start(0);
+    }
+
+    CMainFrame* frame = nullptr;
+    CDolkamineView* view = nullptr;
+    int modalsAnswered = 0;
+
+private:
+    std::unique_ptr<QTimer> modalTimer_;
+};
