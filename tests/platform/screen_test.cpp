@@ -151,6 +151,38 @@ TEST(Screen, ARequestMadeWhilePaintingWaitsForTheNextPaint)
     EXPECT_EQ(paints, 2);
 }
 
+TEST(Screen, RequestLogKeepsEachCallAsMadeAndOnlyTheLatest)
+{
+    Recorder r;
+    const CRect a(1, 2, 3, 4);
+    r.screen.InvalidateRect(nullptr, false);
+    r.screen.InvalidateRect(&a, true);
+    r.screen.RedrawWindow(&a, RDW_INVALIDATE);
+    r.screen.RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    r.screen.UpdateWindow();  // a paint is no request
+    const std::vector<RepaintRequest>& log = r.screen.requestLog();
+    ASSERT_EQ(log.size(), 4u);
+    const RepaintRequest expected[] = {
+        {RepaintRequest::INVALIDATE_RECT, true, CRect(), 0},
+        {RepaintRequest::INVALIDATE_RECT, false, a, RDW_ERASE},
+        {RepaintRequest::REDRAW_WINDOW, false, a, RDW_INVALIDATE},
+        {RepaintRequest::REDRAW_WINDOW, true, CRect(), RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW},
+    };
+    for (size_t i = 0; i < log.size(); ++i)
+        EXPECT_TRUE(log[i] == expected[i]) << "request " << i;
+
+    // A long-running window keeps only the latest requests.
+    for (int i = 0; i < 100; ++i) {
+        const CRect cell(i, 0, i + 1, 1);
+        r.screen.RedrawWindow(&cell, RDW_INVALIDATE);
+    }
+    ASSERT_EQ(r.screen.requestLog().size(), CScreen::REQUEST_LOG_SIZE);
+    EXPECT_EQ(r.screen.requestLog().back().rect, CRect(99, 0, 100, 1));
+    EXPECT_EQ(r.screen.requestLog().front().rect.left, static_cast<int>(100 - CScreen::REQUEST_LOG_SIZE));
+    r.screen.clearRequestLog();
+    EXPECT_TRUE(r.screen.requestLog().empty());
+}
+
 TEST(WindowFit, OuterSizeLessFrameUnlessTheViewWouldBeTooSmall)
 {
     struct Case {
