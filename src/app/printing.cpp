@@ -7,12 +7,14 @@
 #include "view/view.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 
 #include <memory>
 
@@ -49,6 +51,11 @@ bool printPages(CDolkamineView& view, QPagedPaintDevice& device, CPrintInfo& inf
         return false;
     {
         CDC dc(&painter);
+        // The preview shows the page scaled down to the screen, where the
+        // 0.2 mm outlines are thinner than a pixel: smoothed they stay as
+        // grey lines instead of dropping out. Printers get exact pixels.
+        if (info.preview)
+            painter.setRenderHint(QPainter::Antialiasing, true);
         view.OnBeginPrinting(&dc, &info);
         for (info.currentPage = 1;; ++info.currentPage) {
             // With no page count the job ends after page 1.
@@ -115,6 +122,12 @@ void onFilePrintPreview(CDolkamineView& view)
     if (!view.OnPreparePrinting(&info))
         return;
     const std::unique_ptr<QPrintPreviewDialog> dialog(createPrintPreview(view, printer, parent));
+    // The preview fits the page to the window; in a small window the 0.2 mm
+    // cell outlines fall between screen pixels, so it opens tall.
+    QSize size(800, 1000);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    dialog->resize(size.expandedTo(dialog->minimumSizeHint()));
     dialog->exec();
 }
 

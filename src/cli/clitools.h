@@ -23,6 +23,7 @@ extern const CliCommand CONVERT_COMMAND;
 extern const CliCommand TEXT_COMMAND;
 #ifdef DOLKAMINE_CLI_RENDER
 extern const CliCommand RENDER_COMMAND;  // Qt Gui: only in builds with the window parts
+extern const CliCommand PRINT_COMMAND;   // likewise
 #endif
 #ifdef DOLKAMINE_CLI_DELEGATE
 // In the plain program: the painted subcommands, run by dolkamine-cli-qt.
