@@ -544,14 +544,15 @@ TEST_F(Input, LowerButtonByMode)
 {
     struct Case {
         int mode, statusBefore;
-        int modeAfter, statusAfter;
+        int modeAfter, statusAfter, historyAfter;
         bool answersCleared;
     };
     const Case cases[] = {
-        {MODE_SETUP, STATUS_BADFILE, MODE_ANSWER, STATUS_BADFILE, false},  // a message that shows stays
-        {MODE_ANSWER, STATUS_BADFILE, MODE_SETUP, STATUS_NONE, false},
-        {MODE_ANSWERING, STATUS_NONE, MODE_ANSWER, STATUS_NONE, true},
-        {MODE_SOLVED, STATUS_SOLVED, MODE_ANSWER, STATUS_NONE, true},
+        {MODE_SETUP, STATUS_BADFILE, MODE_ANSWER, STATUS_BADFILE, 0, false},  // a message that shows stays
+        {MODE_ANSWER, STATUS_BADFILE, MODE_SETUP, STATUS_NONE, 3, false},
+        {MODE_ANSWERING, STATUS_NONE, MODE_ANSWER, STATUS_NONE, 0, true},
+        {MODE_SOLVED, STATUS_SOLVED, MODE_ANSWER, STATUS_NONE, 0, true},
+        {7, STATUS_SOLVED, 7, STATUS_SOLVED, 3, false},  // a stray mode byte: only the repaint
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode));
@@ -565,7 +566,7 @@ TEST_F(Input, LowerButtonByMode)
         EXPECT_EQ(act([&] { left(lowerButton()); }), Requests{repaintAll()});
         EXPECT_EQ(g_mode, c.modeAfter);
         EXPECT_EQ(g_status, c.statusAfter);
-        EXPECT_EQ(g_historyLen, c.mode == MODE_ANSWER ? 3 : 0);
+        EXPECT_EQ(g_historyLen, c.historyAfter);
         EXPECT_EQ(g_board[0][0].code, GIVEN_BASE + 1);
         EXPECT_EQ(g_board[1][1].code, c.answersCleared ? 0 : ANSWER_BASE + 2);
         EXPECT_EQ(g_board[2][2].mark[3], c.answersCleared ? MARK_OPEN : MARK_EXCLUDED);
