@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
-  xvfb xdotool imagemagick poppler-utils
+  xvfb x11-utils xdotool imagemagick poppler-utils
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
 

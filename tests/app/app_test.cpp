@@ -6,7 +6,6 @@
 #include "app/dialogs.h"
 #include "app/doc.h"
 #include "app/menus.h"
-#include "support/qtapp.h"
 #include "support/statecopy.h"
 #include "view/layout.h"
 
@@ -25,7 +24,6 @@
 
 namespace {
 
-const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<CDolkamineApp>);
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/mainframe.h"
+#include "support/qtapp.h"
 #include "support/state.h"
 #include "view/view.h"
 
@@ -15,6 +16,9 @@
 
 #include <functional>
 #include <memory>
+
+// One application object per test program, however many files include this.
+inline const auto* const appEnvironment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<CDolkamineApp>);
 
 class AppTest : public StateTest {
 protected:

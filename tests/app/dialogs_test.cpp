@@ -3,7 +3,6 @@
 #include "apptest.h"
 
 #include "app/dialogs.h"
-#include "support/qtapp.h"
 #include "support/statecopy.h"
 
 #include <QFontInfo>
@@ -16,7 +15,6 @@
 
 namespace {
 
-const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<CDolkamineApp>);
 
 struct Text {
     const char* text;

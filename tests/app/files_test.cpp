@@ -6,7 +6,6 @@
 #include "app/filedialogs.h"
 #include "io/datafile.h"
 #include "io/textexport.h"
-#include "support/qtapp.h"
 #include "support/statecopy.h"
 
 #include <QDir>
@@ -24,7 +23,6 @@
 
 namespace {
 
-const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<CDolkamineApp>);
 
 std::string readFile(const std::string& path)
 {

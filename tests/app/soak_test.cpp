@@ -5,7 +5,6 @@
 // repeats; the step and the action are printed with it.
 #include "apptest.h"
 
-#include "support/qtapp.h"
 #include "view/layout.h"
 
 #include <QTemporaryDir>
@@ -17,7 +16,6 @@
 
 namespace {
 
-const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<CDolkamineApp>);
 
 // What is wrong with the state, or empty.
 std::string outOfLimits()

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# The real program in a real X server: Xvfb is started here (its pid kept and
+# stopped by pid at the end), dolkamine is driven with xdotool and looked at
+# with ImageMagick's import.
+#
+#   e2e.sh DOLKAMINE DATA_DIR OUT_DIR
+#
+# Steps: start (window 523 x 373, empty board), enter a puzzle's givens with
+# the digit bar, switch to answer mode, let the program solve it, change the
+# size to 16 x 16 through the Settings menu and dialog 131, load a .dlk with
+# Ctrl+O and the file dialog, and quit through the File menu without being
+# asked to save. Screenshots of each step stay in OUT_DIR.
+set -euo pipefail
+
+app=$1
+data=$2
+out=$3
+rm -rf "$out"
+mkdir -p "$out"
+export XDG_RUNTIME_DIR="$out/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "E2E FAILED: $*" >&2
+  import -window root "$out/failure.png" 2>/dev/null || true
+  echo "screenshots in $out" >&2
+  exit 1
+}
+
+# A display number nobody uses.
+display=
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    display=":$n"
+    break
+  fi
+done
+[ -n "$display" ] || fail "no free display number"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not answer"
+
+# Waits until a command succeeds (up to about 10 s).
+waitfor() {
+  for _ in $(seq 100); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The mean red, green and blue (0 to 1) of a rectangle of the view.
+mean_rgb() {  # image x y w h
+  convert "$1" -crop "$4x$5+$2+$(($3 + OY))" +repage -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:
+}
+# Fails unless awk's condition holds for the mean colour r g b of a rectangle.
+expect_rgb() {  # what image x y w h condition
+  local rgb
+  rgb=$(mean_rgb "$2" "$3" "$4" "$5" "$6")
+  awk -v c="$rgb" "BEGIN { split(c, v, \" \"); r = v[1]; g = v[2]; b = v[3]; exit !($7) }" ||
+    fail "$1: mean colour $rgb at $3,$4 ${5}x$6 of $2 does not meet $7"
+  echo "ok: $1 ($rgb)"
+}
+
+window_size() { xdotool getwindowgeometry "$WID" | awk '/Geometry/ { print $2 }'; }
+expect_size() {  # what WxH
+  waitfor test "$(window_size)" = "$2" || true
+  [ "$(window_size)" = "$2" ] || fail "$1: window is $(window_size), not $2"
+  echo "ok: $1 ($2)"
+}
+
+shot() { sleep 0.3; import -window "$WID" "$out/$1.png"; }
+
+# A press on the view at (x, y) in its own pixels.
+click() {
+  xdotool mousemove --window "$WID" "$1" "$(($2 + OY))" click 1
+  sleep 0.05
+}
+
+cp "$data/worked_example.dlk" "$out/puzzle.dlk"
+"$app" >"$out/app.log" 2>&1 &
+app_pid=$!
+waitfor xdotool search --name "解答ツール" || fail "the main window did not appear"
+WID=$(xdotool search --name "解答ツール" | head -1)
+[ "$(xdotool getwindowname "$WID")" = "ドルカミーネ - 解答ツール" ] || fail "caption is $(xdotool getwindowname "$WID")"
+expect_size "first paint fits the window to 9 x 9" 523x373
+xdotool windowfocus --sync "$WID" || true
+shot start
+
+# The view starts below the menu bar: its first row is the first teal row.
+OY=
+for y in $(seq 0 60); do
+  if [ "$(convert "$out/start.png" -format "%[pixel:p{5,$y}]" info:)" = "srgb(0,128,128)" ]; then
+    OY=$y
+    break
+  fi
+done
+[ -n "$OY" ] || fail "no teal board window below the menu bar"
+echo "ok: the view starts $OY pixels below the top of the window"
+expect_rgb "empty top-left cell is white" "$out/start.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
+
+# A puzzle with one solution, row by row.
+puzzle="53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79"
+for d in 1 2 3 4 5 6 7 8 9; do
+  click 357 $((60 + 27 * (d - 1) + 13))   # the digit on the bar
+  for i in $(seq 0 80); do
+    if [ "${puzzle:$i:1}" = "$d" ]; then
+      click $((50 + 27 * (i % 9) + 13)) $((60 + 27 * (i / 9) + 13))
+    fi
+  done
+done
+shot givens
+expect_rgb "given 5 top-left is blue" "$out/givens.png" 52 62 24 24 "b > r + 0.1 && b > g + 0.1"
+expect_rgb "cell (2,0) is still empty" "$out/givens.png" 106 62 24 24 "r > 0.95 && g > 0.95"
+
+click 443 258   # "解答モードへ"
+shot answer
+expect_rgb "answer mode shows the green digit bar" "$out/answer.png" 345 89 24 24 "g > b + 0.05"
+
+click 443 158   # "自動解答"
+sleep 1
+shot solved
+expect_rgb "solved: cell (2,0) holds a green answer" "$out/solved.png" 106 62 24 24 "g > b + 0.05 && g > r + 0.05"
+expect_rgb "the verdict is written in yellow" "$out/solved.png" 30 35 150 14 "r > 0.08"
+
+# Help menu, the rules: a modal dialog that changes nothing.
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers alt+h
+sleep 0.3
+xdotool key r
+waitfor xdotool search --name "ルール説明" || fail "the rules dialog did not appear"
+HID=$(xdotool search --name "ルール説明" | head -1)
+sleep 0.3
+import -window "$HID" "$out/rules-dialog.png"
+xdotool key Return
+waitfor sh -c "! xdotool search --onlyvisible --name ルール説明" || fail "the rules dialog did not close on Return"
+shot after-help
+expect_rgb "after the rules the answer is still there" "$out/after-help.png" 106 62 24 24 "g > b + 0.05 && g > r + 0.05"
+
+# Settings menu, "16*16  (&L)", then dialog 131.
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers alt+s
+sleep 0.5
+import -window root -crop 700x400+0+0 "$out/settings-menu.png"
+xdotool key l
+waitfor xdotool search --name "サイズ変更確認" || fail "dialog 131 did not appear"
+DID=$(xdotool search --name "サイズ変更確認" | head -1)
+sleep 0.3
+import -window "$DID" "$out/size-dialog.png"
+xdotool key Return
+expect_size "16 x 16 board fits the window" 712x562
+shot size16
+expect_rgb "16 x 16: cell (15,15) is an empty cell" "$out/size16.png" $((50 + 27 * 15 + 2)) $((60 + 27 * 15 + 2)) 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
+expect_rgb "16 x 16: cell (2,0) was emptied" "$out/size16.png" 106 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
+
+# Ctrl+O: the open dialog, a typed path, Return. (Without a window manager
+# the focus does not come back by itself after a dialog.)
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers ctrl+o
+waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the open dialog did not appear"
+sleep 0.5
+import -window root "$out/open-dialog.png"
+xdotool type --delay 20 "$out/puzzle.dlk"
+sleep 0.3
+xdotool key Return
+if ! waitfor test "$(window_size)" = 523x373; then
+  xdotool key Return  # the completer's list took the first Return
+fi
+expect_size "the loaded 9 x 9 file fits the window" 523x373
+shot loaded
+expect_rgb "loaded: the given 5 top-left" "$out/loaded.png" 52 62 24 24 "b > r + 0.1 && b > g + 0.1"
+
+# File menu, "終了(&X)": the program ends without asking anything.
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key x
+waitfor sh -c "! kill -0 $app_pid" || fail "the program did not end after the exit command"
+wait "$app_pid" && code=0 || code=$?
+app_pid=
+[ "$code" -eq 0 ] || fail "the program ended with code $code"
+echo "ok: exit without a question"
+echo "E2E PASSED; screenshots in $out"
