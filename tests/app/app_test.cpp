@@ -193,9 +193,15 @@ TEST_F(App, KeysWithoutAHandlerAndCtrlNChangeNothing)
     EXPECT_EQ(view->screen().paintCount(), paints);
     EXPECT_EQ(modalsAnswered, 0);
     EXPECT_TRUE(frame->isVisible());
-    // Ctrl+N reaches the application's new-document command, which keeps the board.
-    EXPECT_TRUE(frame->routeCommand(ID_FILE_NEW));
-    EXPECT_EQ(before.differences(StateCopy::take()), "");
+    // Ctrl+N reaches the application's new-document command, which keeps the
+    // board in every mode.
+    for (uint8_t mode : {MODE_SETUP, MODE_ANSWER, MODE_ANSWERING, MODE_SOLVED}) {
+        g_mode = mode;
+        const StateCopy inMode = StateCopy::take();
+        EXPECT_TRUE(frame->routeCommand(ID_FILE_NEW));
+        QApplication::processEvents();
+        EXPECT_EQ(inMode.differences(StateCopy::take()), "") << "mode " << int(mode);
+    }
     // The edit and pane keys reach no handler.
     for (unsigned id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE})
         EXPECT_FALSE(frame->routeCommand(id)) << id;
