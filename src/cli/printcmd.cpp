@@ -14,46 +14,21 @@
 
 #include "board/board.h"
 #include "clitools.h"
+#include "guicommon.h"
 #include "io/printpage.h"
 #include "platform/dc.h"
 #include "view/texts.h"
 
 namespace {
 
-// Fonts need a GUI application object: the one of the process if there is
-// one, else one for the length of the command.
-std::unique_ptr<QGuiApplication> ensureGuiApplication()
-{
-    if (QGuiApplication::instance())
-        return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "dolkamine-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 int runPrint(const std::vector<std::string>& args, CliStreams& io)
 {
     const ParsedArgs a = parseArgs(args, {"--solve"}, {"-o", "--output"}, {"INPUT"}, 1);
     const std::string& input = a.positional[0];
-    const std::string* output = a.value("-o");
-    if (const std::string* o = a.value("--output"))
-        output = o;
-    if (!output)
-        failUsage("the output PDF is missing (-o OUT.pdf)");
+    const std::string output = paintedOutputArg(a, "the output PDF is missing (-o OUT.pdf)");
 
     const bool solve = a.has("--solve");
-    if (isDataFileName(input)) {
-        loadDataFileArg(input, io);
-    } else if (solve) {
-        enterPuzzleForAnswering(puzzleLineArg(input, io));
-    } else {
-        loadPuzzleLineGivens(puzzleLineArg(input, io));
-        g_mode = MODE_SETUP;
-        g_status = STATUS_NONE;
-    }
+    loadPaintedInput(input, solve, io);
     if (solve)
         autoSolve();
 
@@ -80,7 +55,7 @@ int runPrint(const std::vector<std::string>& args, CliStreams& io)
         if (!painter.end())
             failOutput("cannot finish the PDF");
     }
-    writeOutput(*output, std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())), io);
+    writeOutput(output, std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())), io);
     return EXIT_OK;
 }
 

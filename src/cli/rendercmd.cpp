@@ -9,46 +9,21 @@
 
 #include "board/board.h"
 #include "clitools.h"
+#include "guicommon.h"
 #include "platform/screen.h"
 #include "view/layout.h"
 #include "view/paint.h"
 
 namespace {
 
-// Fonts and images need a GUI application object: the one of the process
-// if there is one, else one for the length of the command.
-std::unique_ptr<QGuiApplication> ensureGuiApplication()
-{
-    if (QGuiApplication::instance())
-        return nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "dolkamine-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 int runRender(const std::vector<std::string>& args, CliStreams& io)
 {
     const ParsedArgs a = parseArgs(args, {"--diagonal", "--solve"}, {"-o", "--output"}, {"INPUT"}, 1);
     const std::string& input = a.positional[0];
-    const std::string* output = a.value("-o");
-    if (const std::string* o = a.value("--output"))
-        output = o;
-    if (!output)
-        failUsage("the output PNG is missing (-o OUT.png)");
+    const std::string output = paintedOutputArg(a, "the output PNG is missing (-o OUT.png)");
 
     const bool solve = a.has("--solve");
-    if (isDataFileName(input)) {
-        loadDataFileArg(input, io);
-    } else if (solve) {
-        enterPuzzleForAnswering(puzzleLineArg(input, io));
-    } else {
-        loadPuzzleLineGivens(puzzleLineArg(input, io));
-        g_mode = MODE_SETUP;
-        g_status = STATUS_NONE;
-    }
+    loadPaintedInput(input, solve, io);
     g_diagonal = a.has("--diagonal") ? 1 : 0;
 
     const auto app = ensureGuiApplication();
@@ -80,7 +55,7 @@ int runRender(const std::vector<std::string>& args, CliStreams& io)
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "PNG"))
         failOutput("cannot encode the PNG");
-    writeOutput(*output, std::string_view(png.constData(), static_cast<size_t>(png.size())), io);
+    writeOutput(output, std::string_view(png.constData(), static_cast<size_t>(png.size())), io);
     return EXIT_OK;
 }
 
