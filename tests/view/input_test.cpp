@@ -8,6 +8,7 @@
 #include "board/puzzleline.h"
 #include "platform/screen.h"
 #include "support/qtapp.h"
+#include "support/pixels.h"
 #include "support/state.h"
 #include "support/statecopy.h"
 #include "view/layout.h"
@@ -74,44 +75,6 @@ RepaintRequest paintAllNow()
     q.whole = true;
     q.flags = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW;
     return q;
-}
-
-COLORREF at(const QImage& img, int x, int y)
-{
-    const QRgb p = img.pixel(x, y);
-    return RGB(qRed(p), qGreen(p), qBlue(p));
-}
-
-int countColour(const QImage& img, const QRect& r, COLORREF c)
-{
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (at(img, x, y) == c)
-                ++n;
-    return n;
-}
-
-const QImage& sheet()
-{
-    static const QImage img = [] {
-        initViewResources();
-        CBitmap b;
-        EXPECT_TRUE(b.LoadBitmap(sprites::SHEET_ID));
-        return b.image();
-    }();
-    return img;
-}
-
-// Pixels of the w x h area at (x, y) that differ from the sheet's area at (sx, sy).
-int diffFromSheet(const QImage& img, int x, int y, int w, int h, int sx, int sy)
-{
-    int wrong = 0;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if ((img.pixel(x + i, y + j) & 0xffffff) != (sheet().pixel(sx + i, sy + j) & 0xffffff))
-                ++wrong;
-    return wrong;
 }
 
 // The inside of a cell tile, clear of its border and the box lines.

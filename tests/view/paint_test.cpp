@@ -4,6 +4,7 @@
 #include "board/board.h"
 #include "platform/screen.h"
 #include "support/qtapp.h"
+#include "support/pixels.h"
 #include "support/state.h"
 #include "view/layout.h"
 #include "view/paint.h"
@@ -28,50 +29,11 @@ constexpr COLORREF BLUE = RGB(0, 0, 255);
 constexpr COLORREF GREEN = RGB(0, 128, 0);
 constexpr COLORREF MAGENTA = RGB(255, 0, 255);
 
-COLORREF at(const QImage& img, int x, int y)
-{
-    const QRgb p = img.pixel(x, y);
-    return RGB(qRed(p), qGreen(p), qBlue(p));
-}
-
 std::string hex(COLORREF c)
 {
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
     return buf;
-}
-
-const QImage& sheet()
-{
-    static const QImage img = [] {
-        initViewResources();
-        CBitmap b;
-        EXPECT_TRUE(b.LoadBitmap(sprites::SHEET_ID));
-        return b.image();
-    }();
-    return img;
-}
-
-// Pixels of img in the w x h area at (x, y) that differ from the sheet's area
-// at (sx, sy).
-int diffFromSheet(const QImage& img, int x, int y, int w, int h, int sx, int sy)
-{
-    int wrong = 0;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if ((img.pixel(x + i, y + j) & 0xffffff) != (sheet().pixel(sx + i, sy + j) & 0xffffff))
-                ++wrong;
-    return wrong;
-}
-
-int countColour(const QImage& img, const QRect& r, COLORREF c)
-{
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (at(img, x, y) == c)
-                ++n;
-    return n;
 }
 
 // The view's screen with the painting as its drawing routine; window fits
