@@ -21,6 +21,7 @@
 // or excluded (everything else).
 #include "fastengine.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -51,6 +52,8 @@ struct Geometry {
     uint8_t cellBand[CELLS];                 // row / B
     uint64_t cellLaneBit[CELLS];             // bit of the cell in its band word
     uint64_t boxColumnsMask[4];  // band-word bits of box column bc
+    uint64_t peerBands[CELLS][4];  // band-word bits of the cell's peers
+    uint8_t bandCell[4][64];       // the cell of each band-word bit
 
     void build(int boxSize, bool diagonal)
     {
@@ -117,7 +120,17 @@ struct Geometry {
                 cellBox[c] = static_cast<uint8_t>((col / b) * b + row / b);
                 cellBand[c] = static_cast<uint8_t>(row / b);
                 cellLaneBit[c] = uint64_t{1} << ((row % b) * 16 + col);
+                for (int w = 0; w < 4; ++w)
+                    peerBands[c][w] = 0;
+                for (int k = 0; k < peerCount[c]; ++k) {
+                    const int p = peer[c][k];
+                    const int prow = p / MAX_SIZE, pcol = p % MAX_SIZE;
+                    peerBands[c][prow / b] |= uint64_t{1} << ((prow % b) * 16 + pcol);
+                }
             }
+        for (int w = 0; w < 4; ++w)
+            for (int pos = 0; pos < 64; ++pos)
+                bandCell[w][pos] = static_cast<uint8_t>(cellIndex(pos % 16, std::min(w * b + pos / 16, MAX_SIZE - 1)));
         for (int bc = 0; bc < b; ++bc) {
             uint64_t m = 0;
             for (int lane = 0; lane < b; ++lane)
@@ -374,14 +387,15 @@ void Engine::place(int c, int d)
     s_.fewCells[c / 64] &= ~(uint64_t{1} << (c % 64));
     if (s_.open[c])
         dropOpen(c, s_.open[c]);
-    const uint16_t bit = static_cast<uint16_t>(1u << (d - 1));
     // Every cell of the placed cell's own units loses d, so their counts of d
     // end at 0: set them once instead of counting each peer down.
+    // The peers that still have d open, straight from the digit's bands.
     const uint64_t ownUnits = g_->cellUnitMask[c];
-    const uint8_t* peers = g_->peer[c];
-    for (int k = 0, end = g_->peerCount[c]; k < end; ++k)
-        if (s_.open[peers[k]] & bit)
-            dropOne(peers[k], d - 1, ownUnits);
+    const int b = g_->b;
+    for (int w = 0; w < b; ++w) {
+        for (uint64_t m = s_.band[d - 1][w] & g_->peerBands[c][w]; m; m &= m - 1)
+            dropOne(g_->bandCell[w][std::countr_zero(m)], d - 1, ownUnits);
+    }
     for (int k = 0, end = g_->cellUnitCount[c]; k < end; ++k)
         s_.count[g_->cellUnit[c][k]][d - 1] = 0;
     s_.unitsWithOne[d - 1] &= ~ownUnits;
