@@ -80,6 +80,17 @@ void loadPuzzleLineGivens(const PuzzleLine& line)
                 g_board[col][row].code = static_cast<uint8_t>(GIVEN_BASE + line.digit[col][row]);
 }
 
+std::string formatPuzzleLine(const PuzzleLine& line)
+{
+    const int n = line.boxSize * line.boxSize;
+    std::string s;
+    s.reserve(static_cast<size_t>(n * n));
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col)
+            s += charOf(line.digit[col][row]);
+    return s;
+}
+
 std::string formatBoardLine()
 {
     const int n = g_size;

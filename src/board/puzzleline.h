@@ -20,6 +20,9 @@ bool parsePuzzleLine(std::string_view line, PuzzleLine& out, std::string* error 
 // line's digits as givens. Mode, status and the history count are left alone.
 void loadPuzzleLineGivens(const PuzzleLine& line);
 
+// A puzzle line's digits written back as a line.
+std::string formatPuzzleLine(const PuzzleLine& line);
+
 // The current N x N board as a puzzle line: givens and answers as digits,
 // empty cells as '.'.
 std::string formatBoardLine();

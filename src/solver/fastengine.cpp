@@ -55,7 +55,7 @@ struct Geometry {
     uint64_t peerBands[CELLS][4];  // band-word bits of the cell's peers
     uint8_t bandCell[4][64];       // the cell of each band-word bit
 
-    void build(int boxSize, bool diagonal)
+    Geometry(int boxSize, bool diagonal)
     {
         b = boxSize;
         n = b * b;
@@ -155,22 +155,33 @@ struct State {
     int32_t difficulty;
 };
 
-// One geometry per box size and diagonal setting, built on first use.
+// One geometry per box size and diagonal setting, built on first use (the
+// first use on any thread: static initialisation is thread-safe).
 const Geometry& geometryFor(int boxSize, bool diagonal)
 {
-    static Geometry cache[2][2];
-    static bool built[2][2] = {};
-    Geometry& g = cache[boxSize == 4][diagonal];
-    if (!built[boxSize == 4][diagonal]) {
-        g.build(boxSize, diagonal);
-        built[boxSize == 4][diagonal] = true;
+    if (boxSize == 4) {
+        if (diagonal) {
+            static const Geometry g(4, true);
+            return g;
+        }
+        static const Geometry g(4, false);
+        return g;
     }
+    if (diagonal) {
+        static const Geometry g(3, true);
+        return g;
+    }
+    static const Geometry g(3, false);
     return g;
 }
 
 class Engine {
 public:
+    // The whole solve on the program-wide board, written back to it.
     void run();
+    // The whole solve of a puzzle line's givens on a fresh board; reads and
+    // writes no program-wide variable.
+    PuzzleRating rate(const PuzzleLine& puzzle, bool diagonal);
 
 private:
     const Geometry* g_ = nullptr;
@@ -183,8 +194,14 @@ private:
     int status_ = STATUS_NONE;
     bool repeat_ = false;  // the board holds a digit twice in a unit
     int progress_ = 0;
+    int altCol_ = 0;
+    int altRow_ = 0;
+    int altDigit_ = 0;
 
+    void begin(int boxSize, bool diagonal);
+    int seed();
     void load();
+    void solve();
     void storeCell(Cell& cell, const State& st, int c) const;
     void storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const;
 
@@ -213,27 +230,34 @@ private:
     void trialSearch();
 };
 
-// Takes the board and does what seedCandidates does, in bulk: every filled
-// cell ends with its own digit placed and no open mark, every empty cell
-// loses the digits that stand in its units, and the remaining count drops by
-// one per filled cell. Also notes whether a unit holds a digit twice.
-void Engine::load()
+void Engine::begin(int boxSize, bool diagonal)
 {
-    const int n = g_size;
-    g_ = &geometryFor(g_boxSize, g_diagonal == 1);
+    g_ = &geometryFor(boxSize, diagonal);
     std::memset(&s_, 0, sizeof s_);
     std::memset(stalePlaced_, 0, sizeof stalePlaced_);
+    slotAUsed_ = false;
+    slotBUsed_ = false;
+}
 
+// Does what seedCandidates does, in bulk, once s_.code holds the cells' codes
+// and s_.open the open marks the empty cells start with: every filled cell
+// ends with its own digit placed and no open mark, every empty cell loses the
+// digits that stand in its units, and the remaining count drops by one per
+// filled cell. Also notes whether a unit holds a digit twice. Returns the
+// number of filled cells.
+int Engine::seed()
+{
+    const int n = g_->n;
     uint16_t unitDigits[MAX_UNITS] = {};
     repeat_ = false;
     int filled = 0;
-    for (int col = 0; col < n; ++col)
-        for (int row = 0; row < n; ++row) {
-            const int code = g_board[col][row].code;
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col) {
             const int c = cellIndex(col, row);
-            s_.code[c] = static_cast<uint8_t>(code);
+            const int code = s_.code[c];
             if (code == 0)
                 continue;
+            s_.open[c] = 0;
             ++filled;
             const uint16_t bit = static_cast<uint16_t>(1u << (code % 30 - 1));
             for (int k = 0; k < g_->cellUnitCount[c]; ++k) {
@@ -243,23 +267,15 @@ void Engine::load()
             }
         }
 
-    for (int col = 0; col < n; ++col)
-        for (int row = 0; row < n; ++row) {
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col) {
             const int c = cellIndex(col, row);
             if (s_.code[c] != 0)
                 continue;
-            const Cell& cell = g_board[col][row];
-            uint16_t open = 0, placed = 0;
-            for (int d = 1; d <= n; ++d) {
-                if (cell.mark[d] == MARK_OPEN)
-                    open |= static_cast<uint16_t>(1u << (d - 1));
-                else if (cell.mark[d] == MARK_PLACED)
-                    placed |= static_cast<uint16_t>(1u << (d - 1));
-            }
+            uint16_t open = s_.open[c];
             for (int k = 0; k < g_->cellUnitCount[c]; ++k)
                 open &= static_cast<uint16_t>(~unitDigits[g_->cellUnit[c][k]]);
             s_.open[c] = open;
-            stalePlaced_[c] = placed;
             if (std::popcount(open) <= 1)
                 s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
             for (uint16_t m = open; m; m &= m - 1) {
@@ -278,6 +294,33 @@ void Engine::load()
         s_.boxLineDigits[box] = static_cast<uint16_t>((1u << n) - 1);
     s_.remaining = n * n - filled;
     s_.difficulty = 0;
+    return filled;
+}
+
+// Takes the program-wide board: codes, open marks, and the placed marks that
+// empty cells carry.
+void Engine::load()
+{
+    begin(g_boxSize, g_diagonal == 1);
+    const int n = g_size;
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const Cell& cell = g_board[col][row];
+            const int c = cellIndex(col, row);
+            s_.code[c] = cell.code;
+            if (cell.code != 0)
+                continue;
+            uint16_t open = 0, placed = 0;
+            for (int d = 1; d <= n; ++d) {
+                if (cell.mark[d] == MARK_OPEN)
+                    open |= static_cast<uint16_t>(1u << (d - 1));
+                else if (cell.mark[d] == MARK_PLACED)
+                    placed |= static_cast<uint16_t>(1u << (d - 1));
+            }
+            s_.open[c] = open;
+            stalePlaced_[c] = placed;
+        }
+    const int filled = seed();
     status_ = g_status;
     progress_ = filled ? 1 : g_progress;
 }
@@ -643,9 +686,9 @@ void Engine::trialSearch()
             s_ = slotA_;
             propagate(c, low);
             if (s_.remaining == 0 && firstCompleted) {
-                g_altDigit = high;
-                g_altCol = col;
-                g_altRow = row;
+                altDigit_ = high;
+                altCol_ = col;
+                altRow_ = row;
                 status_ = STATUS_MULTIPLE;
                 return;
             }
@@ -655,11 +698,9 @@ void Engine::trialSearch()
     status_ = STATUS_UNSOLVABLE;
 }
 
-void Engine::run()
+// The driver loop, from a seeded state.
+void Engine::solve()
 {
-    slotAUsed_ = false;
-    slotBUsed_ = false;
-    load();
     // A board that already repeats a digit in a unit has no solution.
     if (repeat_)
         status_ = STATUS_CONFLICT;
@@ -679,12 +720,23 @@ void Engine::run()
         if (status_ == STATUS_UNSOLVABLE || status_ == STATUS_MULTIPLE)
             break;
     }
+}
+
+void Engine::run()
+{
+    load();
+    solve();
 
     storeBoard(g_board, s_);
     g_remaining = s_.remaining;
     g_difficulty = s_.difficulty;
     g_status = static_cast<uint8_t>(status_);
     g_progress = progress_;
+    if (status_ == STATUS_MULTIPLE) {
+        g_altCol = altCol_;
+        g_altRow = altRow_;
+        g_altDigit = altDigit_;
+    }
     if (slotAUsed_) {
         storeBoard(g_snapshotA, slotA_);
         g_snapshotARemaining = slotA_.remaining;
@@ -697,11 +749,53 @@ void Engine::run()
     }
 }
 
+// A fresh board holds every mark open: the givens' digits leave the empty
+// cells in seeding, as they do in the window.
+PuzzleRating Engine::rate(const PuzzleLine& puzzle, bool diagonal)
+{
+    begin(puzzle.boxSize == 4 ? 4 : 3, diagonal);
+    const int n = g_->n;
+    const uint16_t all = static_cast<uint16_t>((1u << n) - 1);
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int c = cellIndex(col, row);
+            const int d = puzzle.digit[col][row];
+            s_.code[c] = static_cast<uint8_t>(d ? GIVEN_BASE + d : 0);
+            s_.open[c] = all;
+        }
+    seed();
+    status_ = STATUS_NONE;
+    progress_ = 0;
+    altCol_ = altRow_ = altDigit_ = 0;
+    solve();
+
+    PuzzleRating result;
+    result.status = status_;
+    result.difficulty = s_.difficulty;
+    result.remaining = s_.remaining;
+    if (status_ == STATUS_MULTIPLE) {
+        result.altCol = altCol_;
+        result.altRow = altRow_;
+        result.altDigit = altDigit_;
+    }
+    result.board.boxSize = g_->b;
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row)
+            result.board.digit[col][row] = static_cast<uint8_t>(s_.code[cellIndex(col, row)] % 30);
+    return result;
+}
+
 }  // namespace
 
 void fastSolvePuzzle()
 {
-    // About 40 KiB of tables and snapshots: kept off the stack.
+    // About 8 KiB of state and snapshots: kept off the stack.
     static Engine engine;
     engine.run();
+}
+
+PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal)
+{
+    thread_local Engine engine;
+    return engine.rate(puzzle, diagonal);
 }

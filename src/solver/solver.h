@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/puzzleline.h"
 
 constexpr int SNAPSHOT_SAVE = 1;
 constexpr int SNAPSHOT_RESTORE = 2;
@@ -47,3 +48,20 @@ extern SolverEngine g_solverEngine;
 
 // Empties both snapshot slots and their counters (program start).
 void resetSolverState();
+
+// What solving a puzzle line leaves: the line's digits as givens on an empty
+// board in answer mode, solved as the automatic-answer button solves.
+struct PuzzleRating {
+    int status = STATUS_NONE;
+    int difficulty = 0;
+    int remaining = 0;
+    int altCol = 0;  // the second solution's cell and digit (STATUS_MULTIPLE only)
+    int altRow = 0;
+    int altDigit = 0;
+    PuzzleLine board;  // the final digits, givens and answers
+};
+
+// The same solve as solvePuzzle on that board, by the fast engine, but it
+// neither reads nor writes any program-wide variable: several threads may
+// rate puzzles at once.
+PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal);

@@ -1,5 +1,6 @@
 // The fast engine against the reference loops on many boards: every byte of
 // the board, both snapshot slots and every counter must come out the same.
+#include <array>
 #include <fstream>
 #include <random>
 
@@ -101,8 +102,21 @@ TEST_F(CrossCheck, PuzzleSetsWithAndWithoutTheDiagonalRule)
             resetProgramState();
             givens(puzzle);
             g_diagonal = rule;
-            ++verdicts[solveBoth(puzzle + (rule ? " diagonal" : ""))];
+            const std::string what = puzzle + (rule ? " diagonal" : "");
+            ++verdicts[solveBoth(what)];
             ++count;
+            // Rating the line on its own must leave what the solve above left.
+            PuzzleLine parsed;
+            ASSERT_TRUE(parsePuzzleLine(puzzle, parsed)) << puzzle;
+            const PuzzleRating rated = ratePuzzle(parsed, rule == 1);
+            EXPECT_EQ(rated.status, g_status) << what;
+            EXPECT_EQ(rated.difficulty, g_difficulty) << what;
+            EXPECT_EQ(rated.remaining, g_remaining) << what;
+            if (g_status == STATUS_MULTIPLE)
+                EXPECT_EQ((std::array{rated.altCol, rated.altRow, rated.altDigit}),
+                          (std::array{g_altCol, g_altRow, g_altDigit}))
+                    << what;
+            EXPECT_EQ(formatPuzzleLine(rated.board), formatBoardLine()) << what;
         }
     }
     EXPECT_GE(count, 100);
