@@ -1,10 +1,19 @@
 // batch: rates a whole collection of puzzle lines in one process.
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "board/board.h"
 #include "clitools.h"
+#include "solver/solver.h"
 #include "verdict.h"
 
 namespace {
@@ -79,35 +88,107 @@ private:
     Clock::time_point last_;
 };
 
-void appendTextResult(std::string& out, int lineNo)
+void appendTextResult(std::string& out, int lineNo, const PuzzleRating& r)
 {
     // line, verdict, difficulty, stars, alternative cell (col,row,digit)
     out += std::to_string(lineNo);
     out += '\t';
-    out += verdictName(g_status);
+    out += verdictName(r.status);
     out += '\t';
-    out += std::to_string(g_difficulty);
+    out += std::to_string(r.difficulty);
     out += '\t';
-    if (g_status == STATUS_SOLVED)
-        out += static_cast<char>('0' + starCount(g_difficulty));
+    if (r.status == STATUS_SOLVED)
+        out += static_cast<char>('0' + starCount(r.difficulty));
     else
         out += '-';
     out += '\t';
-    if (g_status == STATUS_MULTIPLE)
-        out += std::to_string(g_altCol) + "," + std::to_string(g_altRow) + "," + std::to_string(g_altDigit);
+    if (r.status == STATUS_MULTIPLE)
+        out += std::to_string(r.altCol) + "," + std::to_string(r.altRow) + "," + std::to_string(r.altDigit);
     else
         out += '-';
     out += '\n';
 }
 
+constexpr int MAX_JOBS = 256;
+
+// The processors this process may run on.
+int availableProcessors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+int jobCount(const ParsedArgs& a)
+{
+    const std::string* value = a.value("--jobs");
+    if (!value)
+        return std::min(availableProcessors(), MAX_JOBS);
+    int jobs = 0;
+    for (char ch : *value) {
+        if (ch < '0' || ch > '9' || jobs > MAX_JOBS) {
+            jobs = 0;
+            break;
+        }
+        jobs = jobs * 10 + (ch - '0');
+    }
+    if (jobs < 1 || jobs > MAX_JOBS)
+        failUsage("--jobs takes a whole number from 1 to " + std::to_string(MAX_JOBS) + ", not '" + *value + "'");
+    return jobs;
+}
+
+// Rates a run of puzzles on several threads. Each thread takes the next small
+// block of puzzles until none is left; the calling thread works too and
+// reports progress as the blocks complete. Results land at their puzzles'
+// places, so the output order is the input order whatever the timing.
+void rateAll(const Entry* entries, size_t count, bool diagonal, int jobs, PuzzleRating* results,
+             const std::function<void(size_t)>& progress)
+{
+    // A block is small enough to share the work evenly and large enough to
+    // keep the threads off the shared counter.
+    const size_t block = std::clamp<size_t>(count / (static_cast<size_t>(jobs) * 8), 1, 16);
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+    auto work = [&](bool reporting) {
+        for (;;) {
+            const size_t first = next.fetch_add(block);
+            if (first >= count)
+                return;
+            const size_t last = std::min(first + block, count);
+            for (size_t i = first; i < last; ++i)
+                results[i] = ratePuzzle(entries[i].puzzle, diagonal);
+            const size_t total = done.fetch_add(last - first) + (last - first);
+            if (reporting)
+                progress(total);
+        }
+    };
+    // Fewer threads than asked when there are too few puzzles to share.
+    constexpr size_t PUZZLES_PER_THREAD = 32;
+    const size_t threads = std::min<size_t>(static_cast<size_t>(jobs), (count + PUZZLES_PER_THREAD - 1) / PUZZLES_PER_THREAD);
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work, false);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones running share the work
+        }
+    }
+    work(true);
+    for (std::thread& t : helpers)
+        t.join();
+    progress(count);
+}
+
 int runBatch(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--diagonal", "--json"}, {}, {"FILE"}, 0);
+    const ParsedArgs a = parseArgs(args, {"--diagonal", "--json"}, {"--jobs"}, {"FILE"}, 0);
     const std::string input = a.positional.empty() ? "-" : a.positional[0];
     const bool json = a.has("--json");
     const std::vector<Entry> entries = readPuzzles(readInput(input, io), inputName(input));
 
-    g_diagonal = a.has("--diagonal") ? 1 : 0;
+    const bool diagonal = a.has("--diagonal");
+    const int jobs = jobCount(a);
     size_t byStatus[STATUS_SOLVED + 1] = {};
     size_t byStars[6] = {};
 
@@ -117,30 +198,38 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
     buffer.reserve(CHUNK + 1024);
     ProgressBar bar(io, entries.size());
     const Clock::time_point start = Clock::now();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        enterPuzzleForAnswering(entries[i].puzzle);
-        autoSolve();
-
-        ++byStatus[g_status <= STATUS_SOLVED ? g_status : STATUS_NONE];
-        if (g_status == STATUS_SOLVED)
-            ++byStars[starCount(g_difficulty)];
-        if (json) {
-            buffer += "{\"line\":";
-            buffer += std::to_string(entries[i].lineNo);
-            buffer += ',';
-            appendResultJson(buffer);
-            buffer += "}\n";
-        } else {
-            appendTextResult(buffer, entries[i].lineNo);
+    // The puzzles are rated a window at a time, and each window's results
+    // written before the next is begun: memory stays bounded whatever the
+    // length of the collection.
+    constexpr size_t WINDOW = 4096;
+    std::vector<PuzzleRating> results(std::min(entries.size(), WINDOW));
+    for (size_t base = 0; base < entries.size(); base += WINDOW) {
+        const size_t count = std::min(WINDOW, entries.size() - base);
+        rateAll(entries.data() + base, count, diagonal, jobs, results.data(),
+                [&](size_t done) { bar.update(base + done); });
+        for (size_t i = 0; i < count; ++i) {
+            const PuzzleRating& r = results[i];
+            const int lineNo = entries[base + i].lineNo;
+            ++byStatus[r.status <= STATUS_SOLVED ? r.status : STATUS_NONE];
+            if (r.status == STATUS_SOLVED)
+                ++byStars[starCount(r.difficulty)];
+            if (json) {
+                buffer += "{\"line\":";
+                buffer += std::to_string(lineNo);
+                buffer += ',';
+                appendResultJson(buffer, r);
+                buffer += "}\n";
+            } else {
+                appendTextResult(buffer, lineNo, r);
+            }
+            if (buffer.size() >= CHUNK) {
+                bar.clear();
+                io.out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                buffer.clear();
+                if (!io.out)
+                    failOutput("cannot write standard output");
+            }
         }
-        if (buffer.size() >= CHUNK) {
-            bar.clear();
-            io.out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            buffer.clear();
-            if (!io.out)
-                failOutput("cannot write standard output");
-        }
-        bar.update(i + 1);
     }
     bar.clear();
     io.out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -164,7 +253,7 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
 extern const CliCommand BATCH_COMMAND = {
     "batch",
     "rate a collection of puzzle lines, one result line each",
-    "Usage: dolkamine-cli batch [--diagonal] [--json] [FILE|-]\n"
+    "Usage: dolkamine-cli batch [--diagonal] [--json] [--jobs N] [FILE|-]\n"
     "\n"
     "Solves every puzzle line of FILE (standard input when FILE is '-' or left\n"
     "out) as the automatic-answer button does and prints one result per puzzle.\n"
@@ -186,6 +275,8 @@ extern const CliCommand BATCH_COMMAND = {
     "  --diagonal      the two main diagonals are units too\n"
     "  --json          one JSON object per puzzle instead: \"line\" and the\n"
     "                  members of 'solve --json'\n"
+    "  --jobs N        rate on N threads at once (1 to 256; default: one per\n"
+    "                  processor available); the output is the same\n"
     "  -h, --help      show this help\n"
     "\n"
     "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 standard output could not\n"

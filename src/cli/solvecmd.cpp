@@ -39,7 +39,7 @@ int runSolve(const std::vector<std::string>& args, CliStreams& io)
     std::string text;
     if (a.has("--json")) {
         text += '{';
-        appendResultJson(text);
+        appendResultJson(text, currentRating());
         text += "}\n";
     } else {
         text = verdictLine() + "\n" + boardGrid();

@@ -89,34 +89,55 @@ std::string boardGrid()
     return out;
 }
 
-void appendResultJson(std::string& out)
+PuzzleRating currentRating()
+{
+    PuzzleRating rating;
+    rating.status = g_status;
+    rating.difficulty = g_difficulty;
+    rating.remaining = g_remaining;
+    if (g_status == STATUS_MULTIPLE) {
+        rating.altCol = g_altCol;
+        rating.altRow = g_altRow;
+        rating.altDigit = g_altDigit;
+    }
+    rating.board.boxSize = g_boxSize;
+    const int n = g_size;
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int code = g_board[col][row].code;
+            rating.board.digit[col][row] = static_cast<uint8_t>(code > 30 ? code % 30 : 0);
+        }
+    return rating;
+}
+
+void appendResultJson(std::string& out, const PuzzleRating& rating)
 {
     out += "\"status\":\"";
-    out += verdictName(g_status);
+    out += verdictName(rating.status);
     out += "\",\"code\":";
-    appendInt(out, g_status);
+    appendInt(out, rating.status);
     out += ",\"difficulty\":";
-    appendInt(out, g_difficulty);
+    appendInt(out, rating.difficulty);
     out += ",\"stars\":";
-    if (g_status == STATUS_SOLVED)
-        appendInt(out, starCount(g_difficulty));
+    if (rating.status == STATUS_SOLVED)
+        appendInt(out, starCount(rating.difficulty));
     else
         out += "null";
     out += ",\"alt\":";
-    if (g_status == STATUS_MULTIPLE) {
+    if (rating.status == STATUS_MULTIPLE) {
         out += "{\"col\":";
-        appendInt(out, g_altCol);
+        appendInt(out, rating.altCol);
         out += ",\"row\":";
-        appendInt(out, g_altRow);
+        appendInt(out, rating.altRow);
         out += ",\"digit\":";
-        appendInt(out, g_altDigit);
+        appendInt(out, rating.altDigit);
         out += '}';
     } else {
         out += "null";
     }
     out += ",\"remaining\":";
-    appendInt(out, g_remaining);
+    appendInt(out, rating.remaining);
     out += ",\"board\":\"";
-    out += formatBoardLine();
+    out += formatPuzzleLine(rating.board);
     out += '"';
 }

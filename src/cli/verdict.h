@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "solver/solver.h"
+
 // The window's status message for a status code, without its trailing
 // padding (UTF-8); empty for a code without a message.
 std::string statusMessage(int status);
@@ -26,6 +28,9 @@ std::string verdictLine();
 // the boxes separated.
 std::string boardGrid();
 
+// The outcome of the last solve, taken from the program-wide state.
+PuzzleRating currentRating();
+
 // Appends the members that solve --json and batch --json share, without braces:
 // "status":..,"code":..,"difficulty":..,"stars":..,"alt":..,"remaining":..,"board":..
-void appendResultJson(std::string& out);
+void appendResultJson(std::string& out, const PuzzleRating& rating);

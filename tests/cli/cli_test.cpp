@@ -102,6 +102,9 @@ TEST_F(Cli, UsageErrorsExitTwo)
         {{"solve", CLASSIC, "-o"}, "-o needs a value"},
         {{"batch", "--json", "a", "b"}, "unexpected argument 'b'"},
         {{"batch", "-x"}, "unknown option '-x'"},
+        {{"batch", "--jobs", "0", "-"}, "--jobs takes a whole number from 1 to 256, not '0'"},
+        {{"batch", "--jobs=257", "-"}, "not '257'"},
+        {{"batch", "--jobs", "2x", "-"}, "not '2x'"},
         {{"convert", "a.dlk"}, "missing OUT"},
         {{"convert", "in.txt", "out.txt"}, "which way"},
         {{"convert", "-", "-"}, "which way"},
@@ -325,6 +328,22 @@ TEST_F(Cli, BatchRatesEveryLine)
     const CliRun terminal = cli({"batch"}, input, true);
     EXPECT_EQ(terminal.out, text.out);
     EXPECT_NE(terminal.err.find("] 1/3"), std::string::npos) << terminal;
+
+    // Many puzzles on several threads: the same lines in the same order.
+    std::string many;
+    for (int i = 0; i < 50; ++i)
+        many += (i % 2 ? RECTANGLE : CLASSIC) + "\n" + REPEATED + "\n";
+    const CliRun oneThread = cli({"batch", "--jobs", "1"}, many);
+    const CliRun threads = cli({"batch", "--jobs", "3", "--json"}, many);
+    ASSERT_EQ(oneThread.code, EXIT_OK) << oneThread;
+    ASSERT_EQ(threads.code, EXIT_OK) << threads;
+    std::string expected;
+    for (int i = 0; i < 50; ++i)
+        expected += "{\"line\":" + std::to_string(2 * i + 1) + "," + buttonResult(i % 2 ? RECTANGLE : CLASSIC).substr(1) +
+                    "{\"line\":" + std::to_string(2 * i + 2) + "," + buttonResult(REPEATED).substr(1);
+    EXPECT_EQ(threads.out, expected);
+    EXPECT_EQ(cli({"batch", "--jobs=4"}, many).out, oneThread.out);
+    EXPECT_NE(oneThread.err.find("solved 25, multiple 25, unsolvable 0, conflict 50"), std::string::npos) << oneThread;
 
     const CliRun empty = cli({"batch"}, "# nothing\n");
     EXPECT_EQ(empty.code, EXIT_OK);
