@@ -80,6 +80,23 @@ void solveSet(benchmark::State& state, const std::vector<PuzzleLine>& set, int d
     state.counters["solved"] = static_cast<double>(solved) / static_cast<double>(state.iterations());
 }
 
+// What batch rating does per puzzle on each thread: the fast engine on the
+// line's givens, no program-wide state.
+void rateSet(benchmark::State& state, const std::vector<PuzzleLine>& set, bool diagonal)
+{
+    int solved = 0;
+    for (auto _ : state) {
+        for (const PuzzleLine& p : set) {
+            const PuzzleRating r = ratePuzzle(p, diagonal);
+            solved += r.status == STATUS_SOLVED;
+            benchmark::DoNotOptimize(r.difficulty);
+        }
+    }
+    state.counters["puzzles/s"] =
+        benchmark::Counter(static_cast<double>(set.size()) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["solved"] = static_cast<double>(solved) / static_cast<double>(state.iterations());
+}
+
 struct Case {
     std::string name;
     std::vector<PuzzleLine> set;
@@ -117,6 +134,13 @@ int main(int argc, char** argv)
             if (c.heavy)
                 b->Iterations(1);
         }
+    // Batch rating, one thread: the whole mixed set, as dolkamine-cli batch
+    // rates it.
+    const std::vector<PuzzleLine> mixed = loadSet("qq_mixed_1000.txt", 1000);
+    benchmark::RegisterBenchmark("9x9_mixed_x1000/rate", [mixed](benchmark::State& s) { rateSet(s, mixed, false); })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,8 +3,11 @@
 // compact copy of the board:
 //
 //  - the open marks of a cell are one bit set, so excluding is a bit clear;
-//  - per unit and digit the number of open cells is kept in step, with the
-//    units whose count is 1 in a bit set per digit (hidden singles);
+//  - per digit the open cells are bit boards as well, a word per band of
+//    rows (a placement finds the peers that lose its digit there);
+//  - per digit and unit the number of open cells is kept in step, a byte
+//    each, so the units holding a digit exactly once are found by comparing
+//    a digit's row of counts with 1 a vector at a time (hidden singles);
 //  - the empty cells with at most one open mark are kept in a bit set
 //    (naked singles, contradictions);
 //  - a pass that provably finds nothing is skipped: a unit can only gain a
@@ -24,6 +27,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "solver.h"
 
@@ -52,6 +58,7 @@ struct Geometry {
     uint8_t cellBand[CELLS];                 // row / B
     uint64_t cellLaneBit[CELLS];             // bit of the cell in its band word
     uint64_t boxColumnsMask[4];  // band-word bits of box column bc
+    uint64_t diagonalBands[2][4];  // band-word bits of the main and the anti-diagonal
     uint64_t peerBands[CELLS][4];  // band-word bits of the cell's peers
     uint8_t bandCell[4][64];       // the cell of each band-word bit
 
@@ -131,6 +138,11 @@ struct Geometry {
         for (int w = 0; w < 4; ++w)
             for (int pos = 0; pos < 64; ++pos)
                 bandCell[w][pos] = static_cast<uint8_t>(cellIndex(pos % 16, std::min(w * b + pos / 16, MAX_SIZE - 1)));
+        std::memset(diagonalBands, 0, sizeof diagonalBands);
+        for (int k = 0; k < n; ++k) {
+            diagonalBands[0][k / b] |= uint64_t{1} << ((k % b) * 16 + k);
+            diagonalBands[1][k / b] |= uint64_t{1} << ((k % b) * 16 + (n - 1 - k));
+        }
         for (int bc = 0; bc < b; ++bc) {
             uint64_t m = 0;
             for (int lane = 0; lane < b; ++lane)
@@ -145,9 +157,8 @@ struct Geometry {
 struct State {
     uint16_t open[CELLS];                  // open marks, bit d-1 for digit d
     uint8_t code[CELLS];
-    uint8_t count[MAX_UNITS][MAX_SIZE];    // open cells per unit and digit
-    uint64_t unitsWithOne[MAX_SIZE];       // per digit: units whose count is 1
-    uint64_t band[MAX_SIZE][4];          // per digit and band: open cells, 16 bits a row
+    uint64_t band[MAX_SIZE][4];            // per digit and band: open cells, 16 bits a row
+    alignas(16) uint8_t count[MAX_SIZE][64];  // per digit and unit: open cells
     uint64_t fewCells[CELLS / 64];         // empty cells with at most one open mark
     uint64_t pairUnits;                    // units that may hold a naked pair
     uint16_t boxLineDigits[MAX_SIZE];      // per box: digits that may give a box/line finding
@@ -175,8 +186,11 @@ const Geometry& geometryFor(int boxSize, bool diagonal)
     return g;
 }
 
+template <int B>
 class Engine {
 public:
+    static constexpr int N = B * B;
+
     // The whole solve on the program-wide board, written back to it.
     void run();
     // The whole solve of a puzzle line's givens on a fresh board; reads and
@@ -206,7 +220,8 @@ private:
     void storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const;
 
     void dropOpen(int c, uint16_t bits);
-    void dropOne(int c, int digitIndex, uint64_t skipUnits = 0);
+    void dropPeer(int c, int digitIndex);
+    void dropOne(int c, int digitIndex);
     void exclude(int c, int d)
     {
         if (s_.open[c] >> (d - 1) & 1)
@@ -215,6 +230,7 @@ private:
     void place(int c, int d);
 
     void nakedSingles();
+    uint64_t unitsWithOne(int digitIndex) const;
     void hiddenSingles();
     void nakedPair();
     void boxLine();
@@ -230,7 +246,8 @@ private:
     void trialSearch();
 };
 
-void Engine::begin(int boxSize, bool diagonal)
+template <int B>
+void Engine<B>::begin(int boxSize, bool diagonal)
 {
     g_ = &geometryFor(boxSize, diagonal);
     std::memset(&s_, 0, sizeof s_);
@@ -245,9 +262,10 @@ void Engine::begin(int boxSize, bool diagonal)
 // digits that stand in its units, and the remaining count drops by one per
 // filled cell. Also notes whether a unit holds a digit twice. Returns the
 // number of filled cells.
-int Engine::seed()
+template <int B>
+int Engine<B>::seed()
 {
-    const int n = g_->n;
+    const int n = N;
     uint16_t unitDigits[MAX_UNITS] = {};
     repeat_ = false;
     int filled = 0;
@@ -280,15 +298,11 @@ int Engine::seed()
                 s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
             for (uint16_t m = open; m; m &= m - 1) {
                 const int d = std::countr_zero(m);
-                for (int k = 0; k < g_->cellUnitCount[c]; ++k)
-                    ++s_.count[g_->cellUnit[c][k]][d];
                 s_.band[d][g_->cellBand[c]] |= g_->cellLaneBit[c];
+                for (int k = 0; k < g_->cellUnitCount[c]; ++k)
+                    ++s_.count[d][g_->cellUnit[c][k]];
             }
         }
-    for (int u = 0; u < g_->unitCount; ++u)
-        for (int d = 0; d < n; ++d)
-            if (s_.count[u][d] == 1)
-                s_.unitsWithOne[d] |= uint64_t{1} << u;
     s_.pairUnits = g_->unitCount == 64 ? ~uint64_t{0} : (uint64_t{1} << g_->unitCount) - 1;
     for (int box = 0; box < n; ++box)
         s_.boxLineDigits[box] = static_cast<uint16_t>((1u << n) - 1);
@@ -299,10 +313,11 @@ int Engine::seed()
 
 // Takes the program-wide board: codes, open marks, and the placed marks that
 // empty cells carry.
-void Engine::load()
+template <int B>
+void Engine<B>::load()
 {
-    begin(g_boxSize, g_diagonal == 1);
-    const int n = g_size;
+    begin(B, g_diagonal == 1);
+    const int n = N;
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
             const Cell& cell = g_board[col][row];
@@ -340,9 +355,10 @@ struct MarkBytes {
 };
 constexpr MarkBytes markBytes;
 
-void Engine::storeCell(Cell& cell, const State& st, int c) const
+template <int B>
+void Engine<B>::storeCell(Cell& cell, const State& st, int c) const
 {
-    const int n = g_->n;
+    const int n = N;
     cell.code = st.code[c];
     const unsigned open = st.open[c];
     const unsigned placed = st.code[c] ? 1u << (st.code[c] % 30 - 1) : stalePlaced_[c];
@@ -353,16 +369,18 @@ void Engine::storeCell(Cell& cell, const State& st, int c) const
         cell.mark[d + 1] = markBytes.bytes[open >> d & 1][placed >> d & 1][0];
 }
 
-void Engine::storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const
+template <int B>
+void Engine<B>::storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const
 {
-    for (int col = 0; col < g_->n; ++col)
-        for (int row = 0; row < g_->n; ++row)
+    for (int col = 0; col < N; ++col)
+        for (int row = 0; row < N; ++row)
             storeCell(board[col][row], st, cellIndex(col, row));
 }
 
 // Turns the given open marks of cell c into excluded ones and keeps every
 // derived set in step.
-void Engine::dropOpen(int c, uint16_t bits)
+template <int B>
+void Engine<B>::dropOpen(int c, uint16_t bits)
 {
     const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~bits);
     s_.open[c] = after;
@@ -375,29 +393,24 @@ void Engine::dropOpen(int c, uint16_t bits)
             s_.pairUnits |= g_->cellUnitMask[c];
     }
     s_.boxLineDigits[g_->cellBox[c]] |= bits;
+    const uint64_t lane = ~g_->cellLaneBit[c];
+    const int band = g_->cellBand[c];
     const uint8_t* units = g_->cellUnit[c];
     const int unitCount = g_->cellUnitCount[c];
-    const uint64_t lane = g_->cellLaneBit[c];
-    const int band = g_->cellBand[c];
     for (uint16_t m = bits; m; m &= m - 1) {
         const int d = std::countr_zero(m);
-        s_.band[d][band] &= ~lane;
-        for (int k = 0; k < unitCount; ++k) {
-            const int u = units[k];
-            const int left = --s_.count[u][d];
-            if (left == 1)
-                s_.unitsWithOne[d] |= uint64_t{1} << u;
-            else if (left == 0)
-                s_.unitsWithOne[d] &= ~(uint64_t{1} << u);
-        }
+        s_.band[d][band] &= lane;
+        uint8_t* counts = s_.count[d];
+        for (int k = 0; k < unitCount; ++k)
+            --counts[units[k]];
     }
 }
 
-// The same for one open mark, the common case: a peer losing a placed digit.
-// The counts of the units in skipUnits are left to the caller.
-inline void Engine::dropOne(int c, int d, uint64_t skipUnits)
+// One open mark of an empty cell, all but its bit-board bit, which the caller
+// clears.
+template <int B>
+inline void Engine<B>::dropPeer(int c, int d)
 {
-    // Only empty cells have open marks, so c is empty.
     const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~(1u << d));
     s_.open[c] = after;
     const int left = std::popcount(after);
@@ -406,47 +419,44 @@ inline void Engine::dropOne(int c, int d, uint64_t skipUnits)
     else if (left == 2)
         s_.pairUnits |= g_->cellUnitMask[c];
     s_.boxLineDigits[g_->cellBox[c]] |= static_cast<uint16_t>(1u << d);
-    s_.band[d][g_->cellBand[c]] &= ~g_->cellLaneBit[c];
     const uint8_t* units = g_->cellUnit[c];
-    for (int k = 0, end = g_->cellUnitCount[c]; k < end; ++k) {
-        const int u = units[k];
-        if (skipUnits >> u & 1)
-            continue;
-        const int left = --s_.count[u][d];
-        if (left <= 1) {
-            if (left == 1)
-                s_.unitsWithOne[d] |= uint64_t{1} << u;
-            else
-                s_.unitsWithOne[d] &= ~(uint64_t{1} << u);
-        }
-    }
+    uint8_t* counts = s_.count[d];
+    for (int k = 0, end = g_->cellUnitCount[c]; k < end; ++k)
+        --counts[units[k]];
+}
+
+// One open mark of an empty cell.
+template <int B>
+inline void Engine<B>::dropOne(int c, int d)
+{
+    dropPeer(c, d);
+    s_.band[d][g_->cellBand[c]] &= ~g_->cellLaneBit[c];
 }
 
 // placeDigit on an empty cell whose mark d is open.
-void Engine::place(int c, int d)
+template <int B>
+void Engine<B>::place(int c, int d)
 {
     if (s_.code[c] == 0)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
     s_.fewCells[c / 64] &= ~(uint64_t{1} << (c % 64));
     if (s_.open[c])
         dropOpen(c, s_.open[c]);
-    // Every cell of the placed cell's own units loses d, so their counts of d
-    // end at 0: set them once instead of counting each peer down.
     // The peers that still have d open, straight from the digit's bands.
-    const uint64_t ownUnits = g_->cellUnitMask[c];
-    const int b = g_->b;
+    const int b = B;
+    uint64_t* bands = s_.band[d - 1];
     for (int w = 0; w < b; ++w) {
-        for (uint64_t m = s_.band[d - 1][w] & g_->peerBands[c][w]; m; m &= m - 1)
-            dropOne(g_->bandCell[w][std::countr_zero(m)], d - 1, ownUnits);
+        const uint64_t peers = bands[w] & g_->peerBands[c][w];
+        for (uint64_t m = peers; m; m &= m - 1)
+            dropPeer(g_->bandCell[w][std::countr_zero(m)], d - 1);
+        bands[w] &= ~peers;
     }
-    for (int k = 0, end = g_->cellUnitCount[c]; k < end; ++k)
-        s_.count[g_->cellUnit[c][k]][d - 1] = 0;
-    s_.unitsWithOne[d - 1] &= ~ownUnits;
     --s_.remaining;
     progress_ = 1;
 }
 
-void Engine::nakedSingles()
+template <int B>
+void Engine<B>::nakedSingles()
 {
     // Row outer, column inner is ascending cell index; cells that become
     // singles later in the scan are taken in the same pass.
@@ -468,15 +478,39 @@ void Engine::nakedSingles()
     }
 }
 
-void Engine::hiddenSingles()
+// The units (bits in unit order) in which digit index d is open in exactly
+// one cell, read off the digit's bands.
+template <int B>
+uint64_t Engine<B>::unitsWithOne(int d) const
 {
-    for (int d = 0; d < g_->n; ++d) {
-        if (!s_.unitsWithOne[d])
-            continue;
+    // 27 or 29 units on a 9 x 9 board, 48 or 50 on a 16 x 16 one.
+    constexpr int UNITS = B == 3 ? 32 : 64;
+    const uint8_t* counts = s_.count[d];
+#ifdef __SSE2__
+    const __m128i one = _mm_set1_epi8(1);
+    uint64_t mask = 0;
+    for (int k = 0; k < UNITS / 16; ++k) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(counts + 16 * k));
+        mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, one)))} << (16 * k);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (int u = 0; u < UNITS; ++u)
+        mask |= uint64_t{counts[u] == 1} << u;
+    return mask;
+#endif
+}
+
+template <int B>
+void Engine<B>::hiddenSingles()
+{
+    for (int d = 0; d < N; ++d) {
         const uint16_t bit = static_cast<uint16_t>(1u << d);
         int u = 0;
         for (;;) {
-            const uint64_t pending = u >= 64 ? 0 : s_.unitsWithOne[d] & (~uint64_t{0} << u);
+            // Read again after every placement: it takes d from the peers.
+            const uint64_t pending = u >= 64 ? 0 : unitsWithOne(d) & (~uint64_t{0} << u);
             if (!pending)
                 break;
             u = std::countr_zero(pending);
@@ -492,7 +526,8 @@ void Engine::hiddenSingles()
     }
 }
 
-void Engine::nakedPair()
+template <int B>
+void Engine<B>::nakedPair()
 {
     while (s_.pairUnits) {
         const int u = std::countr_zero(s_.pairUnits);
@@ -532,18 +567,16 @@ void Engine::nakedPair()
     }
 }
 
-bool Engine::boxLineAt(int box, int d)
+template <int B>
+bool Engine<B>::boxLineAt(int box, int d)
 {
-    const int b = g_->b;
+    const int b = B;
     const int bc = box / b;
     const int br = box % b;
     // Both tests need every candidate of the box on one line of B cells.
-    const int inBoxCount = s_.count[2 * g_->n + box][d - 1];
-    if (inBoxCount == 0 || inBoxCount > b)
-        return false;
     const uint64_t* bands = s_.band[d - 1];
     const uint64_t inBox = bands[br] & g_->boxColumnsMask[bc];
-    if (!inBox)
+    if (!inBox || std::popcount(inBox) > b)
         return false;
 
     // Column test: all candidates of the box in one column.
@@ -579,9 +612,10 @@ bool Engine::boxLineAt(int box, int d)
     return false;
 }
 
-void Engine::boxLine()
+template <int B>
+void Engine<B>::boxLine()
 {
-    for (int box = 0; box < g_->n; ++box) {
+    for (int box = 0; box < N; ++box) {
         while (s_.boxLineDigits[box]) {
             const int d = std::countr_zero(s_.boxLineDigits[box]) + 1;
             if (boxLineAt(box, d)) {
@@ -594,7 +628,8 @@ void Engine::boxLine()
     }
 }
 
-void Engine::propagate(int c, int d)
+template <int B>
+void Engine<B>::propagate(int c, int d)
 {
     place(c, d);
     status_ = STATUS_NONE;
@@ -611,9 +646,10 @@ void Engine::propagate(int c, int d)
     status_ = STATUS_UNSOLVABLE;
 }
 
-void Engine::trialSearch()
+template <int B>
+void Engine<B>::trialSearch()
 {
-    const int n = g_->n;
+    const int n = N;
     slotA_ = s_;
     slotAUsed_ = true;
 
@@ -699,7 +735,8 @@ void Engine::trialSearch()
 }
 
 // The driver loop, from a seeded state.
-void Engine::solve()
+template <int B>
+void Engine<B>::solve()
 {
     // A board that already repeats a digit in a unit has no solution.
     if (repeat_)
@@ -722,7 +759,8 @@ void Engine::solve()
     }
 }
 
-void Engine::run()
+template <int B>
+void Engine<B>::run()
 {
     load();
     solve();
@@ -751,10 +789,11 @@ void Engine::run()
 
 // A fresh board holds every mark open: the givens' digits leave the empty
 // cells in seeding, as they do in the window.
-PuzzleRating Engine::rate(const PuzzleLine& puzzle, bool diagonal)
+template <int B>
+PuzzleRating Engine<B>::rate(const PuzzleLine& puzzle, bool diagonal)
 {
-    begin(puzzle.boxSize == 4 ? 4 : 3, diagonal);
-    const int n = g_->n;
+    begin(B, diagonal);
+    const int n = N;
     const uint16_t all = static_cast<uint16_t>((1u << n) - 1);
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
@@ -778,7 +817,7 @@ PuzzleRating Engine::rate(const PuzzleLine& puzzle, bool diagonal)
         result.altRow = altRow_;
         result.altDigit = altDigit_;
     }
-    result.board.boxSize = g_->b;
+    result.board.boxSize = B;
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row)
             result.board.digit[col][row] = static_cast<uint8_t>(s_.code[cellIndex(col, row)] % 30);
@@ -789,13 +828,22 @@ PuzzleRating Engine::rate(const PuzzleLine& puzzle, bool diagonal)
 
 void fastSolvePuzzle()
 {
-    // About 8 KiB of state and snapshots: kept off the stack.
-    static Engine engine;
-    engine.run();
+    // About 8 KiB of state and snapshots each: kept off the stack.
+    if (g_boxSize == 4) {
+        static Engine<4> engine;
+        engine.run();
+    } else {
+        static Engine<3> engine;
+        engine.run();
+    }
 }
 
 PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal)
 {
-    thread_local Engine engine;
+    if (puzzle.boxSize == 4) {
+        thread_local Engine<4> engine;
+        return engine.rate(puzzle, diagonal);
+    }
+    thread_local Engine<3> engine;
     return engine.rate(puzzle, diagonal);
 }
