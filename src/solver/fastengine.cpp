@@ -41,6 +41,9 @@ constexpr int MAX_PEERS = 3 * MAX_SIZE + 2 * MAX_SIZE;
 
 inline int cellIndex(int col, int row) { return row * MAX_SIZE + col; }
 
+// The bits of column 0 in a band word (one per 16-bit row lane).
+constexpr uint64_t COLUMN_BITS = 0x0001000100010001;
+
 // Board geometry for one size and diagonal setting, built once per solve.
 struct Geometry {
     int n = 0;
@@ -52,6 +55,7 @@ struct Geometry {
     uint8_t cellUnitCount[CELLS];
     uint8_t cellUnit[CELLS][5];
     uint64_t cellUnitMask[CELLS];
+    uint64_t unitCellBits[MAX_UNITS][CELLS / 64];  // the cells of each unit as bits
     uint8_t peerCount[CELLS];
     uint8_t peer[CELLS][MAX_PEERS];
     uint8_t cellBox[CELLS];                  // bc * B + br
@@ -102,9 +106,11 @@ struct Geometry {
 
         std::memset(cellUnitCount, 0, sizeof cellUnitCount);
         std::memset(cellUnitMask, 0, sizeof cellUnitMask);
+        std::memset(unitCellBits, 0, sizeof unitCellBits);
         for (int id = 0; id < unitCount; ++id)
             for (int k = 0; k < unitSize[id]; ++k) {
                 const int c = unitCell[id][k];
+                unitCellBits[id][c / 64] |= uint64_t{1} << (c % 64);
                 cellUnit[c][cellUnitCount[c]++] = static_cast<uint8_t>(id);
                 cellUnitMask[c] |= uint64_t{1} << id;
             }
@@ -160,6 +166,7 @@ struct State {
     uint64_t band[MAX_SIZE][4];            // per digit and band: open cells, 16 bits a row
     alignas(16) uint8_t count[MAX_SIZE][64];  // per digit and unit: open cells
     uint64_t fewCells[CELLS / 64];         // empty cells with at most one open mark
+    uint64_t pairCells[CELLS / 64];        // empty cells with exactly two open marks
     uint64_t pairUnits;                    // units that may hold a naked pair
     uint16_t boxLineDigits[MAX_SIZE];      // per box: digits that may give a box/line finding
     int32_t remaining;
@@ -190,6 +197,7 @@ template <int B>
 class Engine {
 public:
     static constexpr int N = B * B;
+    static constexpr int CELL_WORDS = (N * MAX_SIZE + 63) / 64;  // words of a cell bit set
 
     // The whole solve on the program-wide board, written back to it.
     void run();
@@ -219,6 +227,18 @@ private:
     void storeCell(Cell& cell, const State& st, int c) const;
     void storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const;
 
+    // One open cell less in each unit of cell c, in one digit's counts.
+    void uncount(uint8_t* counts, int c) const
+    {
+        // Every cell lies in a row, a column and a box, listed first; some
+        // also in one or two diagonals.
+        const uint8_t* units = g_->cellUnit[c];
+        --counts[units[0]];
+        --counts[units[1]];
+        --counts[units[2]];
+        for (int k = 3, end = g_->cellUnitCount[c]; k < end; ++k)
+            --counts[units[k]];
+    }
     void dropOpen(int c, uint16_t bits);
     void dropPeer(int c, int digitIndex);
     void dropOne(int c, int digitIndex);
@@ -296,13 +316,35 @@ int Engine<B>::seed()
             s_.open[c] = open;
             if (std::popcount(open) <= 1)
                 s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
-            for (uint16_t m = open; m; m &= m - 1) {
-                const int d = std::countr_zero(m);
-                s_.band[d][g_->cellBand[c]] |= g_->cellLaneBit[c];
-                for (int k = 0; k < g_->cellUnitCount[c]; ++k)
-                    ++s_.count[d][g_->cellUnit[c][k]];
-            }
+            else if (std::popcount(open) == 2)
+                s_.pairCells[c / 64] |= uint64_t{1} << (c % 64);
+            for (uint16_t m = open; m; m &= m - 1)
+                s_.band[std::countr_zero(m)][g_->cellBand[c]] |= g_->cellLaneBit[c];
         }
+    // The counts, read off the bands.
+    for (int d = 0; d < n; ++d) {
+        const uint64_t* bands = s_.band[d];
+        uint8_t* counts = s_.count[d];
+        for (int w = 0; w < B; ++w) {
+            for (int lane = 0; lane < B; ++lane)
+                counts[w * B + lane] = static_cast<uint8_t>(std::popcount(bands[w] >> (16 * lane) & 0xFFFF));
+            for (int bc = 0; bc < B; ++bc)
+                counts[2 * N + bc * B + w] = static_cast<uint8_t>(std::popcount(bands[w] & g_->boxColumnsMask[bc]));
+        }
+        for (int col = 0; col < N; ++col) {
+            int count = 0;
+            for (int w = 0; w < B; ++w)
+                count += std::popcount(bands[w] & (COLUMN_BITS << col));
+            counts[N + col] = static_cast<uint8_t>(count);
+        }
+        if (g_->unitCount > 3 * N)
+            for (int diagonal = 0; diagonal < 2; ++diagonal) {
+                int count = 0;
+                for (int w = 0; w < B; ++w)
+                    count += std::popcount(bands[w] & g_->diagonalBands[diagonal][w]);
+                counts[3 * N + diagonal] = static_cast<uint8_t>(count);
+            }
+    }
     s_.pairUnits = g_->unitCount == 64 ? ~uint64_t{0} : (uint64_t{1} << g_->unitCount) - 1;
     for (int box = 0; box < n; ++box)
         s_.boxLineDigits[box] = static_cast<uint16_t>((1u << n) - 1);
@@ -387,22 +429,23 @@ void Engine<B>::dropOpen(int c, uint16_t bits)
     // A cell that is being placed (already coded) joins neither set.
     if (s_.code[c] == 0) {
         const int left = std::popcount(after);
+        const uint64_t bit = uint64_t{1} << (c % 64);
         if (left <= 1)
-            s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
-        if (left == 2)
+            s_.fewCells[c / 64] |= bit;
+        if (left == 2) {
             s_.pairUnits |= g_->cellUnitMask[c];
+            s_.pairCells[c / 64] |= bit;
+        } else {
+            s_.pairCells[c / 64] &= ~bit;
+        }
     }
     s_.boxLineDigits[g_->cellBox[c]] |= bits;
     const uint64_t lane = ~g_->cellLaneBit[c];
     const int band = g_->cellBand[c];
-    const uint8_t* units = g_->cellUnit[c];
-    const int unitCount = g_->cellUnitCount[c];
     for (uint16_t m = bits; m; m &= m - 1) {
         const int d = std::countr_zero(m);
         s_.band[d][band] &= lane;
-        uint8_t* counts = s_.count[d];
-        for (int k = 0; k < unitCount; ++k)
-            --counts[units[k]];
+        uncount(s_.count[d], c);
     }
 }
 
@@ -414,15 +457,16 @@ inline void Engine<B>::dropPeer(int c, int d)
     const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~(1u << d));
     s_.open[c] = after;
     const int left = std::popcount(after);
-    if (left <= 1)
-        s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
-    else if (left == 2)
+    const uint64_t bit = uint64_t{1} << (c % 64);
+    if (left <= 1) {
+        s_.fewCells[c / 64] |= bit;
+        s_.pairCells[c / 64] &= ~bit;
+    } else if (left == 2) {
         s_.pairUnits |= g_->cellUnitMask[c];
+        s_.pairCells[c / 64] |= bit;
+    }
     s_.boxLineDigits[g_->cellBox[c]] |= static_cast<uint16_t>(1u << d);
-    const uint8_t* units = g_->cellUnit[c];
-    uint8_t* counts = s_.count[d];
-    for (int k = 0, end = g_->cellUnitCount[c]; k < end; ++k)
-        --counts[units[k]];
+    uncount(s_.count[d], c);
 }
 
 // One open mark of an empty cell.
@@ -440,6 +484,7 @@ void Engine<B>::place(int c, int d)
     if (s_.code[c] == 0)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
     s_.fewCells[c / 64] &= ~(uint64_t{1} << (c % 64));
+    s_.pairCells[c / 64] &= ~(uint64_t{1} << (c % 64));
     if (s_.open[c])
         dropOpen(c, s_.open[c]);
     // The peers that still have d open, straight from the digit's bands.
@@ -531,16 +576,24 @@ void Engine<B>::nakedPair()
 {
     while (s_.pairUnits) {
         const int u = std::countr_zero(s_.pairUnits);
+        // Most units hold fewer than two bivalue cells.
+        int bivalue = 0;
+        for (int w = 0; w < CELL_WORDS; ++w)
+            bivalue += std::popcount(s_.pairCells[w] & g_->unitCellBits[u][w]);
+        if (bivalue < 2) {
+            s_.pairUnits &= ~(uint64_t{1} << u);
+            continue;
+        }
         const int size = g_->unitSize[u];
         const uint8_t* cells = g_->unitCell[u];
         uint16_t mask[MAX_SIZE];
         uint8_t at[MAX_SIZE];
         int count = 0;
         for (int k = 0; k < size; ++k) {
-            const uint16_t open = s_.open[cells[k]];
-            if (std::popcount(open) == 2 && s_.code[cells[k]] == 0) {
-                mask[count] = open;
-                at[count] = cells[k];
+            const int c = cells[k];
+            if (s_.pairCells[c / 64] >> (c % 64) & 1) {
+                mask[count] = s_.open[c];
+                at[count] = static_cast<uint8_t>(c);
                 ++count;
             }
         }
