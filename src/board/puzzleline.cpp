@@ -4,18 +4,26 @@
 
 namespace {
 
-int digitOf(char ch)
-{
-    if (ch >= '1' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'A' && ch <= 'G')
-        return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'g')
-        return ch - 'a' + 10;
-    if (ch == '.' || ch == '0')
-        return 0;
-    return -1;
-}
+// The digit of each character: 0 for an empty cell, -1 for a foreign one.
+struct DigitTable {
+    int8_t of[256];
+    constexpr DigitTable() : of{}
+    {
+        for (int ch = 0; ch < 256; ++ch)
+            of[ch] = -1;
+        for (int d = 1; d <= 9; ++d)
+            of['0' + d] = static_cast<int8_t>(d);
+        for (int d = 10; d <= 16; ++d) {
+            of['A' + d - 10] = static_cast<int8_t>(d);
+            of['a' + d - 10] = static_cast<int8_t>(d);
+        }
+        of[static_cast<unsigned char>('.')] = 0;
+        of[static_cast<unsigned char>('0')] = 0;
+    }
+};
+constexpr DigitTable digitTable;
+
+int digitOf(char ch) { return digitTable.of[static_cast<unsigned char>(ch)]; }
 
 char charOf(int d)
 {
@@ -50,7 +58,7 @@ bool parsePuzzleLine(std::string_view line, PuzzleLine& out, std::string* error)
     const int n = box * box;
     PuzzleLine result;
     result.boxSize = box;
-    for (int i = 0; i < n * n; ++i) {
+    for (int i = 0, col = 0, row = 0; i < n * n; ++i) {
         const int d = digitOf(line[i]);
         if (d < 0 || d > n) {
             if (error) {
@@ -63,7 +71,11 @@ bool parsePuzzleLine(std::string_view line, PuzzleLine& out, std::string* error)
             }
             return false;
         }
-        result.digit[i % n][i / n] = static_cast<uint8_t>(d);
+        result.digit[col][row] = static_cast<uint8_t>(d);
+        if (++col == n) {
+            col = 0;
+            ++row;
+        }
     }
     out = result;
     return true;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <functional>
@@ -20,16 +21,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A puzzle line of the input: where it stands in the text.
 struct Entry {
     int lineNo;
-    PuzzleLine puzzle;
+    uint32_t start;
+    uint32_t length;
 };
 
 // Every puzzle of the text, checked before any is solved, so that a bad line
 // stops the run before it has printed anything.
 std::vector<Entry> readPuzzles(std::string_view text, const std::string& source)
 {
+    if (text.size() > UINT32_MAX)
+        failInput(source + ": larger than 4 GiB");
     std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    PuzzleLine scratch;
     int lineNo = 0;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -42,11 +49,10 @@ std::vector<Entry> readPuzzles(std::string_view text, const std::string& source)
         const size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string_view::npos || line[first] == '#')
             continue;
-        Entry& e = entries.emplace_back();
-        e.lineNo = lineNo;
         std::string error;
-        if (!parsePuzzleLine(line, e.puzzle, &error))
+        if (!parsePuzzleLine(line, scratch, &error))
             failInput(source + ":" + std::to_string(lineNo) + ": " + error);
+        entries.push_back({lineNo, static_cast<uint32_t>(line.data() - text.data()), static_cast<uint32_t>(line.size())});
     }
     return entries;
 }
@@ -86,6 +92,14 @@ private:
     bool on_;
     bool drawn_ = false;
     Clock::time_point last_;
+};
+
+// What the output needs of one rating: its verdict and rating for the
+// summary, and its result line.
+struct Outcome {
+    int status = STATUS_NONE;
+    int difficulty = 0;
+    std::string line;
 };
 
 void appendTextResult(std::string& out, int lineNo, const PuzzleRating& r)
@@ -142,8 +156,8 @@ int jobCount(const ParsedArgs& a)
 // block of puzzles until none is left; the calling thread works too and
 // reports progress as the blocks complete. Results land at their puzzles'
 // places, so the output order is the input order whatever the timing.
-void rateAll(const Entry* entries, size_t count, bool diagonal, int jobs, PuzzleRating* results,
-             const std::function<void(size_t)>& progress)
+void rateAll(std::string_view text, const Entry* entries, size_t count, bool diagonal, bool json, int jobs,
+             Outcome* results, const std::function<void(size_t)>& progress)
 {
     // A block is small enough to share the work evenly and large enough to
     // keep the threads off the shared counter.
@@ -156,8 +170,24 @@ void rateAll(const Entry* entries, size_t count, bool diagonal, int jobs, Puzzle
             if (first >= count)
                 return;
             const size_t last = std::min(first + block, count);
-            for (size_t i = first; i < last; ++i)
-                results[i] = ratePuzzle(entries[i].puzzle, diagonal);
+            for (size_t i = first; i < last; ++i) {
+                PuzzleLine puzzle;
+                parsePuzzleLine(text.substr(entries[i].start, entries[i].length), puzzle);  // checked before
+                const PuzzleRating r = ratePuzzle(puzzle, diagonal);
+                Outcome& out = results[i];
+                out.status = r.status;
+                out.difficulty = r.difficulty;
+                out.line.clear();
+                if (json) {
+                    out.line += "{\"line\":";
+                    out.line += std::to_string(entries[i].lineNo);
+                    out.line += ',';
+                    appendResultJson(out.line, r);
+                    out.line += "}\n";
+                } else {
+                    appendTextResult(out.line, entries[i].lineNo, r);
+                }
+            }
             const size_t total = done.fetch_add(last - first) + (last - first);
             if (reporting)
                 progress(total);
@@ -185,7 +215,8 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
     const ParsedArgs a = parseArgs(args, {"--diagonal", "--json"}, {"--jobs"}, {"FILE"}, 0);
     const std::string input = a.positional.empty() ? "-" : a.positional[0];
     const bool json = a.has("--json");
-    const std::vector<Entry> entries = readPuzzles(readInput(input, io), inputName(input));
+    const std::string text = readInput(input, io);
+    const std::vector<Entry> entries = readPuzzles(text, inputName(input));
 
     const bool diagonal = a.has("--diagonal");
     const int jobs = jobCount(a);
@@ -202,26 +233,17 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
     // written before the next is begun: memory stays bounded whatever the
     // length of the collection.
     constexpr size_t WINDOW = 4096;
-    std::vector<PuzzleRating> results(std::min(entries.size(), WINDOW));
+    std::vector<Outcome> results(std::min(entries.size(), WINDOW));
     for (size_t base = 0; base < entries.size(); base += WINDOW) {
         const size_t count = std::min(WINDOW, entries.size() - base);
-        rateAll(entries.data() + base, count, diagonal, jobs, results.data(),
+        rateAll(text, entries.data() + base, count, diagonal, json, jobs, results.data(),
                 [&](size_t done) { bar.update(base + done); });
         for (size_t i = 0; i < count; ++i) {
-            const PuzzleRating& r = results[i];
-            const int lineNo = entries[base + i].lineNo;
+            const Outcome& r = results[i];
             ++byStatus[r.status <= STATUS_SOLVED ? r.status : STATUS_NONE];
             if (r.status == STATUS_SOLVED)
                 ++byStars[starCount(r.difficulty)];
-            if (json) {
-                buffer += "{\"line\":";
-                buffer += std::to_string(lineNo);
-                buffer += ',';
-                appendResultJson(buffer, r);
-                buffer += "}\n";
-            } else {
-                appendTextResult(buffer, lineNo, r);
-            }
+            buffer += r.line;
             if (buffer.size() >= CHUNK) {
                 bar.clear();
                 io.out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));

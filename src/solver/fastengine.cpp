@@ -286,7 +286,13 @@ template <int B>
 int Engine<B>::seed()
 {
     const int n = N;
-    uint16_t unitDigits[MAX_UNITS] = {};
+    const bool diagonals = g_->unitCount > 3 * N;
+    // The digits standing in each row, column, box and diagonal.
+    uint16_t rowDigits[N] = {}, columnDigits[N] = {}, boxDigits[N] = {}, diagonalDigits[2] = {};
+    auto diagonalsOf = [&](int col, int row) {
+        return static_cast<uint16_t>((row == col ? diagonalDigits[0] : 0) |
+                                     (row + col == N - 1 ? diagonalDigits[1] : 0));
+    };
     repeat_ = false;
     int filled = 0;
     for (int row = 0; row < n; ++row)
@@ -298,29 +304,43 @@ int Engine<B>::seed()
             s_.open[c] = 0;
             ++filled;
             const uint16_t bit = static_cast<uint16_t>(1u << (code % 30 - 1));
-            for (int k = 0; k < g_->cellUnitCount[c]; ++k) {
-                uint16_t& digits = unitDigits[g_->cellUnit[c][k]];
-                repeat_ |= (digits & bit) != 0;
-                digits |= bit;
+            const int box = g_->cellBox[c];
+            uint16_t seen = rowDigits[row] | columnDigits[col] | boxDigits[box];
+            rowDigits[row] |= bit;
+            columnDigits[col] |= bit;
+            boxDigits[box] |= bit;
+            if (diagonals) {
+                seen |= diagonalsOf(col, row);
+                if (row == col)
+                    diagonalDigits[0] |= bit;
+                if (row + col == N - 1)
+                    diagonalDigits[1] |= bit;
             }
+            repeat_ |= (seen & bit) != 0;
         }
 
-    for (int row = 0; row < n; ++row)
+    for (int row = 0; row < n; ++row) {
+        uint64_t* bandOfRow = &s_.band[0][row / B];
+        const int shift = (row % B) * 16;
         for (int col = 0; col < n; ++col) {
             const int c = cellIndex(col, row);
             if (s_.code[c] != 0)
                 continue;
-            uint16_t open = s_.open[c];
-            for (int k = 0; k < g_->cellUnitCount[c]; ++k)
-                open &= static_cast<uint16_t>(~unitDigits[g_->cellUnit[c][k]]);
+            uint16_t taken = rowDigits[row] | columnDigits[col] | boxDigits[g_->cellBox[c]];
+            if (diagonals)
+                taken |= diagonalsOf(col, row);
+            const uint16_t open = static_cast<uint16_t>(s_.open[c] & ~taken);
             s_.open[c] = open;
-            if (std::popcount(open) <= 1)
+            const int marks = std::popcount(open);
+            if (marks <= 1)
                 s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
-            else if (std::popcount(open) == 2)
+            else if (marks == 2)
                 s_.pairCells[c / 64] |= uint64_t{1} << (c % 64);
+            const uint64_t bit = uint64_t{1} << (shift + col);
             for (uint16_t m = open; m; m &= m - 1)
-                s_.band[std::countr_zero(m)][g_->cellBand[c]] |= g_->cellLaneBit[c];
+                bandOfRow[std::countr_zero(m) * 4] |= bit;
         }
+    }
     // The counts, read off the bands.
     for (int d = 0; d < n; ++d) {
         const uint64_t* bands = s_.band[d];
