@@ -56,6 +56,7 @@ struct Geometry {
     uint8_t cellUnit[CELLS][5];
     uint64_t cellUnitMask[CELLS];
     uint64_t unitCellBits[MAX_UNITS][CELLS / 64];  // the cells of each unit as bits
+    uint64_t unitBandBits[MAX_UNITS][4];           // the same as band-word bits
     uint8_t peerCount[CELLS];
     uint8_t peer[CELLS][MAX_PEERS];
     uint8_t cellBox[CELLS];                  // bc * B + br
@@ -107,10 +108,13 @@ struct Geometry {
         std::memset(cellUnitCount, 0, sizeof cellUnitCount);
         std::memset(cellUnitMask, 0, sizeof cellUnitMask);
         std::memset(unitCellBits, 0, sizeof unitCellBits);
+        std::memset(unitBandBits, 0, sizeof unitBandBits);
         for (int id = 0; id < unitCount; ++id)
             for (int k = 0; k < unitSize[id]; ++k) {
                 const int c = unitCell[id][k];
                 unitCellBits[id][c / 64] |= uint64_t{1} << (c % 64);
+                const int row = c / MAX_SIZE, col = c % MAX_SIZE;
+                unitBandBits[id][row / b] |= uint64_t{1} << ((row % b) * 16 + col);
                 cellUnit[c][cellUnitCount[c]++] = static_cast<uint8_t>(id);
                 cellUnitMask[c] |= uint64_t{1} << id;
             }
@@ -193,7 +197,7 @@ const Geometry& geometryFor(int boxSize, bool diagonal)
     return g;
 }
 
-template <int B>
+template <int B, bool D>
 class Engine {
 public:
     static constexpr int N = B * B;
@@ -203,7 +207,7 @@ public:
     void run();
     // The whole solve of a puzzle line's givens on a fresh board; reads and
     // writes no program-wide variable.
-    PuzzleRating rate(const PuzzleLine& puzzle, bool diagonal);
+    PuzzleRating rate(const PuzzleLine& puzzle);
 
 private:
     const Geometry* g_ = nullptr;
@@ -220,7 +224,7 @@ private:
     int altRow_ = 0;
     int altDigit_ = 0;
 
-    void begin(int boxSize, bool diagonal);
+    void begin();
     int seed();
     void load();
     void solve();
@@ -236,8 +240,9 @@ private:
         --counts[units[0]];
         --counts[units[1]];
         --counts[units[2]];
-        for (int k = 3, end = g_->cellUnitCount[c]; k < end; ++k)
-            --counts[units[k]];
+        if constexpr (D)
+            for (int k = 3, end = g_->cellUnitCount[c]; k < end; ++k)
+                --counts[units[k]];
     }
     void dropOpen(int c, uint16_t bits);
     void dropPeer(int c, int digitIndex);
@@ -266,10 +271,10 @@ private:
     void trialSearch();
 };
 
-template <int B>
-void Engine<B>::begin(int boxSize, bool diagonal)
+template <int B, bool D>
+void Engine<B, D>::begin()
 {
-    g_ = &geometryFor(boxSize, diagonal);
+    g_ = &geometryFor(B, D);
     std::memset(&s_, 0, sizeof s_);
     std::memset(stalePlaced_, 0, sizeof stalePlaced_);
     slotAUsed_ = false;
@@ -282,11 +287,11 @@ void Engine<B>::begin(int boxSize, bool diagonal)
 // digits that stand in its units, and the remaining count drops by one per
 // filled cell. Also notes whether a unit holds a digit twice. Returns the
 // number of filled cells.
-template <int B>
-int Engine<B>::seed()
+template <int B, bool D>
+int Engine<B, D>::seed()
 {
     const int n = N;
-    const bool diagonals = g_->unitCount > 3 * N;
+    constexpr bool diagonals = D;
     // The digits standing in each row, column, box and diagonal.
     uint16_t rowDigits[N] = {}, columnDigits[N] = {}, boxDigits[N] = {}, diagonalDigits[2] = {};
     auto diagonalsOf = [&](int col, int row) {
@@ -357,7 +362,7 @@ int Engine<B>::seed()
                 count += std::popcount(bands[w] & (COLUMN_BITS << col));
             counts[N + col] = static_cast<uint8_t>(count);
         }
-        if (g_->unitCount > 3 * N)
+        if constexpr (D)
             for (int diagonal = 0; diagonal < 2; ++diagonal) {
                 int count = 0;
                 for (int w = 0; w < B; ++w)
@@ -375,10 +380,10 @@ int Engine<B>::seed()
 
 // Takes the program-wide board: codes, open marks, and the placed marks that
 // empty cells carry.
-template <int B>
-void Engine<B>::load()
+template <int B, bool D>
+void Engine<B, D>::load()
 {
-    begin(B, g_diagonal == 1);
+    begin();
     const int n = N;
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
@@ -417,8 +422,8 @@ struct MarkBytes {
 };
 constexpr MarkBytes markBytes;
 
-template <int B>
-void Engine<B>::storeCell(Cell& cell, const State& st, int c) const
+template <int B, bool D>
+void Engine<B, D>::storeCell(Cell& cell, const State& st, int c) const
 {
     const int n = N;
     cell.code = st.code[c];
@@ -431,8 +436,8 @@ void Engine<B>::storeCell(Cell& cell, const State& st, int c) const
         cell.mark[d + 1] = markBytes.bytes[open >> d & 1][placed >> d & 1][0];
 }
 
-template <int B>
-void Engine<B>::storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const
+template <int B, bool D>
+void Engine<B, D>::storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const
 {
     for (int col = 0; col < N; ++col)
         for (int row = 0; row < N; ++row)
@@ -441,8 +446,8 @@ void Engine<B>::storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) c
 
 // Turns the given open marks of cell c into excluded ones and keeps every
 // derived set in step.
-template <int B>
-void Engine<B>::dropOpen(int c, uint16_t bits)
+template <int B, bool D>
+void Engine<B, D>::dropOpen(int c, uint16_t bits)
 {
     const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~bits);
     s_.open[c] = after;
@@ -471,8 +476,8 @@ void Engine<B>::dropOpen(int c, uint16_t bits)
 
 // One open mark of an empty cell, all but its bit-board bit, which the caller
 // clears.
-template <int B>
-inline void Engine<B>::dropPeer(int c, int d)
+template <int B, bool D>
+inline void Engine<B, D>::dropPeer(int c, int d)
 {
     const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~(1u << d));
     s_.open[c] = after;
@@ -490,16 +495,16 @@ inline void Engine<B>::dropPeer(int c, int d)
 }
 
 // One open mark of an empty cell.
-template <int B>
-inline void Engine<B>::dropOne(int c, int d)
+template <int B, bool D>
+inline void Engine<B, D>::dropOne(int c, int d)
 {
     dropPeer(c, d);
     s_.band[d][g_->cellBand[c]] &= ~g_->cellLaneBit[c];
 }
 
 // placeDigit on an empty cell whose mark d is open.
-template <int B>
-void Engine<B>::place(int c, int d)
+template <int B, bool D>
+void Engine<B, D>::place(int c, int d)
 {
     if (s_.code[c] == 0)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
@@ -520,8 +525,8 @@ void Engine<B>::place(int c, int d)
     progress_ = 1;
 }
 
-template <int B>
-void Engine<B>::nakedSingles()
+template <int B, bool D>
+void Engine<B, D>::nakedSingles()
 {
     // Row outer, column inner is ascending cell index; cells that become
     // singles later in the scan are taken in the same pass.
@@ -545,8 +550,8 @@ void Engine<B>::nakedSingles()
 
 // The units (bits in unit order) in which digit index d is open in exactly
 // one cell, read off the digit's bands.
-template <int B>
-uint64_t Engine<B>::unitsWithOne(int d) const
+template <int B, bool D>
+uint64_t Engine<B, D>::unitsWithOne(int d) const
 {
     // 27 or 29 units on a 9 x 9 board, 48 or 50 on a 16 x 16 one.
     constexpr int UNITS = B == 3 ? 32 : 64;
@@ -567,11 +572,10 @@ uint64_t Engine<B>::unitsWithOne(int d) const
 #endif
 }
 
-template <int B>
-void Engine<B>::hiddenSingles()
+template <int B, bool D>
+void Engine<B, D>::hiddenSingles()
 {
     for (int d = 0; d < N; ++d) {
-        const uint16_t bit = static_cast<uint16_t>(1u << d);
         int u = 0;
         for (;;) {
             // Read again after every placement: it takes d from the peers.
@@ -579,20 +583,19 @@ void Engine<B>::hiddenSingles()
             if (!pending)
                 break;
             u = std::countr_zero(pending);
-            for (int k = 0; k < g_->unitSize[u]; ++k) {
-                const int c = g_->unitCell[u][k];
-                if (s_.open[c] & bit) {
-                    place(c, d + 1);
+            // The unit's one cell with d open.
+            for (int w = 0; w < B; ++w)
+                if (const uint64_t m = s_.band[d][w] & g_->unitBandBits[u][w]) {
+                    place(g_->bandCell[w][std::countr_zero(m)], d + 1);
                     break;
                 }
-            }
             ++u;
         }
     }
 }
 
-template <int B>
-void Engine<B>::nakedPair()
+template <int B, bool D>
+void Engine<B, D>::nakedPair()
 {
     while (s_.pairUnits) {
         const int u = std::countr_zero(s_.pairUnits);
@@ -640,8 +643,8 @@ void Engine<B>::nakedPair()
     }
 }
 
-template <int B>
-bool Engine<B>::boxLineAt(int box, int d)
+template <int B, bool D>
+bool Engine<B, D>::boxLineAt(int box, int d)
 {
     const int b = B;
     const int bc = box / b;
@@ -685,8 +688,8 @@ bool Engine<B>::boxLineAt(int box, int d)
     return false;
 }
 
-template <int B>
-void Engine<B>::boxLine()
+template <int B, bool D>
+void Engine<B, D>::boxLine()
 {
     for (int box = 0; box < N; ++box) {
         while (s_.boxLineDigits[box]) {
@@ -701,8 +704,8 @@ void Engine<B>::boxLine()
     }
 }
 
-template <int B>
-void Engine<B>::propagate(int c, int d)
+template <int B, bool D>
+void Engine<B, D>::propagate(int c, int d)
 {
     place(c, d);
     status_ = STATUS_NONE;
@@ -719,8 +722,8 @@ void Engine<B>::propagate(int c, int d)
     status_ = STATUS_UNSOLVABLE;
 }
 
-template <int B>
-void Engine<B>::trialSearch()
+template <int B, bool D>
+void Engine<B, D>::trialSearch()
 {
     const int n = N;
     slotA_ = s_;
@@ -808,8 +811,8 @@ void Engine<B>::trialSearch()
 }
 
 // The driver loop, from a seeded state.
-template <int B>
-void Engine<B>::solve()
+template <int B, bool D>
+void Engine<B, D>::solve()
 {
     // A board that already repeats a digit in a unit has no solution.
     if (repeat_)
@@ -832,8 +835,8 @@ void Engine<B>::solve()
     }
 }
 
-template <int B>
-void Engine<B>::run()
+template <int B, bool D>
+void Engine<B, D>::run()
 {
     load();
     solve();
@@ -862,10 +865,10 @@ void Engine<B>::run()
 
 // A fresh board holds every mark open: the givens' digits leave the empty
 // cells in seeding, as they do in the window.
-template <int B>
-PuzzleRating Engine<B>::rate(const PuzzleLine& puzzle, bool diagonal)
+template <int B, bool D>
+PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle)
 {
-    begin(B, diagonal);
+    begin();
     const int n = N;
     const uint16_t all = static_cast<uint16_t>((1u << n) - 1);
     for (int col = 0; col < n; ++col)
@@ -902,11 +905,20 @@ PuzzleRating Engine<B>::rate(const PuzzleLine& puzzle, bool diagonal)
 void fastSolvePuzzle()
 {
     // About 8 KiB of state and snapshots each: kept off the stack.
+    const bool diagonal = g_diagonal == 1;
     if (g_boxSize == 4) {
-        static Engine<4> engine;
+        if (diagonal) {
+            static Engine<4, true> engine;
+            engine.run();
+        } else {
+            static Engine<4, false> engine;
+            engine.run();
+        }
+    } else if (diagonal) {
+        static Engine<3, true> engine;
         engine.run();
     } else {
-        static Engine<3> engine;
+        static Engine<3, false> engine;
         engine.run();
     }
 }
@@ -914,9 +926,17 @@ void fastSolvePuzzle()
 PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal)
 {
     if (puzzle.boxSize == 4) {
-        thread_local Engine<4> engine;
-        return engine.rate(puzzle, diagonal);
+        if (diagonal) {
+            thread_local Engine<4, true> engine;
+            return engine.rate(puzzle);
+        }
+        thread_local Engine<4, false> engine;
+        return engine.rate(puzzle);
     }
-    thread_local Engine<3> engine;
-    return engine.rate(puzzle, diagonal);
+    if (diagonal) {
+        thread_local Engine<3, true> engine;
+        return engine.rate(puzzle);
+    }
+    thread_local Engine<3, false> engine;
+    return engine.rate(puzzle);
 }
