@@ -163,16 +163,22 @@ struct Geometry {
     }
 };
 
-// Everything a snapshot must bring back.
+// Everything a snapshot must bring back, sized for boxes of B x B: a
+// snapshot is a copy of it.
+template <int B>
 struct State {
-    uint16_t open[CELLS];                  // open marks, bit d-1 for digit d
-    uint8_t code[CELLS];
-    uint64_t band[MAX_SIZE][4];            // per digit and band: open cells, 16 bits a row
-    alignas(16) uint8_t count[MAX_SIZE][64];  // per digit and unit: open cells
-    uint64_t fewCells[CELLS / 64];         // empty cells with at most one open mark
-    uint64_t pairCells[CELLS / 64];        // empty cells with exactly two open marks
-    uint64_t pairUnits;                    // units that may hold a naked pair
-    uint16_t boxLineDigits[MAX_SIZE];      // per box: digits that may give a box/line finding
+    static constexpr int N = B * B;
+    static constexpr int CELLS_USED = N * MAX_SIZE;        // cell index = row * 16 + col
+    static constexpr int CELL_WORDS = (CELLS_USED + 63) / 64;
+    static constexpr int UNIT_BYTES = B == 3 ? 32 : 64;    // 27 or 29 units; 48 or 50
+    uint16_t open[CELLS_USED];                 // open marks, bit d-1 for digit d
+    uint8_t code[CELLS_USED];
+    uint64_t band[N][B];                       // per digit and band: open cells, 16 bits a row
+    alignas(16) uint8_t count[N][UNIT_BYTES];  // per digit and unit: open cells
+    uint64_t fewCells[CELL_WORDS];             // empty cells with at most one open mark
+    uint64_t pairCells[CELL_WORDS];            // empty cells with exactly two open marks
+    uint64_t pairUnits;                        // units that may hold a naked pair
+    uint16_t boxLineDigits[N];                 // per box: digits that may give a box/line finding
     int32_t remaining;
     int32_t difficulty;
 };
@@ -201,7 +207,7 @@ template <int B, bool D>
 class Engine {
 public:
     static constexpr int N = B * B;
-    static constexpr int CELL_WORDS = (N * MAX_SIZE + 63) / 64;  // words of a cell bit set
+    static constexpr int CELL_WORDS = ::State<B>::CELL_WORDS;  // words of a cell bit set
 
     // The whole solve on the program-wide board, written back to it.
     void run();
@@ -211,12 +217,13 @@ public:
 
 private:
     const Geometry* g_ = nullptr;
+    using State = ::State<B>;
     State s_;
     State slotA_;
     State slotB_;
     bool slotAUsed_ = false;
     bool slotBUsed_ = false;
-    uint16_t stalePlaced_[CELLS];  // placed marks of cells that were empty when the solve began
+    uint16_t stalePlaced_[State::CELLS_USED];  // placed marks of cells that were empty when the solve began
     int status_ = STATUS_NONE;
     bool repeat_ = false;  // the board holds a digit twice in a unit
     int progress_ = 0;
@@ -343,7 +350,7 @@ int Engine<B, D>::seed()
                 s_.pairCells[c / 64] |= uint64_t{1} << (c % 64);
             const uint64_t bit = uint64_t{1} << (shift + col);
             for (uint16_t m = open; m; m &= m - 1)
-                bandOfRow[std::countr_zero(m) * 4] |= bit;
+                bandOfRow[std::countr_zero(m) * B] |= bit;
         }
     }
     // The counts, read off the bands.
@@ -530,7 +537,7 @@ void Engine<B, D>::nakedSingles()
 {
     // Row outer, column inner is ascending cell index; cells that become
     // singles later in the scan are taken in the same pass.
-    for (int w = 0; w < CELLS / 64; ++w) {
+    for (int w = 0; w < CELL_WORDS; ++w) {
         uint64_t visited = 0;
         for (;;) {
             const uint64_t pending = s_.fewCells[w] & ~visited;
@@ -554,7 +561,7 @@ template <int B, bool D>
 uint64_t Engine<B, D>::unitsWithOne(int d) const
 {
     // 27 or 29 units on a 9 x 9 board, 48 or 50 on a 16 x 16 one.
-    constexpr int UNITS = B == 3 ? 32 : 64;
+    constexpr int UNITS = State::UNIT_BYTES;
     const uint8_t* counts = s_.count[d];
 #ifdef __SSE2__
     const __m128i one = _mm_set1_epi8(1);
