@@ -215,7 +215,8 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
     const ParsedArgs a = parseArgs(args, {"--diagonal", "--json"}, {"--jobs"}, {"FILE"}, 0);
     const std::string input = a.positional.empty() ? "-" : a.positional[0];
     const bool json = a.has("--json");
-    const std::string text = readInput(input, io);
+    const InputBytes bytes(input, io);
+    const std::string_view text = bytes.view();
     const std::vector<Entry> entries = readPuzzles(text, inputName(input));
 
     const bool diagonal = a.has("--diagonal");

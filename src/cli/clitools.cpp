@@ -1,6 +1,9 @@
 #include "clitools.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -117,6 +120,33 @@ std::string readInput(const std::string& arg, CliStreams& io)
     if (bad)
         failInput("cannot read " + arg + ": " + std::strerror(err ? err : EIO));
     return text;
+}
+
+InputBytes::InputBytes(const std::string& arg, CliStreams& io)
+{
+    if (arg != "-") {
+        const int fd = ::open(arg.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            // Populated at once: one call instead of a page fault per page.
+            void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (map != MAP_FAILED) {
+                map_ = map;
+                size_ = static_cast<size_t>(st.st_size);
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (map_)
+            return;
+    }
+    text_ = readInput(arg, io);
+}
+
+InputBytes::~InputBytes()
+{
+    if (map_)
+        ::munmap(map_, size_);
 }
 
 namespace {

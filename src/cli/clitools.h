@@ -68,6 +68,23 @@ std::string outputName(const std::string& arg);
 // is bad input.
 std::string readInput(const std::string& arg, CliStreams& io);
 
+// The bytes of a large input, for reading once from start to end: a regular
+// file is mapped into memory in one step rather than copied; standard input
+// and other files are read as readInput reads them. Failures as readInput.
+class InputBytes {
+public:
+    InputBytes(const std::string& arg, CliStreams& io);
+    ~InputBytes();
+    InputBytes(const InputBytes&) = delete;
+    InputBytes& operator=(const InputBytes&) = delete;
+    std::string_view view() const { return map_ ? std::string_view(static_cast<const char*>(map_), size_) : text_; }
+
+private:
+    std::string text_;
+    void* map_ = nullptr;
+    size_t size_ = 0;
+};
+
 // The one puzzle line of arg: "-" reads it from the input stream, an existing
 // file is read, anything else is taken as the line itself. Blank lines and
 // lines starting with '#' are skipped; no line, two lines or a bad line is bad
