@@ -517,8 +517,28 @@ void Engine<B, D>::place(int c, int d)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
     s_.fewCells[c / 64] &= ~(uint64_t{1} << (c % 64));
     s_.pairCells[c / 64] &= ~(uint64_t{1} << (c % 64));
-    if (s_.open[c])
-        dropOpen(c, s_.open[c]);
+    // dropOpen of all the cell's open marks, for a cell that now has a code.
+    if (const uint16_t own = s_.open[c]) {
+        s_.open[c] = 0;
+        s_.boxLineDigits[g_->cellBox[c]] |= own;
+        const uint64_t keep = ~g_->cellLaneBit[c];
+        const int band = g_->cellBand[c];
+        // Counts are bytes, which may alias anything: the unit numbers are
+        // read once, before the first count is written.
+        const uint8_t* units = g_->cellUnit[c];
+        const int row = units[0], column = units[1], box = units[2];
+        for (uint16_t m = own; m; m &= m - 1) {
+            const int e = std::countr_zero(m);
+            s_.band[e][band] &= keep;
+            uint8_t* counts = s_.count[e];
+            --counts[row];
+            --counts[column];
+            --counts[box];
+            if constexpr (D)
+                for (int k = 3, end = g_->cellUnitCount[c]; k < end; ++k)
+                    --counts[units[k]];
+        }
+    }
     // The peers that still have d open, straight from the digit's bands.
     const int b = B;
     uint64_t* bands = s_.band[d - 1];
