@@ -266,7 +266,7 @@ private:
     void hiddenSingles();
     void nakedPair();
     void boxLine();
-    bool boxLineAt(int box, int d);
+    bool boxLineAt(int bc, int br, int d, uint64_t inBox);
     void sweep()
     {
         nakedSingles();
@@ -670,36 +670,30 @@ void Engine<B, D>::nakedPair()
     }
 }
 
+// The box/line test of box (bc, br) and digit index d, whose open cells in
+// the box are inBox (at most B of them): excludes the first candidate outside
+// the box on the one column, else on the one row, that holds them all.
 template <int B, bool D>
-bool Engine<B, D>::boxLineAt(int box, int d)
+bool Engine<B, D>::boxLineAt(int bc, int br, int d, uint64_t inBox)
 {
-    const int b = B;
-    const int bc = box / b;
-    const int br = box % b;
-    // Both tests need every candidate of the box on one line of B cells.
-    const uint64_t* bands = s_.band[d - 1];
-    const uint64_t inBox = bands[br] & g_->boxColumnsMask[bc];
-    if (!inBox || std::popcount(inBox) > b)
-        return false;
-
+    const uint64_t* bands = s_.band[d];
     // Column test: all candidates of the box in one column.
     const uint16_t columns = static_cast<uint16_t>(inBox | inBox >> 16 | inBox >> 32 | inBox >> 48);
     if (std::popcount(columns) == 1) {
         const int col = std::countr_zero(columns);
-        for (int other = 0; other < b; ++other) {
+        for (int other = 0; other < B; ++other) {
             if (other == br)
                 continue;
-            for (int lane = 0; lane < b; ++lane)
-                if (bands[other] >> (lane * 16 + col) & 1) {
-                    dropOne(cellIndex(col, other * b + lane), d - 1);
-                    return true;
-                }
+            if (const uint64_t below = bands[other] & (COLUMN_BITS << col)) {
+                dropOne(cellIndex(col, other * B + std::countr_zero(below) / 16), d);
+                return true;
+            }
         }
     }
     // Row test: all candidates of the box in one row.
     int rows = 0;
     int lastLane = 0;
-    for (int lane = 0; lane < b; ++lane)
+    for (int lane = 0; lane < B; ++lane)
         if (inBox >> (lane * 16) & 0xFFFF) {
             ++rows;
             lastLane = lane;
@@ -708,7 +702,7 @@ bool Engine<B, D>::boxLineAt(int box, int d)
         const uint16_t outside =
             static_cast<uint16_t>((bands[br] >> (lastLane * 16)) & ~(g_->boxColumnsMask[bc] >> (lastLane * 16)));
         if (outside) {
-            dropOne(cellIndex(std::countr_zero(outside), br * b + lastLane), d - 1);
+            dropOne(cellIndex(std::countr_zero(outside), br * B + lastLane), d);
             return true;
         }
     }
@@ -718,17 +712,28 @@ bool Engine<B, D>::boxLineAt(int box, int d)
 template <int B, bool D>
 void Engine<B, D>::boxLine()
 {
-    for (int box = 0; box < N; ++box) {
-        while (s_.boxLineDigits[box]) {
-            const int d = std::countr_zero(s_.boxLineDigits[box]) + 1;
-            if (boxLineAt(box, d)) {
-                ++s_.difficulty;
-                progress_ = 1;
-                return;  // this box and digit stay marked: there may be more
-            }
-            s_.boxLineDigits[box] &= static_cast<uint16_t>(~(1u << (d - 1)));
+    for (int bc = 0; bc < B; ++bc)
+        for (int br = 0; br < B; ++br) {
+            const int box = bc * B + br;
+            uint16_t pending = s_.boxLineDigits[box];
+            if (!pending)
+                continue;
+            const uint64_t boxCells = g_->boxColumnsMask[bc];
+            do {
+                const int d = std::countr_zero(pending);
+                // Both tests need every candidate of the box on one line of B cells.
+                const uint64_t inBox = s_.band[d][br] & boxCells;
+                if (inBox && std::popcount(inBox) <= B && boxLineAt(bc, br, d, inBox)) {
+                    // This box and digit stay marked: there may be more.
+                    s_.boxLineDigits[box] = pending;
+                    ++s_.difficulty;
+                    progress_ = 1;
+                    return;
+                }
+                pending &= static_cast<uint16_t>(pending - 1);
+            } while (pending);
+            s_.boxLineDigits[box] = 0;
         }
-    }
 }
 
 template <int B, bool D>
