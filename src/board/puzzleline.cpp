@@ -58,25 +58,24 @@ bool parsePuzzleLine(std::string_view line, PuzzleLine& out, std::string* error)
     const int n = box * box;
     PuzzleLine result;
     result.boxSize = box;
-    for (int i = 0, col = 0, row = 0; i < n * n; ++i) {
-        const int d = digitOf(line[i]);
-        if (d < 0 || d > n) {
-            if (error) {
-                *error = "character ";
-                *error += (static_cast<unsigned char>(line[i]) >= 0x20 && static_cast<unsigned char>(line[i]) < 0x7f)
-                              ? std::string("'") + line[i] + "'"
-                              : std::string("byte ") + std::to_string(static_cast<unsigned char>(line[i]));
-                *error += " at position " + std::to_string(i + 1) + " is not a digit of a " +
-                          std::to_string(n) + "x" + std::to_string(n) + " board";
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col) {
+            const int i = row * n + col;
+            const int d = digitOf(line[i]);
+            // Negative (foreign) or above n: not a digit of this board.
+            if (static_cast<unsigned>(d) > static_cast<unsigned>(n)) {
+                if (error) {
+                    *error = "character ";
+                    *error += (static_cast<unsigned char>(line[i]) >= 0x20 && static_cast<unsigned char>(line[i]) < 0x7f)
+                                  ? std::string("'") + line[i] + "'"
+                                  : std::string("byte ") + std::to_string(static_cast<unsigned char>(line[i]));
+                    *error += " at position " + std::to_string(i + 1) + " is not a digit of a " +
+                              std::to_string(n) + "x" + std::to_string(n) + " board";
+                }
+                return false;
             }
-            return false;
+            result.digit[col][row] = static_cast<uint8_t>(d);
         }
-        result.digit[col][row] = static_cast<uint8_t>(d);
-        if (++col == n) {
-            col = 0;
-            ++row;
-        }
-    }
     out = result;
     return true;
 }
