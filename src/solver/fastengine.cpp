@@ -232,7 +232,7 @@ private:
     int altDigit_ = 0;
 
     void begin();
-    int seed();
+    int seed(bool allOpen);
     void load();
     void solve();
     void storeCell(Cell& cell, const State& st, int c) const;
@@ -295,7 +295,7 @@ void Engine<B, D>::begin()
 // filled cell. Also notes whether a unit holds a digit twice. Returns the
 // number of filled cells.
 template <int B, bool D>
-int Engine<B, D>::seed()
+int Engine<B, D>::seed(bool allOpen)
 {
     const int n = N;
     constexpr bool diagonals = D;
@@ -307,14 +307,23 @@ int Engine<B, D>::seed()
     };
     repeat_ = false;
     int filled = 0;
+    // With every mark open, a digit is open in the empty cells that see no
+    // filled cell holding it: its bands come from the filled cells' peers.
+    uint64_t empty[B] = {};
+    uint64_t seesDigit[N][B] = {};
     for (int row = 0; row < n; ++row)
         for (int col = 0; col < n; ++col) {
             const int c = cellIndex(col, row);
             const int code = s_.code[c];
-            if (code == 0)
+            if (code == 0) {
+                empty[row / B] |= uint64_t{1} << ((row % B) * 16 + col);
                 continue;
+            }
             s_.open[c] = 0;
             ++filled;
+            if (allOpen)
+                for (int w = 0; w < B; ++w)
+                    seesDigit[code % 30 - 1][w] |= g_->peerBands[c][w];
             const uint16_t bit = static_cast<uint16_t>(1u << (code % 30 - 1));
             const int box = g_->cellBox[c];
             uint16_t seen = rowDigits[row] | columnDigits[col] | boxDigits[box];
@@ -348,11 +357,17 @@ int Engine<B, D>::seed()
                 s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
             else if (marks == 2)
                 s_.pairCells[c / 64] |= uint64_t{1} << (c % 64);
-            const uint64_t bit = uint64_t{1} << (shift + col);
-            for (uint16_t m = open; m; m &= m - 1)
-                bandOfRow[std::countr_zero(m) * B] |= bit;
+            if (!allOpen) {
+                const uint64_t bit = uint64_t{1} << (shift + col);
+                for (uint16_t m = open; m; m &= m - 1)
+                    bandOfRow[std::countr_zero(m) * B] |= bit;
+            }
         }
     }
+    if (allOpen)
+        for (int d = 0; d < n; ++d)
+            for (int w = 0; w < B; ++w)
+                s_.band[d][w] = empty[w] & ~seesDigit[d][w];
     // The counts, read off the bands.
     for (int d = 0; d < n; ++d) {
         const uint64_t* bands = s_.band[d];
@@ -409,7 +424,7 @@ void Engine<B, D>::load()
             s_.open[c] = open;
             stalePlaced_[c] = placed;
         }
-    const int filled = seed();
+    const int filled = seed(false);
     status_ = g_status;
     progress_ = filled ? 1 : g_progress;
 }
@@ -910,7 +925,7 @@ PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle)
             s_.code[c] = static_cast<uint8_t>(d ? GIVEN_BASE + d : 0);
             s_.open[c] = all;
         }
-    seed();
+    seed(true);
     status_ = STATUS_NONE;
     progress_ = 0;
     altCol_ = altRow_ = altDigit_ = 0;
