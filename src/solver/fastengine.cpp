@@ -179,6 +179,8 @@ struct State {
     uint64_t pairCells[CELL_WORDS];            // empty cells with exactly two open marks
     uint64_t pairUnits;                        // units that may hold a naked pair
     uint16_t boxLineDigits[N];                 // per box: digits that may give a box/line finding
+    uint16_t countsChanged;                    // digits whose counts changed since a hidden-single
+                                               // pass last found no unit holding them once
     int32_t remaining;
     int32_t difficulty;
 };
@@ -395,6 +397,7 @@ int Engine<B, D>::seed(bool allOpen)
     s_.pairUnits = g_->unitCount == 64 ? ~uint64_t{0} : (uint64_t{1} << g_->unitCount) - 1;
     for (int box = 0; box < n; ++box)
         s_.boxLineDigits[box] = static_cast<uint16_t>((1u << n) - 1);
+    s_.countsChanged = static_cast<uint16_t>((1u << n) - 1);
     s_.remaining = n * n - filled;
     s_.difficulty = 0;
     return filled;
@@ -487,6 +490,7 @@ void Engine<B, D>::dropOpen(int c, uint16_t bits)
         }
     }
     s_.boxLineDigits[g_->cellBox[c]] |= bits;
+    s_.countsChanged |= bits;
     const uint64_t lane = ~g_->cellLaneBit[c];
     const int band = g_->cellBand[c];
     for (uint16_t m = bits; m; m &= m - 1) {
@@ -513,6 +517,7 @@ inline void Engine<B, D>::dropPeer(int c, int d)
         s_.pairCells[c / 64] |= bit;
     }
     s_.boxLineDigits[g_->cellBox[c]] |= static_cast<uint16_t>(1u << d);
+    s_.countsChanged |= static_cast<uint16_t>(1u << d);
     uncount(s_.count[d], c);
 }
 
@@ -536,6 +541,7 @@ void Engine<B, D>::place(int c, int d)
     if (const uint16_t own = s_.open[c]) {
         s_.open[c] = 0;
         s_.boxLineDigits[g_->cellBox[c]] |= own;
+        s_.countsChanged |= own;
         const uint64_t keep = ~g_->cellLaneBit[c];
         const int band = g_->cellBand[c];
         // Counts are bytes, which may alias anything: the unit numbers are
@@ -618,6 +624,13 @@ template <int B, bool D>
 void Engine<B, D>::hiddenSingles()
 {
     for (int d = 0; d < N; ++d) {
+        const uint16_t bit = static_cast<uint16_t>(1u << d);
+        if (!(s_.countsChanged & bit))
+            continue;  // still no unit holds d once
+        if (!unitsWithOne(d)) {
+            s_.countsChanged &= static_cast<uint16_t>(~bit);
+            continue;
+        }
         int u = 0;
         for (;;) {
             // Read again after every placement: it takes d from the peers.
