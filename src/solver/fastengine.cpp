@@ -232,6 +232,15 @@ private:
     int altCol_ = 0;
     int altRow_ = 0;
     int altDigit_ = 0;
+    // An assumption whose propagation empties a cell ends in a contradiction
+    // whatever else its sweeps do: the cell can never be filled, and the
+    // next naked-single pass reports it. A propagation's state is thrown
+    // away after a contradiction, so a rating (which has no use for the
+    // counters such a propagation leaves behind) may stop it there. dead_
+    // is set when a cell empties while watch_ is on.
+    bool stopEarly_ = false;
+    bool watch_ = false;
+    bool dead_ = false;
 
     void begin();
     int seed(bool allOpen);
@@ -272,11 +281,18 @@ private:
     void sweep()
     {
         nakedSingles();
+        if (dead_)
+            return;
         hiddenSingles();
+        if (dead_)
+            return;
         nakedPair();
+        if (dead_)
+            return;
         boxLine();
     }
     void propagate(int c, int d);
+    void propagateSweeps(int c, int d);
     void trialSearch();
 };
 
@@ -480,8 +496,11 @@ void Engine<B, D>::dropOpen(int c, uint16_t bits)
     if (s_.code[c] == 0) {
         const int left = std::popcount(after);
         const uint64_t bit = uint64_t{1} << (c % 64);
-        if (left <= 1)
+        if (left <= 1) {
             s_.fewCells[c / 64] |= bit;
+            if (left == 0)
+                dead_ = watch_;
+        }
         if (left == 2) {
             s_.pairUnits |= g_->cellUnitMask[c];
             s_.pairCells[c / 64] |= bit;
@@ -512,6 +531,8 @@ inline void Engine<B, D>::dropPeer(int c, int d)
     if (left <= 1) {
         s_.fewCells[c / 64] |= bit;
         s_.pairCells[c / 64] &= ~bit;
+        if (left == 0)
+            dead_ = watch_;
     } else if (left == 2) {
         s_.pairUnits |= g_->cellUnitMask[c];
         s_.pairCells[c / 64] |= bit;
@@ -588,10 +609,13 @@ void Engine<B, D>::nakedSingles()
             visited |= (uint64_t{2} << bitPos) - 1;
             const int c = w * 64 + bitPos;
             const uint16_t open = s_.open[c];
-            if (open == 0)
+            if (open == 0) {
                 status_ = STATUS_CONFLICT;
-            else
+            } else {
                 place(c, std::countr_zero(open) + 1);
+                if (dead_)
+                    return;
+            }
         }
     }
 }
@@ -642,6 +666,8 @@ void Engine<B, D>::hiddenSingles()
             for (int w = 0; w < B; ++w)
                 if (const uint64_t m = s_.band[d][w] & g_->unitBandBits[u][w]) {
                     place(g_->bandCell[w][std::countr_zero(m)], d + 1);
+                    if (dead_)
+                        return;
                     break;
                 }
             ++u;
@@ -767,11 +793,24 @@ void Engine<B, D>::boxLine()
 template <int B, bool D>
 void Engine<B, D>::propagate(int c, int d)
 {
+    watch_ = stopEarly_;
+    dead_ = false;
+    propagateSweeps(c, d);
+    watch_ = false;
+    dead_ = false;
+}
+
+template <int B, bool D>
+void Engine<B, D>::propagateSweeps(int c, int d)
+{
     place(c, d);
     status_ = STATUS_NONE;
     for (;;) {
         progress_ = 0;
-        sweep();
+        if (!dead_)
+            sweep();
+        if (dead_)
+            status_ = STATUS_CONFLICT;
         if (status_ == STATUS_CONFLICT)
             return;
         if (s_.remaining == 0)
@@ -899,6 +938,7 @@ template <int B, bool D>
 void Engine<B, D>::run()
 {
     load();
+    stopEarly_ = false;
     solve();
 
     storeBoard(g_board, s_);
@@ -939,6 +979,7 @@ PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle)
             s_.open[c] = all;
         }
     seed(true);
+    stopEarly_ = true;
     status_ = STATUS_NONE;
     progress_ = 0;
     altCol_ = altRow_ = altDigit_ = 0;
