@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -152,19 +154,102 @@ int jobCount(const ParsedArgs& a)
     return jobs;
 }
 
-// Rates a run of puzzles on several threads. Each thread takes the next small
-// block of puzzles until none is left; the calling thread works too and
-// reports progress as the blocks complete. Results land at their puzzles'
-// places, so the output order is the input order whatever the timing.
-void rateAll(std::string_view text, const Entry* entries, size_t count, bool diagonal, bool json, int jobs,
+// Threads that help rate. They are started before the input is checked, so
+// that they are up and running by the time the first puzzle is; between runs
+// they wait.
+class Crew {
+public:
+    explicit Crew(size_t helpers)
+    {
+        for (size_t t = 0; t < helpers; ++t) {
+            try {
+                threads_.emplace_back([this] { serve(); });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the ones running share the work
+            }
+        }
+    }
+
+    ~Crew()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    size_t size() const { return threads_.size() + 1; }
+
+    // Runs work(false) on every helper and work(true) on the calling thread,
+    // and returns when all of them have returned.
+    void run(const std::function<void(bool)>& work)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            work_ = &work;
+            busy_ = threads_.size();
+            ++round_;
+        }
+        wake_.notify_all();
+        work(true);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        work_ = nullptr;
+    }
+
+private:
+    void serve()
+    {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(bool)>* work;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || round_ != seen; });
+                if (stop_)
+                    return;
+                seen = round_;
+                work = work_;
+            }
+            (*work)(false);
+            {
+                const std::lock_guard lock(mutex_);
+                --busy_;
+            }
+            done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    const std::function<void(bool)>* work_ = nullptr;
+    uint64_t round_ = 0;
+    size_t busy_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// Rates a run of puzzles with the crew. Each thread takes the next small
+// block of puzzles until none is left; the calling thread reports progress
+// as the blocks complete. Results land at their puzzles' places, so the
+// output order is the input order whatever the timing.
+void rateAll(Crew& crew, std::string_view text, const Entry* entries, size_t count, bool diagonal, bool json,
              Outcome* results, const std::function<void(size_t)>& progress)
 {
+    const size_t jobs = crew.size();
     // A block is small enough to share the work evenly and large enough to
     // keep the threads off the shared counter.
-    const size_t block = std::clamp<size_t>(count / (static_cast<size_t>(jobs) * 8), 1, 16);
+    const size_t block = std::clamp<size_t>(count / (jobs * 8), 1, 16);
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
-    auto work = [&](bool reporting) {
+    const std::function<void(bool)> work = [&](bool reporting) {
         for (;;) {
             const size_t first = next.fetch_add(block);
             if (first >= count)
@@ -173,7 +258,7 @@ void rateAll(std::string_view text, const Entry* entries, size_t count, bool dia
             for (size_t i = first; i < last; ++i) {
                 PuzzleLine puzzle;
                 parsePuzzleLine(text.substr(entries[i].start, entries[i].length), puzzle);  // checked before
-                const PuzzleRating r = ratePuzzle(puzzle, diagonal);
+                const PuzzleRating r = ratePuzzle(puzzle, diagonal, json);  // only JSON shows the board
                 Outcome& out = results[i];
                 out.status = r.status;
                 out.difficulty = r.difficulty;
@@ -193,20 +278,7 @@ void rateAll(std::string_view text, const Entry* entries, size_t count, bool dia
                 progress(total);
         }
     };
-    // Fewer threads than asked when there are too few puzzles to share.
-    constexpr size_t PUZZLES_PER_THREAD = 32;
-    const size_t threads = std::min<size_t>(static_cast<size_t>(jobs), (count + PUZZLES_PER_THREAD - 1) / PUZZLES_PER_THREAD);
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work, false);
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the ones running share the work
-        }
-    }
-    work(true);
-    for (std::thread& t : helpers)
-        t.join();
+    crew.run(work);
     progress(count);
 }
 
@@ -215,12 +287,17 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
     const ParsedArgs a = parseArgs(args, {"--diagonal", "--json"}, {"--jobs"}, {"FILE"}, 0);
     const std::string input = a.positional.empty() ? "-" : a.positional[0];
     const bool json = a.has("--json");
+    const int jobs = jobCount(a);
     const InputBytes bytes(input, io);
     const std::string_view text = bytes.view();
+    // Helpers only when there are enough lines to share: a thread is worth
+    // its start for some tens of puzzles.
+    constexpr size_t LINES_PER_THREAD = 32;
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    Crew crew(std::min(static_cast<size_t>(jobs), (lines + LINES_PER_THREAD - 1) / LINES_PER_THREAD) - 1);
     const std::vector<Entry> entries = readPuzzles(text, inputName(input));
 
     const bool diagonal = a.has("--diagonal");
-    const int jobs = jobCount(a);
     size_t byStatus[STATUS_SOLVED + 1] = {};
     size_t byStars[6] = {};
 
@@ -237,7 +314,7 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
     std::vector<Outcome> results(std::min(entries.size(), WINDOW));
     for (size_t base = 0; base < entries.size(); base += WINDOW) {
         const size_t count = std::min(WINDOW, entries.size() - base);
-        rateAll(text, entries.data() + base, count, diagonal, json, jobs, results.data(),
+        rateAll(crew, text, entries.data() + base, count, diagonal, json, results.data(),
                 [&](size_t done) { bar.update(base + done); });
         for (size_t i = 0; i < count; ++i) {
             const Outcome& r = results[i];

@@ -215,7 +215,7 @@ public:
     void run();
     // The whole solve of a puzzle line's givens on a fresh board; reads and
     // writes no program-wide variable.
-    PuzzleRating rate(const PuzzleLine& puzzle);
+    PuzzleRating rate(const PuzzleLine& puzzle, bool withBoard);
 
 private:
     const Geometry* g_ = nullptr;
@@ -966,7 +966,7 @@ void Engine<B, D>::run()
 // A fresh board holds every mark open: the givens' digits leave the empty
 // cells in seeding, as they do in the window.
 template <int B, bool D>
-PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle)
+PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle, bool withBoard)
 {
     begin();
     const int n = N;
@@ -995,9 +995,10 @@ PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle)
         result.altDigit = altDigit_;
     }
     result.board.boxSize = B;
-    for (int col = 0; col < n; ++col)
-        for (int row = 0; row < n; ++row)
-            result.board.digit[col][row] = static_cast<uint8_t>(s_.code[cellIndex(col, row)] % 30);
+    if (withBoard)
+        for (int col = 0; col < n; ++col)
+            for (int row = 0; row < n; ++row)
+                result.board.digit[col][row] = static_cast<uint8_t>(s_.code[cellIndex(col, row)] % 30);
     return result;
 }
 
@@ -1024,20 +1025,20 @@ void fastSolvePuzzle()
     }
 }
 
-PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal)
+PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard)
 {
     if (puzzle.boxSize == 4) {
         if (diagonal) {
             thread_local Engine<4, true> engine;
-            return engine.rate(puzzle);
+            return engine.rate(puzzle, withBoard);
         }
         thread_local Engine<4, false> engine;
-        return engine.rate(puzzle);
+        return engine.rate(puzzle, withBoard);
     }
     if (diagonal) {
         thread_local Engine<3, true> engine;
-        return engine.rate(puzzle);
+        return engine.rate(puzzle, withBoard);
     }
     thread_local Engine<3, false> engine;
-    return engine.rate(puzzle);
+    return engine.rate(puzzle, withBoard);
 }

@@ -63,5 +63,5 @@ struct PuzzleRating {
 
 // The same solve as solvePuzzle on that board, by the fast engine, but it
 // neither reads nor writes any program-wide variable: several threads may
-// rate puzzles at once.
-PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal);
+// rate puzzles at once. Without withBoard the result's board is left empty.
+PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard = true);

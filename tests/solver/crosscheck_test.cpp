@@ -112,10 +112,11 @@ TEST_F(CrossCheck, PuzzleSetsWithAndWithoutTheDiagonalRule)
             EXPECT_EQ(rated.status, g_status) << what;
             EXPECT_EQ(rated.difficulty, g_difficulty) << what;
             EXPECT_EQ(rated.remaining, g_remaining) << what;
-            if (g_status == STATUS_MULTIPLE)
+            if (g_status == STATUS_MULTIPLE) {
                 EXPECT_EQ((std::array{rated.altCol, rated.altRow, rated.altDigit}),
                           (std::array{g_altCol, g_altRow, g_altDigit}))
                     << what;
+            }
             EXPECT_EQ(formatPuzzleLine(rated.board), formatBoardLine()) << what;
         }
     }
