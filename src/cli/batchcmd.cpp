@@ -244,9 +244,10 @@ void rateAll(Crew& crew, std::string_view text, const Entry* entries, size_t cou
              Outcome* results, const std::function<void(size_t)>& progress)
 {
     const size_t jobs = crew.size();
-    // A block is small enough to share the work evenly and large enough to
-    // keep the threads off the shared counter.
-    const size_t block = std::clamp<size_t>(count / (jobs * 8), 1, 16);
+    // A block is small enough that no thread is left with much to finish
+    // while the others wait (a thread may be held up by the system) and large
+    // enough to keep the threads off the shared counter: a few puzzles.
+    const size_t block = std::clamp<size_t>(count / (jobs * 32), 1, 4);
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
     const std::function<void(bool)> work = [&](bool reporting) {
