@@ -178,6 +178,11 @@ struct State {
     uint64_t fewCells[CELL_WORDS];             // empty cells with at most one open mark
     uint64_t pairCells[CELL_WORDS];            // empty cells with exactly two open marks
     uint64_t pairUnits;                        // units that may hold a naked pair
+    // A naked pair that eliminates nothing is found again on every pair pass
+    // until its unit changes: staleUnit is the unit of the last such pair
+    // (-1: none), unitsTouched the units with a cell changed since.
+    uint64_t unitsTouched;
+    int32_t staleUnit;
     uint16_t boxLineDigits[N];                 // per box: digits that may give a box/line finding
     uint16_t countsChanged;                    // digits whose counts changed since a hidden-single
                                                // pass last found no unit holding them once
@@ -411,6 +416,8 @@ int Engine<B, D>::seed(bool allOpen)
             }
     }
     s_.pairUnits = g_->unitCount == 64 ? ~uint64_t{0} : (uint64_t{1} << g_->unitCount) - 1;
+    s_.unitsTouched = 0;
+    s_.staleUnit = -1;
     for (int box = 0; box < n; ++box)
         s_.boxLineDigits[box] = static_cast<uint16_t>((1u << n) - 1);
     s_.countsChanged = static_cast<uint16_t>((1u << n) - 1);
@@ -492,6 +499,7 @@ void Engine<B, D>::dropOpen(int c, uint16_t bits)
 {
     const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~bits);
     s_.open[c] = after;
+    s_.unitsTouched |= g_->cellUnitMask[c];
     // A cell that is being placed (already coded) joins neither set.
     if (s_.code[c] == 0) {
         const int left = std::popcount(after);
@@ -526,6 +534,7 @@ inline void Engine<B, D>::dropPeer(int c, int d)
 {
     const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~(1u << d));
     s_.open[c] = after;
+    s_.unitsTouched |= g_->cellUnitMask[c];
     const int left = std::popcount(after);
     const uint64_t bit = uint64_t{1} << (c % 64);
     if (left <= 1) {
@@ -558,6 +567,7 @@ void Engine<B, D>::place(int c, int d)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
     s_.fewCells[c / 64] &= ~(uint64_t{1} << (c % 64));
     s_.pairCells[c / 64] &= ~(uint64_t{1} << (c % 64));
+    s_.unitsTouched |= g_->cellUnitMask[c];
     // dropOpen of all the cell's open marks, for a cell that now has a code.
     if (const uint16_t own = s_.open[c]) {
         s_.open[c] = 0;
@@ -680,6 +690,12 @@ void Engine<B, D>::nakedPair()
 {
     while (s_.pairUnits) {
         const int u = std::countr_zero(s_.pairUnits);
+        if (u == s_.staleUnit && !(s_.unitsTouched >> u & 1)) {
+            // Unchanged since its pair was found eliminating nothing: found again.
+            if (!g_->unitDiagonal[u])
+                ++s_.difficulty;
+            return;
+        }
         // Most units hold fewer than two bivalue cells.
         int bivalue = 0;
         for (int w = 0; w < CELL_WORDS; ++w)
@@ -706,6 +722,7 @@ void Engine<B, D>::nakedPair()
                 if (mask[a] != mask[b])
                     continue;
                 const uint16_t pair = mask[a];
+                bool eliminated = false;
                 for (int k = 0; k < size; ++k) {
                     const int c = cells[k];
                     if (c == at[a] || c == at[b])
@@ -714,7 +731,12 @@ void Engine<B, D>::nakedPair()
                     if (hit) {
                         dropOpen(c, hit);
                         progress_ = 1;
+                        eliminated = true;
                     }
+                }
+                if (!eliminated) {
+                    s_.staleUnit = u;
+                    s_.unitsTouched &= ~(uint64_t{1} << u);
                 }
                 if (!g_->unitDiagonal[u])
                     ++s_.difficulty;
