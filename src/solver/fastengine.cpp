@@ -37,7 +37,6 @@ namespace {
 
 constexpr int CELLS = MAX_SIZE * MAX_SIZE;  // cell index = row * 16 + col
 constexpr int MAX_UNITS = 3 * MAX_SIZE + 2;
-constexpr int MAX_PEERS = 3 * MAX_SIZE + 2 * MAX_SIZE;
 
 inline int cellIndex(int col, int row) { return row * MAX_SIZE + col; }
 
@@ -57,8 +56,6 @@ struct Geometry {
     uint64_t cellUnitMask[CELLS];
     uint64_t unitCellBits[MAX_UNITS][CELLS / 64];  // the cells of each unit as bits
     uint64_t unitBandBits[MAX_UNITS][4];           // the same as band-word bits
-    uint8_t peerCount[CELLS];
-    uint8_t peer[CELLS][MAX_PEERS];
     uint8_t cellBox[CELLS];                  // bc * B + br
     uint8_t cellBand[CELLS];                 // row / B
     uint64_t cellLaneBit[CELLS];             // bit of the cell in its band word
@@ -121,29 +118,16 @@ struct Geometry {
         for (int row = 0; row < n; ++row)
             for (int col = 0; col < n; ++col) {
                 const int c = cellIndex(col, row);
-                bool seen[CELLS] = {};
-                seen[c] = true;
-                peerCount[c] = 0;
-                for (int k = 0; k < cellUnitCount[c]; ++k) {
-                    const int id = cellUnit[c][k];
-                    for (int j = 0; j < unitSize[id]; ++j) {
-                        const int p = unitCell[id][j];
-                        if (!seen[p]) {
-                            seen[p] = true;
-                            peer[c][peerCount[c]++] = static_cast<uint8_t>(p);
-                        }
-                    }
-                }
                 cellBox[c] = static_cast<uint8_t>((col / b) * b + row / b);
                 cellBand[c] = static_cast<uint8_t>(row / b);
                 cellLaneBit[c] = uint64_t{1} << ((row % b) * 16 + col);
-                for (int w = 0; w < 4; ++w)
+                // The peers: every cell of the cell's units but itself.
+                for (int w = 0; w < 4; ++w) {
                     peerBands[c][w] = 0;
-                for (int k = 0; k < peerCount[c]; ++k) {
-                    const int p = peer[c][k];
-                    const int prow = p / MAX_SIZE, pcol = p % MAX_SIZE;
-                    peerBands[c][prow / b] |= uint64_t{1} << ((prow % b) * 16 + pcol);
+                    for (int k = 0; k < cellUnitCount[c]; ++k)
+                        peerBands[c][w] |= unitBandBits[cellUnit[c][k]][w];
                 }
+                peerBands[c][row / b] &= ~cellLaneBit[c];
             }
         for (int w = 0; w < 4; ++w)
             for (int pos = 0; pos < 64; ++pos)
