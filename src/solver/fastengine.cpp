@@ -230,6 +230,18 @@ private:
     bool stopEarly_ = false;
     bool watch_ = false;
     bool dead_ = false;
+    // A rating keeps one solution of the board once it has one: the first
+    // assumption whose propagation fills the board, or else, from the second
+    // trial search on, a plain depth-first search. Every pass is sound, so an
+    // assumption of a digit that solution holds never leads to a
+    // contradiction, then or later in the solve: its trial is known before
+    // it runs.
+    bool witnessTried_ = false;
+    bool haveWitness_ = false;
+    int trialsSoFar_ = 0;
+    uint8_t witness_[State::CELLS_USED];
+    bool findWitness();
+    bool knownSound(int c, int k) const { return haveWitness_ && witness_[c] == k; }
 
     void begin();
     int seed(bool allOpen);
@@ -827,12 +839,100 @@ void Engine<B, D>::propagateSweeps(int c, int d)
     status_ = STATUS_UNSOLVABLE;
 }
 
+// One solution that keeps to the open marks of the current board, by a
+// depth-first search that fills the cell with fewest candidates first; false
+// when there is none or the search gives up (a budget of nodes).
+template <int B, bool D>
+bool Engine<B, D>::findWitness()
+{
+    uint16_t rowUsed[N] = {}, columnUsed[N] = {}, boxUsed[N] = {}, diagonalUsed[2] = {};
+    uint8_t cells[N * N];
+    int count = 0;
+    for (int row = 0; row < N; ++row)
+        for (int col = 0; col < N; ++col) {
+            const int c = cellIndex(col, row);
+            if (s_.code[c] == 0) {
+                cells[count++] = static_cast<uint8_t>(c);
+                continue;
+            }
+            const uint16_t bit = static_cast<uint16_t>(1u << (s_.code[c] % 30 - 1));
+            rowUsed[row] |= bit;
+            columnUsed[col] |= bit;
+            boxUsed[g_->cellBox[c]] |= bit;
+            if constexpr (D) {
+                if (row == col)
+                    diagonalUsed[0] |= bit;
+                if (row + col == N - 1)
+                    diagonalUsed[1] |= bit;
+            }
+        }
+    auto candidates = [&](int c) {
+        const int row = c / MAX_SIZE, col = c % MAX_SIZE;
+        uint16_t used = rowUsed[row] | columnUsed[col] | boxUsed[g_->cellBox[c]];
+        if constexpr (D)
+            used |= (row == col ? diagonalUsed[0] : 0) | (row + col == N - 1 ? diagonalUsed[1] : 0);
+        return static_cast<uint16_t>(s_.open[c] & ~used);
+    };
+    auto mark = [&](int c, uint16_t bit) {
+        const int row = c / MAX_SIZE, col = c % MAX_SIZE;
+        rowUsed[row] ^= bit;
+        columnUsed[col] ^= bit;
+        boxUsed[g_->cellBox[c]] ^= bit;
+        if constexpr (D) {
+            if (row == col)
+                diagonalUsed[0] ^= bit;
+            if (row + col == N - 1)
+                diagonalUsed[1] ^= bit;
+        }
+    };
+    long budget = 20000;
+    auto search = [&](auto& self, int filled) -> bool {
+        if (filled == count)
+            return true;
+        if (--budget < 0)
+            return false;
+        int best = filled;
+        uint16_t bestCandidates = 0;
+        int bestCount = N + 1;
+        for (int i = filled; i < count; ++i) {
+            const uint16_t m = candidates(cells[i]);
+            const int k = std::popcount(m);
+            if (k < bestCount) {
+                best = i;
+                bestCandidates = m;
+                bestCount = k;
+                if (k <= 1)
+                    break;
+            }
+        }
+        std::swap(cells[filled], cells[best]);
+        const int c = cells[filled];
+        for (uint16_t m = bestCandidates; m; m &= m - 1) {
+            const uint16_t bit = static_cast<uint16_t>(m & -m);
+            mark(c, bit);
+            witness_[c] = static_cast<uint8_t>(std::countr_zero(bit) + 1);
+            if (self(self, filled + 1))
+                return true;
+            mark(c, bit);
+        }
+        return false;
+    };
+    std::memset(witness_, 0, sizeof witness_);
+    return search(search, 0);
+}
+
 template <int B, bool D>
 void Engine<B, D>::trialSearch()
 {
     const int n = N;
     slotA_ = s_;
     slotAUsed_ = true;
+    // A later trial search without a solution in hand: look for one (the
+    // search costs more than the trials it saves on most easy boards).
+    if (stopEarly_ && !haveWitness_ && trialsSoFar_++ > 0 && !witnessTried_) {
+        witnessTried_ = true;
+        haveWitness_ = findWitness();
+    }
 
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
@@ -841,8 +941,16 @@ void Engine<B, D>::trialSearch()
                 continue;
             for (uint16_t m = s_.open[c]; m; m &= m - 1) {
                 const int k = std::countr_zero(m) + 1;
+                if (knownSound(c, k))
+                    continue;  // no contradiction: the board would come back unchanged
                 propagate(c, k);
                 const bool conflict = status_ == STATUS_CONFLICT;
+                if (stopEarly_ && !haveWitness_ && s_.remaining == 0) {
+                    // A full board, every digit placed where it was open.
+                    haveWitness_ = true;
+                    for (int i = 0; i < State::CELLS_USED; ++i)
+                        witness_[i] = static_cast<uint8_t>(s_.code[i] % 30);
+                }
                 s_ = slotA_;
                 if (conflict) {
                     status_ = STATUS_NONE;
@@ -859,6 +967,10 @@ void Engine<B, D>::trialSearch()
                 continue;
             for (uint16_t m = s_.open[c]; m; m &= m - 1) {
                 const int k = std::countr_zero(m) + 1;
+                // Every other cell keeps the solution's digit free of
+                // contradiction under this one: never refuted.
+                if (knownSound(c, k))
+                    continue;
                 propagate(c, k);
                 slotB_ = s_;
                 slotBUsed_ = true;
@@ -945,6 +1057,8 @@ void Engine<B, D>::run()
 {
     load();
     stopEarly_ = false;
+    witnessTried_ = false;
+    haveWitness_ = false;
     solve();
 
     storeBoard(g_board, s_);
@@ -986,6 +1100,9 @@ PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle, bool withBoard)
         }
     seed(true);
     stopEarly_ = true;
+    witnessTried_ = false;
+    haveWitness_ = false;
+    trialsSoFar_ = 0;
     status_ = STATUS_NONE;
     progress_ = 0;
     altCol_ = altRow_ = altDigit_ = 0;
