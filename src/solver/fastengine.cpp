@@ -231,7 +231,7 @@ private:
     bool watch_ = false;
     bool dead_ = false;
     // A rating keeps one solution of the board once it has one: the first
-    // assumption whose propagation fills the board, or else, from the second
+    // assumption whose propagation fills the board, or else, from the third
     // trial search on, a plain depth-first search. Every pass is sound, so an
     // assumption of a digit that solution holds never leads to a
     // contradiction, then or later in the solve: its trial is known before
@@ -927,9 +927,10 @@ void Engine<B, D>::trialSearch()
     const int n = N;
     slotA_ = s_;
     slotAUsed_ = true;
-    // A later trial search without a solution in hand: look for one (the
-    // search costs more than the trials it saves on most easy boards).
-    if (stopEarly_ && !haveWitness_ && trialsSoFar_++ > 0 && !witnessTried_) {
+    // A later trial search without a solution in hand: look for one. (On
+    // boards that need few trial searches the search costs more than the
+    // trials it saves.)
+    if (stopEarly_ && !haveWitness_ && trialsSoFar_++ >= 2 && !witnessTried_) {
         witnessTried_ = true;
         haveWitness_ = findWitness();
     }
