@@ -102,15 +102,27 @@ std::string formatPuzzleLine(const PuzzleLine& line)
     return s;
 }
 
+PuzzleLine boardDigits()
+{
+    PuzzleLine line;
+    line.boxSize = g_boxSize;
+    const int n = g_size;
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int code = g_board[col][row].code;
+            line.digit[col][row] = static_cast<uint8_t>(code > 30 ? code % 30 : 0);
+        }
+    return line;
+}
+
 std::string formatBoardLine()
 {
+    const PuzzleLine line = boardDigits();
     const int n = g_size;
     std::string s;
     s.reserve(static_cast<size_t>(n * n));
     for (int row = 0; row < n; ++row)
-        for (int col = 0; col < n; ++col) {
-            const int code = g_board[col][row].code;
-            s += charOf(code > 30 ? code % 30 : 0);
-        }
+        for (int col = 0; col < n; ++col)
+            s += charOf(line.digit[col][row]);
     return s;
 }

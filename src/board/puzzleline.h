@@ -23,6 +23,9 @@ void loadPuzzleLineGivens(const PuzzleLine& line);
 // A puzzle line's digits written back as a line.
 std::string formatPuzzleLine(const PuzzleLine& line);
 
+// The digits of the current N x N board, givens and answers alike.
+PuzzleLine boardDigits();
+
 // The current N x N board as a puzzle line: givens and answers as digits,
 // empty cells as '.'.
 std::string formatBoardLine();

@@ -100,13 +100,7 @@ PuzzleRating currentRating()
         rating.altRow = g_altRow;
         rating.altDigit = g_altDigit;
     }
-    rating.board.boxSize = g_boxSize;
-    const int n = g_size;
-    for (int col = 0; col < n; ++col)
-        for (int row = 0; row < n; ++row) {
-            const int code = g_board[col][row].code;
-            rating.board.digit[col][row] = static_cast<uint8_t>(code > 30 ? code % 30 : 0);
-        }
+    rating.board = boardDigits();
     return rating;
 }
 

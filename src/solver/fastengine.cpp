@@ -149,6 +149,50 @@ struct Geometry {
 
 // Everything a snapshot must bring back, sized for boxes of B x B: a
 // snapshot is a copy of it.
+// The digits standing in each row, column, box and (with the diagonal rule)
+// diagonal, as bit sets: what seeding and the solution search build from
+// the filled cells.
+template <int B, bool D>
+struct UnitDigits {
+    static constexpr int N = B * B;
+    uint16_t row[N] = {}, column[N] = {}, box[N] = {}, diagonal[2] = {};
+
+    // The digits standing in the units of the cell at (c, r) in box b.
+    uint16_t taken(int c, int r, int b) const
+    {
+        uint16_t digits = row[r] | column[c] | box[b];
+        if constexpr (D)
+            digits |= (r == c ? diagonal[0] : 0) | (r + c == N - 1 ? diagonal[1] : 0);
+        return static_cast<uint16_t>(digits);
+    }
+    void add(int c, int r, int b, uint16_t bit)
+    {
+        row[r] |= bit;
+        column[c] |= bit;
+        box[b] |= bit;
+        if constexpr (D) {
+            if (r == c)
+                diagonal[0] |= bit;
+            if (r + c == N - 1)
+                diagonal[1] |= bit;
+        }
+    }
+    // Takes away a digit added once.
+    void remove(int c, int r, int b, uint16_t bit)
+    {
+        const uint16_t keep = static_cast<uint16_t>(~bit);
+        row[r] &= keep;
+        column[c] &= keep;
+        box[b] &= keep;
+        if constexpr (D) {
+            if (r == c)
+                diagonal[0] &= keep;
+            if (r + c == N - 1)
+                diagonal[1] &= keep;
+        }
+    }
+};
+
 template <int B>
 struct State {
     static constexpr int N = B * B;
@@ -317,13 +361,7 @@ template <int B, bool D>
 int Engine<B, D>::seed(bool allOpen)
 {
     const int n = N;
-    constexpr bool diagonals = D;
-    // The digits standing in each row, column, box and diagonal.
-    uint16_t rowDigits[N] = {}, columnDigits[N] = {}, boxDigits[N] = {}, diagonalDigits[2] = {};
-    auto diagonalsOf = [&](int col, int row) {
-        return static_cast<uint16_t>((row == col ? diagonalDigits[0] : 0) |
-                                     (row + col == N - 1 ? diagonalDigits[1] : 0));
-    };
+    UnitDigits<B, D> digits;
     repeat_ = false;
     int filled = 0;
     // With every mark open, a digit is open in the empty cells that see no
@@ -345,18 +383,8 @@ int Engine<B, D>::seed(bool allOpen)
                     seesDigit[code % 30 - 1][w] |= g_->peerBands[c][w];
             const uint16_t bit = static_cast<uint16_t>(1u << (code % 30 - 1));
             const int box = g_->cellBox[c];
-            uint16_t seen = rowDigits[row] | columnDigits[col] | boxDigits[box];
-            rowDigits[row] |= bit;
-            columnDigits[col] |= bit;
-            boxDigits[box] |= bit;
-            if (diagonals) {
-                seen |= diagonalsOf(col, row);
-                if (row == col)
-                    diagonalDigits[0] |= bit;
-                if (row + col == N - 1)
-                    diagonalDigits[1] |= bit;
-            }
-            repeat_ |= (seen & bit) != 0;
+            repeat_ |= (digits.taken(col, row, box) & bit) != 0;
+            digits.add(col, row, box, bit);
         }
 
     for (int row = 0; row < n; ++row) {
@@ -366,9 +394,7 @@ int Engine<B, D>::seed(bool allOpen)
             const int c = cellIndex(col, row);
             if (s_.code[c] != 0)
                 continue;
-            uint16_t taken = rowDigits[row] | columnDigits[col] | boxDigits[g_->cellBox[c]];
-            if (diagonals)
-                taken |= diagonalsOf(col, row);
+            const uint16_t taken = digits.taken(col, row, g_->cellBox[c]);
             const uint16_t open = static_cast<uint16_t>(s_.open[c] & ~taken);
             s_.open[c] = open;
             const int marks = std::popcount(open);
@@ -845,7 +871,7 @@ void Engine<B, D>::propagateSweeps(int c, int d)
 template <int B, bool D>
 bool Engine<B, D>::findWitness()
 {
-    uint16_t rowUsed[N] = {}, columnUsed[N] = {}, boxUsed[N] = {}, diagonalUsed[2] = {};
+    UnitDigits<B, D> used;
     uint8_t cells[N * N];
     int count = 0;
     for (int row = 0; row < N; ++row)
@@ -855,35 +881,10 @@ bool Engine<B, D>::findWitness()
                 cells[count++] = static_cast<uint8_t>(c);
                 continue;
             }
-            const uint16_t bit = static_cast<uint16_t>(1u << (s_.code[c] % 30 - 1));
-            rowUsed[row] |= bit;
-            columnUsed[col] |= bit;
-            boxUsed[g_->cellBox[c]] |= bit;
-            if constexpr (D) {
-                if (row == col)
-                    diagonalUsed[0] |= bit;
-                if (row + col == N - 1)
-                    diagonalUsed[1] |= bit;
-            }
+            used.add(col, row, g_->cellBox[c], static_cast<uint16_t>(1u << (s_.code[c] % 30 - 1)));
         }
     auto candidates = [&](int c) {
-        const int row = c / MAX_SIZE, col = c % MAX_SIZE;
-        uint16_t used = rowUsed[row] | columnUsed[col] | boxUsed[g_->cellBox[c]];
-        if constexpr (D)
-            used |= (row == col ? diagonalUsed[0] : 0) | (row + col == N - 1 ? diagonalUsed[1] : 0);
-        return static_cast<uint16_t>(s_.open[c] & ~used);
-    };
-    auto mark = [&](int c, uint16_t bit) {
-        const int row = c / MAX_SIZE, col = c % MAX_SIZE;
-        rowUsed[row] ^= bit;
-        columnUsed[col] ^= bit;
-        boxUsed[g_->cellBox[c]] ^= bit;
-        if constexpr (D) {
-            if (row == col)
-                diagonalUsed[0] ^= bit;
-            if (row + col == N - 1)
-                diagonalUsed[1] ^= bit;
-        }
+        return static_cast<uint16_t>(s_.open[c] & ~used.taken(c % MAX_SIZE, c / MAX_SIZE, g_->cellBox[c]));
     };
     long budget = 20000;
     auto search = [&](auto& self, int filled) -> bool {
@@ -909,11 +910,11 @@ bool Engine<B, D>::findWitness()
         const int c = cells[filled];
         for (uint16_t m = bestCandidates; m; m &= m - 1) {
             const uint16_t bit = static_cast<uint16_t>(m & -m);
-            mark(c, bit);
+            used.add(c % MAX_SIZE, c / MAX_SIZE, g_->cellBox[c], bit);
             witness_[c] = static_cast<uint8_t>(std::countr_zero(bit) + 1);
             if (self(self, filled + 1))
                 return true;
-            mark(c, bit);
+            used.remove(c % MAX_SIZE, c / MAX_SIZE, g_->cellBox[c], bit);
         }
         return false;
     };
