@@ -45,7 +45,10 @@ for n in $(seq 90 140); do
   fi
 done
 [ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# -noreset: by default the server resets when its last client leaves, and a
+# client that connects during that reset (the program, right after the
+# xdpyinfo probe below) is refused.
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 100); do
