@@ -49,7 +49,7 @@ void clearAnswers()
     for (int col = 0; col < n; ++col) {
         for (int row = 0; row < n; ++row) {
             Cell& cell = g_board[col][row];
-            if (cell.code / 30 != 1)
+            if (!isGiven(cell.code))
                 cell.code = 0;
             for (int d = 1; d <= n; ++d)
                 cell.mark[d] = MARK_OPEN;
@@ -62,7 +62,7 @@ int digitConflicts(int col, int row)
     const int n = g_size;
     const int b = g_boxSize;
     const int d = g_digit;
-    auto holds = [d](const Cell& c) { return c.code > 30 && c.code % 30 == d; };
+    auto holds = [d](const Cell& c) { return c.code > GIVEN_BASE && digitOf(c.code) == d; };
 
     for (int k = 0; k < n; ++k)
         if (holds(g_board[k][row]))

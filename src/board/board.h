@@ -10,6 +10,12 @@
 constexpr uint8_t GIVEN_BASE = 30;
 constexpr uint8_t ANSWER_BASE = 60;
 
+// Reading a value code.
+constexpr bool isEmpty(uint8_t code) { return code == 0; }
+constexpr bool isGiven(uint8_t code) { return code / GIVEN_BASE == 1; }
+constexpr bool isAnswer(uint8_t code) { return code / GIVEN_BASE == 2; }
+constexpr int digitOf(uint8_t code) { return code % GIVEN_BASE; }  // 0 for an empty cell
+
 // Candidate marks: a digit is a candidate of a cell exactly when its mark is open.
 constexpr uint8_t MARK_OPEN = 0;
 constexpr uint8_t MARK_EXCLUDED = 1;

@@ -32,7 +32,7 @@ struct CellText {
 bool cellText(uint8_t code, CellText& out)
 {
     using namespace printpage;
-    const int digit = code % 30;
+    const int digit = digitOf(code);
     if (code >= GIVEN_BASE + 1 && code <= GIVEN_BASE + 9)
         out = {BLUE, std::to_string(digit), DIGIT_INSET_X};
     else if (code >= GIVEN_BASE + 10 && code <= GIVEN_BASE + 16)

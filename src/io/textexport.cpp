@@ -56,8 +56,8 @@ std::string textExportBytes()
         out += THIN_EDGE;
         for (int col = 0; col < n; ++col) {
             const int code = g_board[col][row].code;
-            if (code > 30)
-                appendDigit(out, code % 30);
+            if (code > GIVEN_BASE)
+                appendDigit(out, digitOf(code));
             else
                 out += EMPTY_CELL;
             // A thick edge after every box but the last: the line always

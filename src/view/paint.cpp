@@ -96,10 +96,10 @@ void paintBoard(CDC* pDC, const FitWindowRequest& fitWindow)
                         pDC->BitBlt(x, y, TILE, TILE, &mem, sprites::MARK_X, sprites::markY(k), SRCAND);
             } else if (code == 0) {
                 pDC->BitBlt(x, y, TILE, TILE, &mem, sprites::EMPTY_X, sprites::EMPTY_Y, SRCCOPY);
-            } else if (code >= 31 && code <= 59) {
-                pDC->BitBlt(x, y, TILE, TILE, &mem, sprites::GIVEN_X, sprites::digitY(code - 30), SRCCOPY);
-            } else if (code >= 61 && code <= 89) {
-                pDC->BitBlt(x, y, TILE, TILE, &mem, sprites::ANSWER_X, sprites::digitY(code - 60), SRCCOPY);
+            } else if (code > GIVEN_BASE && code < ANSWER_BASE) {
+                pDC->BitBlt(x, y, TILE, TILE, &mem, sprites::GIVEN_X, sprites::digitY(code - GIVEN_BASE), SRCCOPY);
+            } else if (code > ANSWER_BASE && code < ANSWER_BASE + GIVEN_BASE) {
+                pDC->BitBlt(x, y, TILE, TILE, &mem, sprites::ANSWER_X, sprites::digitY(code - ANSWER_BASE), SRCCOPY);
             }
         }
     }
