@@ -32,19 +32,6 @@ std::string statusMessage(int status)
     }
 }
 
-int starCount(int difficulty)
-{
-    if (difficulty < 4)
-        return 1;
-    if (difficulty < 8)
-        return 2;
-    if (difficulty < 12)
-        return 3;
-    if (difficulty < 16)
-        return 4;
-    return 5;
-}
-
 const char* starString(int difficulty) { return texts::starsFor(difficulty); }
 
 const char* verdictName(int status)

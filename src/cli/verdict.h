@@ -10,8 +10,6 @@
 // padding (UTF-8); empty for a code without a message.
 std::string statusMessage(int status);
 
-// The rating of a difficulty count: 1 to 5 stars (below 4, 8, 12, 16, above).
-int starCount(int difficulty);
 // "★☆☆☆☆" .. "★★★★★".
 const char* starString(int difficulty);
 

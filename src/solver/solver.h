@@ -46,6 +46,13 @@ int boardRepeatsDigit();
 enum class SolverEngine { Fast, Reference };
 extern SolverEngine g_solverEngine;
 
+// The star rating of a difficulty count: one star below 4, one more for every
+// 4, five from 16 on.
+constexpr int starCount(int32_t difficulty)
+{
+    return difficulty < 4 ? 1 : difficulty < 16 ? 1 + difficulty / 4 : 5;
+}
+
 // Empties both snapshot slots and their counters (program start).
 void resetSolverState();
 

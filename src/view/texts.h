@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "solver/solver.h"
+
 namespace texts {
 
 // Status line messages, indexed by g_status (STATUS_NONE .. STATUS_SOLVED).
@@ -27,19 +29,10 @@ inline constexpr const char* STARS[5] = {
     "★★★★★",
 };
 
-// The star string for a difficulty counter: below 4 one star, then one more
-// for every 4, five from 16 on.
+// The star string for a difficulty counter.
 constexpr const char* starsFor(int32_t difficulty)
 {
-    if (difficulty < 4)
-        return STARS[0];
-    if (difficulty < 8)
-        return STARS[1];
-    if (difficulty < 12)
-        return STARS[2];
-    if (difficulty < 16)
-        return STARS[3];
-    return STARS[4];
+    return STARS[starCount(difficulty) - 1];
 }
 
 // The application name, also the title banner's text.
