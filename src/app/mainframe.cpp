@@ -6,7 +6,7 @@
 #include "app/filedialogs.h"
 #include "app/menus.h"
 #include "app/printing.h"
-#include "view/texts.h"
+#include "play/texts.h"
 #include "view/view.h"
 
 #include <QAction>

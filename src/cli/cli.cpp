@@ -8,13 +8,7 @@ namespace {
 
 // Every subcommand, in the order the help lists them.
 const CliCommand* const COMMANDS[] = {
-    &SOLVE_COMMAND, &BATCH_COMMAND, &CONVERT_COMMAND, &TEXT_COMMAND,
-#ifdef DOLKAMINE_CLI_RENDER
-    &RENDER_COMMAND, &PRINT_COMMAND,
-#endif
-#ifdef DOLKAMINE_CLI_DELEGATE
-    &RENDER_DELEGATE, &PRINT_DELEGATE,
-#endif
+    &SOLVE_COMMAND, &BATCH_COMMAND, &CONVERT_COMMAND, &TEXT_COMMAND, &RENDER_COMMAND, &PRINT_COMMAND,
 };
 
 const CliCommand* findCommand(const std::string& name)

@@ -227,17 +227,3 @@ void finishOutput(CliStreams& io)
         failOutput("cannot write standard output");
 }
 
-void enterPuzzleForAnswering(const PuzzleLine& line)
-{
-    loadPuzzleLineGivens(line);
-    g_mode = MODE_ANSWER;
-    g_historyLen = 0;
-    g_status = STATUS_NONE;
-}
-
-void autoSolve()
-{
-    g_status = STATUS_NONE;
-    solvePuzzle();
-    g_mode = MODE_SOLVED;
-}

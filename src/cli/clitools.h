@@ -21,15 +21,10 @@ extern const CliCommand SOLVE_COMMAND;
 extern const CliCommand BATCH_COMMAND;
 extern const CliCommand CONVERT_COMMAND;
 extern const CliCommand TEXT_COMMAND;
-#ifdef DOLKAMINE_CLI_RENDER
-extern const CliCommand RENDER_COMMAND;  // Qt Gui: only in builds with the window parts
-extern const CliCommand PRINT_COMMAND;   // likewise
-#endif
-#ifdef DOLKAMINE_CLI_DELEGATE
-// In the plain program: the painted subcommands, run by dolkamine-cli-qt.
-extern const CliCommand RENDER_DELEGATE;
-extern const CliCommand PRINT_DELEGATE;
-#endif
+// The painted subcommands: in dolkamine-cli-qt the commands themselves (Qt
+// Gui), in the plain dolkamine-cli the ones that hand the run over to it.
+extern const CliCommand RENDER_COMMAND;
+extern const CliCommand PRINT_COMMAND;
 
 // Thrown to end a run: runCli prints the message on the error stream and
 // returns the code.
@@ -102,10 +97,3 @@ void writeOutput(const std::string& arg, std::string_view bytes, CliStreams& io)
 // Flushes the output stream and turns a failed write into exit 4.
 void finishOutput(CliStreams& io);
 
-// Puts the givens of a line on an empty board in answer mode, as a puzzle
-// set up and switched to answering in the window.
-void enterPuzzleForAnswering(const PuzzleLine& line);
-
-// What the window's automatic-answer button does: clear the status, solve,
-// switch to the solved mode.
-void autoSolve();

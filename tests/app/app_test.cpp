@@ -7,7 +7,7 @@
 #include "app/doc.h"
 #include "app/menus.h"
 #include "support/statecopy.h"
-#include "view/layout.h"
+#include "paint/layout.h"
 
 #include <QAction>
 #include <QKeyEvent>
