@@ -17,6 +17,7 @@ struct Geometry {
     static constexpr int MAX_PEERS = 3 * (N - 1) + (DIAGONAL ? 2 * (N - 1) : 0);
 
     uint8_t unit[UNITS][N]{};
+    uint64_t unitsOf[CELLS]{};  // bit u set when the cell lies in unit u
     uint8_t peerCount[CELLS]{};
     uint8_t peer[CELLS][MAX_PEERS]{};
 
@@ -34,6 +35,9 @@ struct Geometry {
                 unit[3 * N][k] = static_cast<uint8_t>(k * N + k);
                 unit[3 * N + 1][k] = static_cast<uint8_t>(k * N + (N - 1 - k));
             }
+        for (int u = 0; u < UNITS; ++u)
+            for (int k = 0; k < N; ++k)
+                unitsOf[unit[u][k]] |= uint64_t{1} << u;
         for (int a = 0; a < CELLS; ++a)
             for (int b = 0; b < CELLS; ++b)
                 if (a != b && sharesUnit(a, b))
@@ -69,6 +73,8 @@ class Search {
     struct Grid {
         uint16_t cand[CELLS];  // candidate digits, bit d-1 for digit d; a filled cell holds its digit's bit only
         uint8_t value[CELLS];  // 0 empty, else the digit
+        uint16_t placed[Geo::UNITS];  // the digits placed in each unit
+        uint64_t dirty;        // units that lost a candidate since their last look for hidden singles
         int open;              // empty cells
     };
 
@@ -83,6 +89,9 @@ public:
             g.cand[c] = ALL;
             g.value[c] = 0;
         }
+        for (int u = 0; u < Geo::UNITS; ++u)
+            g.placed[u] = 0;
+        g.dirty = 0;
         g.open = CELLS;
         top_ = 0;
         bool ok = true;
@@ -110,9 +119,12 @@ private:
         const uint16_t bit = static_cast<uint16_t>(1u << d);
         if (!(g.cand[cell] & bit) || g.value[cell])
             return g.value[cell] == d + 1;
+        g.dirty |= GEO.unitsOf[cell];
         g.cand[cell] = bit;
         g.value[cell] = static_cast<uint8_t>(d + 1);
         --g.open;
+        for (uint64_t units = GEO.unitsOf[cell]; units; units &= units - 1)
+            g.placed[std::countr_zero(units)] |= bit;
         const uint8_t* peers = GEO.peer[cell];
         for (int i = 0, n = GEO.peerCount[cell]; i < n; ++i) {
             const int p = peers[i];
@@ -123,6 +135,7 @@ private:
             if (!m)
                 return false;
             g.cand[p] = m;
+            g.dirty |= GEO.unitsOf[p];
             if (!(m & (m - 1)))
                 queue_[top_++] = static_cast<uint16_t>(p);
         }
@@ -145,19 +158,19 @@ private:
             if (g.open == 0)
                 return true;
             bool placed = false;
-            for (int u = 0; u < Geo::UNITS; ++u) {
+            while (g.dirty && !placed) {
+                const int u = std::countr_zero(g.dirty);
+                g.dirty &= g.dirty - 1;
                 const uint8_t* cells = GEO.unit[u];
-                uint16_t once = 0, twice = 0, filled = 0;
+                uint16_t once = 0, twice = 0;
                 for (int k = 0; k < N; ++k) {
                     const uint16_t m = g.cand[cells[k]];
                     twice |= once & m;
                     once |= m;
-                    if (g.value[cells[k]])
-                        filled |= m;
                 }
                 if (once != ALL)
                     return false;  // a digit with no place left in this unit
-                uint16_t hidden = static_cast<uint16_t>(once & ~twice & ~filled);
+                uint16_t hidden = static_cast<uint16_t>(once & ~twice & ~g.placed[u]);
                 while (hidden) {
                     const int d = std::countr_zero(hidden);
                     hidden &= static_cast<uint16_t>(hidden - 1);
