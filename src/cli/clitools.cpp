@@ -1,10 +1,13 @@
 #include "clitools.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -227,3 +230,161 @@ void finishOutput(CliStreams& io)
         failOutput("cannot write standard output");
 }
 
+std::vector<PuzzleEntry> readPuzzleEntries(std::string_view text, const std::string& source)
+{
+    if (text.size() > UINT32_MAX)
+        failInput(source + ": larger than 4 GiB");
+    std::vector<PuzzleEntry> entries;
+    entries.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    PuzzleLine scratch;
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string_view::npos || line[first] == '#')
+            continue;
+        std::string error;
+        if (!parsePuzzleLine(line, scratch, &error))
+            failInput(source + ":" + std::to_string(lineNo) + ": " + error);
+        entries.push_back({lineNo, static_cast<uint32_t>(line.data() - text.data()), static_cast<uint32_t>(line.size())});
+    }
+    return entries;
+}
+
+void ProgressBar::update(size_t done)
+{
+    if (!on_)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ && now - last_ < std::chrono::milliseconds(100))
+        return;
+    last_ = now;
+    drawn_ = true;
+    constexpr size_t WIDTH = 40;
+    const size_t filled = done * WIDTH / total_;
+    io_.err << "\r[" << std::string(filled, '#') << std::string(WIDTH - filled, '.') << "] " << done << "/"
+            << total_ << std::flush;
+}
+
+void ProgressBar::clear()
+{
+    if (on_ && drawn_) {
+        io_.err << "\r\x1b[K" << std::flush;
+        drawn_ = false;
+    }
+}
+
+namespace {
+
+// The processors this process may run on.
+int availableProcessors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+int jobCount(const ParsedArgs& a)
+{
+    const std::string* value = a.value("--jobs");
+    if (!value)
+        return std::min(availableProcessors(), MAX_JOBS);
+    int jobs = 0;
+    for (char ch : *value) {
+        if (ch < '0' || ch > '9' || jobs > MAX_JOBS) {
+            jobs = 0;
+            break;
+        }
+        jobs = jobs * 10 + (ch - '0');
+    }
+    if (jobs < 1 || jobs > MAX_JOBS)
+        failUsage("--jobs takes a whole number from 1 to " + std::to_string(MAX_JOBS) + ", not '" + *value + "'");
+    return jobs;
+}
+
+size_t crewHelpers(int jobs, std::string_view text)
+{
+    constexpr size_t LINES_PER_THREAD = 32;
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    return std::min(static_cast<size_t>(jobs), (lines + LINES_PER_THREAD - 1) / LINES_PER_THREAD) - 1;
+}
+
+namespace {
+
+// Works through one window of puzzles with the crew. The calling thread
+// reports progress as the blocks complete. Results land at their puzzles'
+// places, so the output order is the input order whatever the timing.
+void workThroughWindow(Crew& crew, std::string_view text, const PuzzleEntry* entries, size_t count,
+                       const std::function<void(const PuzzleEntry&, const PuzzleLine&, PuzzleOutcome&)>& work,
+                       PuzzleOutcome* results, const std::function<void(size_t)>& progress)
+{
+    const size_t jobs = crew.size();
+    // A block is small enough that no thread is left with much to finish
+    // while the others wait (a thread may be held up by the system) and large
+    // enough to keep the threads off the shared counter: a few puzzles.
+    const size_t block = std::clamp<size_t>(count / (jobs * 32), 1, 4);
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+    const std::function<void(bool)> share = [&](bool reporting) {
+        for (;;) {
+            const size_t first = next.fetch_add(block);
+            if (first >= count)
+                return;
+            const size_t last = std::min(first + block, count);
+            for (size_t i = first; i < last; ++i) {
+                PuzzleLine puzzle;
+                parsePuzzleLine(text.substr(entries[i].start, entries[i].length), puzzle);  // checked before
+                results[i].line.clear();
+                work(entries[i], puzzle, results[i]);
+            }
+            const size_t total = done.fetch_add(last - first) + (last - first);
+            if (reporting)
+                progress(total);
+        }
+    };
+    crew.run(share);
+    progress(count);
+}
+
+}  // namespace
+
+void workThroughPuzzles(Crew& crew, std::string_view text, const std::vector<PuzzleEntry>& entries, CliStreams& io,
+                        const std::function<void(const PuzzleEntry&, const PuzzleLine&, PuzzleOutcome&)>& work,
+                        const std::function<void(const PuzzleOutcome&)>& tally)
+{
+    // Results go out in large chunks: no flush per line, whatever the output.
+    constexpr size_t CHUNK = 1 << 16;
+    std::string buffer;
+    buffer.reserve(CHUNK + 1024);
+    ProgressBar bar(io, entries.size());
+    constexpr size_t WINDOW = 4096;
+    std::vector<PuzzleOutcome> results(std::min(entries.size(), WINDOW));
+    for (size_t base = 0; base < entries.size(); base += WINDOW) {
+        const size_t count = std::min(WINDOW, entries.size() - base);
+        workThroughWindow(crew, text, entries.data() + base, count, work, results.data(),
+                          [&](size_t done) { bar.update(base + done); });
+        for (size_t i = 0; i < count; ++i) {
+            tally(results[i]);
+            buffer += results[i].line;
+            if (buffer.size() >= CHUNK) {
+                bar.clear();
+                io.out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                buffer.clear();
+                if (!io.out)
+                    failOutput("cannot write standard output");
+            }
+        }
+    }
+    bar.clear();
+    io.out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    finishOutput(io);
+}

@@ -2,8 +2,15 @@
 // reading inputs, writing outputs, and failures that carry their exit code.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "board/puzzleline.h"
@@ -19,6 +26,7 @@ struct CliCommand {
 
 extern const CliCommand SOLVE_COMMAND;
 extern const CliCommand BATCH_COMMAND;
+extern const CliCommand COUNT_COMMAND;
 extern const CliCommand CONVERT_COMMAND;
 extern const CliCommand TEXT_COMMAND;
 // The painted subcommands: in dolkamine-cli-qt the commands themselves (Qt
@@ -97,3 +105,143 @@ void writeOutput(const std::string& arg, std::string_view bytes, CliStreams& io)
 // Flushes the output stream and turns a failed write into exit 4.
 void finishOutput(CliStreams& io);
 
+// Collections of puzzle lines (batch, count): reading them, sharing them out
+// among threads, showing progress.
+
+// A puzzle line of the input: where it stands in the text.
+struct PuzzleEntry {
+    int lineNo;
+    uint32_t start;
+    uint32_t length;
+};
+
+// Every puzzle of the text, checked before any is worked on, so that a bad
+// line stops the run before it has printed anything. Blank lines and lines
+// starting with '#' are skipped; source names the text in messages.
+std::vector<PuzzleEntry> readPuzzleEntries(std::string_view text, const std::string& source);
+
+// A one-line bar on a terminal's error stream, redrawn at most every 100 ms.
+class ProgressBar {
+public:
+    ProgressBar(CliStreams& io, size_t total) : io_(io), total_(total), on_(io.errIsTerminal && total > 0) {}
+    void update(size_t done);
+    // Takes the bar off the line, before other text goes to the terminal.
+    void clear();
+
+private:
+    CliStreams& io_;
+    size_t total_;
+    bool on_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point last_;
+};
+
+constexpr int MAX_JOBS = 256;
+
+// The threads asked for with --jobs N (1 to MAX_JOBS), by default one per
+// processor this process may run on.
+int jobCount(const ParsedArgs& a);
+
+// Threads that share the work of a collection. They are started before the
+// input is checked, so that they are up and running by the time the first
+// puzzle is; between runs they wait.
+class Crew {
+public:
+    explicit Crew(size_t helpers)
+    {
+        for (size_t t = 0; t < helpers; ++t) {
+            try {
+                threads_.emplace_back([this] { serve(); });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the ones running share the work
+            }
+        }
+    }
+
+    ~Crew()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    size_t size() const { return threads_.size() + 1; }
+
+    // Runs work(false) on every helper and work(true) on the calling thread,
+    // and returns when all of them have returned.
+    void run(const std::function<void(bool)>& work)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            work_ = &work;
+            busy_ = threads_.size();
+            ++round_;
+        }
+        wake_.notify_all();
+        work(true);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        work_ = nullptr;
+    }
+
+private:
+    void serve()
+    {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(bool)>* work;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || round_ != seen; });
+                if (stop_)
+                    return;
+                seen = round_;
+                work = work_;
+            }
+            (*work)(false);
+            {
+                const std::lock_guard lock(mutex_);
+                --busy_;
+            }
+            done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    const std::function<void(bool)>* work_ = nullptr;
+    uint64_t round_ = 0;
+    size_t busy_ = 0;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// The result of one puzzle of a collection: its output text and a number the
+// command keeps for its summary (a verdict, a count).
+struct PuzzleOutcome {
+    long long tally = 0;
+    std::string line;
+};
+
+// How many helper threads a collection of this text is worth, for jobs
+// threads in all: a thread is worth its start for some tens of puzzles.
+size_t crewHelpers(int jobs, std::string_view text);
+
+// Works through every puzzle of a collection with the crew and writes the
+// outcomes' lines to the output in input order, whatever the timing: a
+// window of puzzles at a time (memory stays bounded however long the
+// collection), each thread taking the next small block of puzzles until none
+// is left. work fills in the outcome of one puzzle (on any thread); tally
+// sees every outcome in input order (on the calling thread). A progress bar
+// shows on a terminal.
+void workThroughPuzzles(Crew& crew, std::string_view text, const std::vector<PuzzleEntry>& entries, CliStreams& io,
+                        const std::function<void(const PuzzleEntry&, const PuzzleLine&, PuzzleOutcome&)>& work,
+                        const std::function<void(const PuzzleOutcome&)>& tally);

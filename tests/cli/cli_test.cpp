@@ -73,7 +73,7 @@ std::string buttonResult(const std::string& line, int diagonal = 0)
 
 TEST_F(Cli, EveryCommandHasHelp)
 {
-    for (const std::string name : {"solve", "batch", "convert", "text"}) {
+    for (const std::string name : {"solve", "batch", "count", "convert", "text"}) {
         for (const std::string flag : {"--help", "-h"}) {
             const CliRun r = cli({name, flag});
             EXPECT_EQ(r.code, EXIT_OK) << r;
@@ -83,7 +83,7 @@ TEST_F(Cli, EveryCommandHasHelp)
     }
     const CliRun r = cli({"--help"});
     EXPECT_EQ(r.code, EXIT_OK);
-    for (const char* name : {"solve", "batch", "convert", "text", "Exit codes"})
+    for (const char* name : {"solve", "batch", "count", "convert", "text", "Exit codes"})
         EXPECT_NE(r.out.find(name), std::string::npos) << name;
 }
 
@@ -105,6 +105,10 @@ TEST_F(Cli, UsageErrorsExitTwo)
         {{"batch", "--jobs", "0", "-"}, "--jobs takes a whole number from 1 to 256, not '0'"},
         {{"batch", "--jobs=257", "-"}, "not '257'"},
         {{"batch", "--jobs", "2x", "-"}, "not '2x'"},
+        {{"count", "--limit", "0", "-"}, "--limit takes a whole number from 1 to 10^18, not '0'"},
+        {{"count", "--limit=1000000000000000001"}, "not '1000000000000000001'"},
+        {{"count", "--json"}, "unknown option '--json'"},
+        {{"count", "--jobs", "300"}, "not '300'"},
         {{"convert", "a.dlk"}, "missing OUT"},
         {{"convert", "in.txt", "out.txt"}, "which way"},
         {{"convert", "-", "-"}, "which way"},
@@ -349,6 +353,57 @@ TEST_F(Cli, BatchRatesEveryLine)
     EXPECT_EQ(empty.code, EXIT_OK);
     EXPECT_EQ(empty.out, "");
     EXPECT_NE(empty.err.find("0 puzzles"), std::string::npos);
+}
+
+TEST_F(Cli, CountGivesExactCountsUpToTheLimit)
+{
+    // The rectangle has two solutions, the classic one, a repeat none; the
+    // diagonal puzzle is unique only with its rule. An empty board reaches
+    // any limit.
+    const std::string input = CLASSIC + "\n# comment\n" + RECTANGLE + "\n\n" + REPEATED + "\n" + DIAGONAL + "\n" +
+                              std::string(256, '.') + "\n";
+    const CliRun plain = cli({"count", "--limit", "5"}, input);
+    ASSERT_EQ(plain.code, EXIT_OK) << plain;
+    EXPECT_EQ(plain.out, "1\t1\n3\t2\n5\t0\n6\t5\n7\t5\n");
+    EXPECT_NE(plain.err.find("5 puzzles in"), std::string::npos) << plain;
+    EXPECT_NE(plain.err.find("no solution 1, one 1, more than one 3"), std::string::npos) << plain;
+    EXPECT_NE(plain.err.find("stopped at the limit of 5: 2"), std::string::npos) << plain;
+
+    const CliRun diagonal = cli({"count", "--diagonal", "--solution", "-"}, CLASSIC + "\n" + DIAGONAL + "\n");
+    ASSERT_EQ(diagonal.code, EXIT_OK) << diagonal;
+    const std::string lines = diagonal.out;
+    EXPECT_EQ(lines.substr(0, 4), "1\t0\t") << "the classic puzzle breaks the diagonal rule: " << lines;
+    EXPECT_EQ(lines.substr(4, 2), "-\n") << lines;
+    const std::string second = lines.substr(6);
+    ASSERT_EQ(second.size(), 4u + 81 + 1) << lines;
+    EXPECT_EQ(second.substr(0, 4), "2\t1\t");
+    // The solution keeps the givens and the window's solver finds the same.
+    const std::string solution = second.substr(4, 81);
+    for (size_t i = 0; i < 81; ++i) {
+        if (DIAGONAL[i] != '.') {
+            EXPECT_EQ(solution[i], DIAGONAL[i]) << i;
+        }
+    }
+    const std::string solved = buttonResult(DIAGONAL, 1);
+    EXPECT_NE(solved.find("\"board\":\"" + solution + "\""), std::string::npos) << solved;
+
+    const CliRun defaultLimit = cli({"count", "--solution"}, RECTANGLE + "\n");
+    EXPECT_EQ(defaultLimit.out.substr(0, 4), "1\t2\t") << defaultLimit;
+
+    // Several threads: the same lines in the same order.
+    std::string many;
+    for (int i = 0; i < 60; ++i)
+        many += (i % 3 == 0 ? RECTANGLE : i % 3 == 1 ? CLASSIC : REPEATED) + "\n";
+    const CliRun one = cli({"count", "--jobs", "1", "--solution"}, many);
+    const CliRun three = cli({"count", "--jobs", "3", "--solution"}, many);
+    ASSERT_EQ(one.code, EXIT_OK) << one;
+    EXPECT_EQ(three.out, one.out);
+    EXPECT_NE(one.err.find("no solution 20, one 20, more than one 20"), std::string::npos) << one;
+
+    const CliRun bad = cli({"count"}, CLASSIC + "\n" + CLASSIC.substr(1) + "\n");
+    EXPECT_EQ(bad.code, EXIT_BAD_INPUT) << bad;
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("standard input:2:"), std::string::npos) << bad;
 }
 
 TEST_F(Cli, ConvertBothWays)

@@ -1,0 +1,122 @@
+// count: how many solutions each puzzle line of a collection has, up to a limit.
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+#include <vector>
+
+#include "board/puzzleline.h"
+#include "clitools.h"
+#include "gen/counter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// 1 .. 10^18: a limit large enough for any count worth waiting for.
+long long limitArg(const ParsedArgs& a)
+{
+    const std::string* value = a.value("--limit");
+    if (!value)
+        return 2;
+    constexpr long long MAX_LIMIT = 1000000000000000000LL;
+    long long limit = 0;
+    for (char ch : *value) {
+        if (ch < '0' || ch > '9' || limit > MAX_LIMIT / 10) {
+            limit = 0;
+            break;
+        }
+        limit = limit * 10 + (ch - '0');
+    }
+    if (limit < 1 || limit > MAX_LIMIT)
+        failUsage("--limit takes a whole number from 1 to 10^18, not '" + *value + "'");
+    return limit;
+}
+
+int runCount(const std::vector<std::string>& args, CliStreams& io)
+{
+    const ParsedArgs a = parseArgs(args, {"--diagonal", "--solution"}, {"--jobs", "--limit"}, {"FILE"}, 0);
+    const std::string input = a.positional.empty() ? "-" : a.positional[0];
+    const bool withSolution = a.has("--solution");
+    const long long limit = limitArg(a);
+    const int jobs = jobCount(a);
+    const InputBytes bytes(input, io);
+    const std::string_view text = bytes.view();
+    Crew crew(crewHelpers(jobs, text));
+    const std::vector<PuzzleEntry> entries = readPuzzleEntries(text, inputName(input));
+
+    CountOptions options;
+    options.limit = limit;
+    const bool diagonal = a.has("--diagonal");
+    size_t none = 0, one = 0, more = 0, atLimit = 0;
+    const Clock::time_point start = Clock::now();
+    workThroughPuzzles(
+        crew, text, entries, io,
+        [&](const PuzzleEntry& entry, const PuzzleLine& puzzle, PuzzleOutcome& out) {
+            const SolutionCount r = countSolutions(puzzle, diagonal, options);
+            out.tally = r.count;
+            out.line += std::to_string(entry.lineNo);
+            out.line += '\t';
+            out.line += std::to_string(r.count);
+            if (withSolution) {
+                out.line += '\t';
+                out.line += r.count > 0 ? formatPuzzleLine(r.solution) : "-";
+            }
+            out.line += '\n';
+        },
+        [&](const PuzzleOutcome& out) {
+            if (out.tally == 0)
+                ++none;
+            else if (out.tally == 1)
+                ++one;
+            else
+                ++more;
+            atLimit += out.tally == limit;
+        });
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+    char rate[64];
+    std::snprintf(rate, sizeof rate, "%.3f s, %.0f puzzles/s", seconds,
+                  seconds > 0 ? static_cast<double>(entries.size()) / seconds : 0.0);
+    io.err << entries.size() << " puzzles in " << rate << "\n"
+           << "  no solution " << none << ", one " << one << ", more than one " << more << "\n"
+           << "  stopped at the limit of " << limit << ": " << atLimit << "\n";
+    io.err.flush();
+    return EXIT_OK;
+}
+
+}  // namespace
+
+extern const CliCommand COUNT_COMMAND = {
+    "count",
+    "count the solutions of puzzle lines, up to a limit",
+    "Usage: dolkamine-cli count [--diagonal] [--limit K] [--jobs N] [--solution] [FILE|-]\n"
+    "\n"
+    "Counts the solutions of every puzzle line of FILE (standard input when FILE\n"
+    "is '-' or left out), exactly, up to K. Unlike solve and batch it does not\n"
+    "rate and never gives up: it answers for any board, however sparse.\n"
+    "Blank lines and lines starting with '#' are skipped. Every line is checked\n"
+    "before the first is counted: a bad line stops the run with nothing printed.\n"
+    "\n"
+    "Result lines, tab-separated:\n"
+    "  LINE  COUNT  [SOLUTION]\n"
+    "LINE is the line number in the input, COUNT the number of solutions, at\n"
+    "most K (K means K or more). SOLUTION, with --solution, is one solution as a\n"
+    "puzzle line, or '-' when there is none.\n"
+    "\n"
+    "A summary goes to standard error at the end: how many puzzles have no\n"
+    "solution, one, or more, and puzzles per second. When standard error is a\n"
+    "terminal, a progress bar shows there while the puzzles are counted.\n"
+    "\n"
+    "Options:\n"
+    "  --diagonal      the two main diagonals are units too\n"
+    "  --limit K       stop counting a puzzle at K solutions (1 to 10^18;\n"
+    "                  default 2: enough to tell a unique puzzle)\n"
+    "  --jobs N        count on N threads at once (1 to 256; default: one per\n"
+    "                  processor available); the output is the same\n"
+    "  --solution      add one solution to each result line\n"
+    "  -h, --help      show this help\n"
+    "\n"
+    "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 standard output could not\n"
+    "be written.\n",
+    runCount,
+};
