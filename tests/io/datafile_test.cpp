@@ -47,8 +47,15 @@ void fillState(int b, int mode)
     g_historyLen = static_cast<uint8_t>(h);
     for (int i = 0; i < h; ++i) {
         const bool removal = i % 2 == 1;
-        g_historyCol[i] = static_cast<uint8_t>(r.next(n) + (removal ? REMOVAL_OFFSET : 0));
-        g_historyRow[i] = static_cast<uint8_t>(r.next(n) + (removal ? REMOVAL_OFFSET : 0));
+        int col = r.next(n), row = r.next(n);
+        if (col == 0 && row == 0)
+            col = row = n - 1;  // (0, 0) keeps its given
+        // Play never records a move on a given: a given there becomes an answer.
+        Cell& c = g_board[col][row];
+        if (isGiven(c.code))
+            c.code = static_cast<uint8_t>(c.code - GIVEN_BASE + ANSWER_BASE);
+        g_historyCol[i] = static_cast<uint8_t>(col + (removal ? REMOVAL_OFFSET : 0));
+        g_historyRow[i] = static_cast<uint8_t>(row + (removal ? REMOVAL_OFFSET : 0));
         g_historyDigit[i] = static_cast<uint8_t>(1 + r.next(n));
     }
     g_historyCol[h] = 7;  // the slot after the last move is kept whatever it holds
