@@ -9,13 +9,79 @@
 namespace fastengine {
 
 template <int B, bool D>
-void Engine<B, D>::propagate(int c, int d)
+void Engine<B, D>::propagate(int c, int d, bool mayStop)
 {
-    watch_ = stopEarly_;
+    watch_ = mayStop;
     dead_ = false;
     propagateSweeps(c, d);
     watch_ = false;
     dead_ = false;
+}
+
+// The empty cells of a state as band words. Without a contradiction every
+// empty cell has an open mark.
+template <int B, bool D>
+void Engine<B, D>::emptyCells(const State& st, uint64_t (&empty)[B]) const
+{
+    for (int w = 0; w < B; ++w) {
+        uint64_t any = 0;
+        for (int d = 0; d < N; ++d)
+            any |= st.band[d][w];
+        empty[w] = any;
+    }
+}
+
+// Whether the state a propagation left without a contradiction (empty: its
+// empty cells) is closed under the passes in full. If so, placing any digit
+// it filled in, on the state the propagation began from, never leads to a
+// contradiction: every pass made from there keeps, cell by cell, all the
+// candidates this state has (a single there is filled here with the same
+// digit, a pair or a box/line finding there takes nothing this state still
+// has open), so no cell ever loses its last candidate.
+// That holds when no pass has anything left to do here. A sweep without
+// progress shows it for the singles and the box/line pass, which stop only
+// at a change; but the pair pass stops at the first pair even when that pair
+// takes nothing, so a later pair may still have marks to take, and a unit
+// that has no room left for a digit it lacks goes unnoticed by every pass.
+// Both are checked.
+template <int B, bool D>
+bool Engine<B, D>::settled(const uint64_t (&empty)[B]) const
+{
+    if (s_.remaining == 0)
+        return true;  // a full board
+    // Every naked pair takes nothing: its two digits are open in its two
+    // cells only. Units outside pairUnits hold no pair.
+    for (uint64_t units = s_.pairUnits; units; units &= units - 1) {
+        const int u = std::countr_zero(units);
+        uint16_t masks[MAX_SIZE];
+        int count = 0;
+        for (int w = 0; w < CELL_WORDS; ++w)
+            for (uint64_t m = s_.pairCells[w] & geo_->unitCellBits[u][w]; m; m &= m - 1)
+                masks[count++] = s_.open[w * 64 + std::countr_zero(m)];
+        for (int a = 0; a + 1 < count; ++a)
+            for (int b = a + 1; b < count; ++b)
+                if (masks[a] == masks[b]) {
+                    const int low = std::countr_zero(masks[a]);
+                    const int high = 15 - std::countl_zero(masks[a]);
+                    if (s_.count[low][u] != 2 || s_.count[high][u] != 2)
+                        return false;
+                }
+    }
+    // Every unit has as many digits open as empty cells (a digit open in a
+    // unit stands nowhere in it, so never more).
+    constexpr int UNITS = State::UNIT_BYTES;
+    uint8_t digitsOpen[UNITS] = {};
+    for (int d = 0; d < N; ++d)
+        for (int u = 0; u < UNITS; ++u)
+            digitsOpen[u] = static_cast<uint8_t>(digitsOpen[u] + (s_.count[d][u] != 0));
+    for (int u = 0; u < geo_->unitCount; ++u) {
+        int cells = 0;
+        for (int w = 0; w < B; ++w)
+            cells += std::popcount(empty[w] & geo_->unitBandBits[u][w]);
+        if (digitsOpen[u] < cells)
+            return false;
+    }
+    return true;
 }
 
 template <int B, bool D>
@@ -105,27 +171,43 @@ void Engine<B, D>::trialSearch()
     // A later trial search without a solution in hand: look for one. (On
     // boards that need few trial searches the search costs more than the
     // trials it saves.)
-    if (stopEarly_ && !haveWitness_ && trialsSoFar_++ >= 2 && !witnessTried_) {
+    if (!haveWitness_ && trialsSoFar_++ >= 2 && !witnessTried_) {
         witnessTried_ = true;
         haveWitness_ = findWitness();
     }
+    uint64_t emptyA[B];
+    emptyCells(slotA_, emptyA);
+    // Digits whose assumption is known to end without a contradiction, from
+    // the settled propagations so far.
+    uint16_t sound[State::CELLS_USED];
+    std::memset(sound, 0, sizeof sound);
 
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
             const int c = cellIndex(col, row);
             if (s_.code[c] != 0)
                 continue;
-            for (uint16_t m = s_.open[c]; m; m &= m - 1) {
+            for (uint16_t m = static_cast<uint16_t>(s_.open[c] & ~sound[c]); m; m &= m - 1) {
                 const int k = std::countr_zero(m) + 1;
                 if (knownSound(c, k))
                     continue;  // no contradiction: the board would come back unchanged
-                propagate(c, k);
+                propagate(c, k, true);
                 const bool conflict = status_ == STATUS_CONFLICT;
-                if (stopEarly_ && !haveWitness_ && s_.remaining == 0) {
-                    // A full board, every digit placed where it was open.
-                    haveWitness_ = true;
-                    for (int i = 0; i < State::CELLS_USED; ++i)
-                        witness_[i] = static_cast<uint8_t>(digitOf(s_.code[i]));
+                if (!conflict) {
+                    if (!haveWitness_ && s_.remaining == 0) {
+                        // A full board, every digit placed where it was open.
+                        haveWitness_ = true;
+                        for (int i = 0; i < State::CELLS_USED; ++i)
+                            witness_[i] = static_cast<uint8_t>(digitOf(s_.code[i]));
+                    }
+                    uint64_t empty[B];
+                    emptyCells(s_, empty);
+                    if (settled(empty))
+                        for (int w = 0; w < B; ++w)
+                            for (uint64_t f = emptyA[w] & ~empty[w]; f; f &= f - 1) {
+                                const int x = geo_->bandCell[w][std::countr_zero(f)];
+                                sound[x] |= static_cast<uint16_t>(1u << (digitOf(s_.code[x]) - 1));
+                            }
                 }
                 s_ = slotA_;
                 if (conflict) {
@@ -136,6 +218,24 @@ void Engine<B, D>::trialSearch()
             }
         }
 
+    // The last first assumption of the two-level phase, and whether the
+    // counters of its last propagation stay on the board: when the
+    // two-candidate test below has no cell to try.
+    int lastCell = -1, lastDigit = 0;
+    for (int col = n - 1; col >= 0 && lastCell < 0; --col)
+        for (int row = n - 1; row >= 0; --row) {
+            const int c = cellIndex(col, row);
+            if (s_.code[c] == 0 && s_.open[c]) {
+                lastCell = c;
+                lastDigit = 16 - std::countl_zero(s_.open[c]);
+                break;
+            }
+        }
+    bool anyPair = false;
+    for (int w = 0; w < CELL_WORDS; ++w)
+        anyPair |= s_.pairCells[w] != 0;
+    const bool lastInOrder = !stopEarly_ && !anyPair;
+
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
             const int c = cellIndex(col, row);
@@ -143,13 +243,23 @@ void Engine<B, D>::trialSearch()
                 continue;
             for (uint16_t m = s_.open[c]; m; m &= m - 1) {
                 const int k = std::countr_zero(m) + 1;
+                const bool last = c == lastCell && k == lastDigit;
                 // Every other cell keeps the solution's digit free of
-                // contradiction under this one: never refuted.
-                if (knownSound(c, k))
+                // contradiction under this one: never refuted. (Slot B
+                // holds the last one whatever it is.)
+                if (knownSound(c, k) && (stopEarly_ || !last))
                     continue;
-                propagate(c, k);
+                propagate(c, k, stopEarly_);
                 slotB_ = s_;
                 slotBUsed_ = true;
+                // A cell is refuted when every candidate's assumption ends
+                // in a contradiction; which refuted cell is found first makes
+                // no difference, so cells known to have a candidate without
+                // one are passed over.
+                const bool inOrder = last && lastInOrder;
+                uint64_t emptyB[B];
+                emptyCells(slotB_, emptyB);
+                uint64_t known[B] = {};
                 for (int col2 = 0; col2 < n; ++col2)
                     for (int row2 = 0; row2 < n; ++row2) {
                         const int c2 = cellIndex(col2, row2);
@@ -158,10 +268,19 @@ void Engine<B, D>::trialSearch()
                         const uint16_t candidates = s_.open[c2];
                         if (!candidates)
                             continue;
+                        if (!inOrder && (known[geo_->cellBand[c2]] & geo_->cellLaneBit[c2]))
+                            continue;
                         bool refuted = true;
                         for (uint16_t m2 = candidates; m2; m2 &= m2 - 1) {
-                            propagate(c2, std::countr_zero(m2) + 1);
+                            propagate(c2, std::countr_zero(m2) + 1, !inOrder);
                             const bool conflict = status_ == STATUS_CONFLICT;
+                            if (!conflict && !inOrder) {
+                                uint64_t empty[B];
+                                emptyCells(s_, empty);
+                                if (settled(empty))
+                                    for (int w = 0; w < B; ++w)
+                                        known[w] |= emptyB[w] & ~empty[w];
+                            }
                             s_ = slotB_;
                             if (!conflict) {
                                 refuted = false;
@@ -186,10 +305,10 @@ void Engine<B, D>::trialSearch()
                 continue;
             const int low = std::countr_zero(s_.open[c]) + 1;
             const int high = 16 - std::countl_zero(s_.open[c]);
-            propagate(c, high);
+            propagate(c, high, true);
             const bool firstCompleted = s_.remaining == 0;
             s_ = slotA_;
-            propagate(c, low);
+            propagate(c, low, stopEarly_);
             if (s_.remaining == 0 && firstCompleted) {
                 altDigit_ = high;
                 altCol_ = col;
@@ -235,6 +354,7 @@ void Engine<B, D>::run()
     stopEarly_ = false;
     witnessTried_ = false;
     haveWitness_ = false;
+    trialsSoFar_ = 0;
     solve();
 
     storeBoard(g_board, s_);

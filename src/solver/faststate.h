@@ -179,7 +179,13 @@ private:
     // away after a contradiction, so a rating (which has no use for the
     // counters such a propagation leaves behind) may stop it there. dead_
     // is set when a cell empties while watch_ is on.
-    bool stopEarly_ = false;
+    //
+    // The window's solve leaves the counters of the last propagation of a
+    // trial search on the board (g_progress), and slot B holds the last
+    // first assumption of the two-level phase: those propagations run in
+    // full and in order there, every other one may stop early and may be
+    // skipped when its outcome is known.
+    bool stopEarly_ = false;  // a rating: every propagation may stop early
     bool watch_ = false;
     bool dead_ = false;
     // A rating keeps one solution of the board once it has one: the first
@@ -244,7 +250,9 @@ private:
             return;
         boxLine();
     }
-    void propagate(int c, int d);
+    void propagate(int c, int d, bool mayStop);
+    void emptyCells(const State& st, uint64_t (&empty)[B]) const;
+    bool settled(const uint64_t (&empty)[B]) const;
     void propagateSweeps(int c, int d);
     void trialSearch();
 };
