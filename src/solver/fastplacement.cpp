@@ -12,6 +12,9 @@ void Engine<B, D>::begin()
     std::memset(stalePlaced_, 0, sizeof stalePlaced_);
     slotAUsed_ = false;
     slotBUsed_ = false;
+    if (kept_.empty())
+        kept_.resize(State::CELLS_USED * 16);
+    forgetKept();
 }
 
 // Does what seedCandidates does, in bulk, once s_.code holds the cells' codes

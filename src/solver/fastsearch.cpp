@@ -2,6 +2,7 @@
 // the window's solve on the program-wide board and the rating of a puzzle
 // line.
 #include <algorithm>
+#include <vector>
 
 #include "fastengine.h"
 #include "faststate.h"
@@ -106,60 +107,69 @@ void Engine<B, D>::propagateSweeps(int c, int d)
 }
 
 // One solution that keeps to the open marks of the current board, by a
-// depth-first search that fills the cell with fewest candidates first; false
-// when there is none or the search gives up (a budget of nodes).
+// depth-first search that fills a cell with fewest candidates and lets the
+// passes deduce what follows; false when there is none or the search gives
+// up (a budget of propagations). The board, the status and the progress
+// flag are left as they were.
 template <int B, bool D>
 bool Engine<B, D>::findWitness()
 {
-    UnitDigits<B, D> used;
-    uint8_t cells[N * N];
-    int count = 0;
-    for (int row = 0; row < N; ++row)
-        for (int col = 0; col < N; ++col) {
-            const int c = cellIndex(col, row);
-            if (s_.code[c] == 0) {
-                cells[count++] = static_cast<uint8_t>(c);
-                continue;
-            }
-            used.add(col, row, geo_->cellBox[c], static_cast<uint16_t>(1u << (digitOf(s_.code[c]) - 1)));
-        }
-    auto candidates = [&](int c) {
-        return static_cast<uint16_t>(s_.open[c] & ~used.taken(c % MAX_SIZE, c / MAX_SIZE, geo_->cellBox[c]));
-    };
-    long budget = 20000;
-    auto search = [&](auto& self, int filled) -> bool {
-        if (filled == count)
-            return true;
-        if (--budget < 0)
-            return false;
-        int best = filled;
-        uint16_t bestCandidates = 0;
+    const State start = s_;
+    const int status = status_;
+    const int progress = progress_;
+    std::vector<State> stack;
+    long budget = B == 3 ? 2000 : 20000;
+    auto search = [&](auto& self) -> bool {
+        int best = -1;
         int bestCount = N + 1;
-        for (int i = filled; i < count; ++i) {
-            const uint16_t m = candidates(cells[i]);
-            const int k = std::popcount(m);
-            if (k < bestCount) {
-                best = i;
-                bestCandidates = m;
-                bestCount = k;
-                if (k <= 1)
-                    break;
+        for (int c = 0; c < State::CELLS_USED; ++c)
+            if (s_.code[c] == 0) {
+                const int k = std::popcount(s_.open[c]);
+                if (k < bestCount) {
+                    best = c;
+                    bestCount = k;
+                    if (k <= 2)
+                        break;
+                }
             }
-        }
-        std::swap(cells[filled], cells[best]);
-        const int c = cells[filled];
-        for (uint16_t m = bestCandidates; m; m &= m - 1) {
-            const uint16_t bit = static_cast<uint16_t>(m & -m);
-            used.add(c % MAX_SIZE, c / MAX_SIZE, geo_->cellBox[c], bit);
-            witness_[c] = static_cast<uint8_t>(std::countr_zero(bit) + 1);
-            if (self(self, filled + 1))
+        stack.push_back(s_);
+        for (uint16_t m = s_.open[best]; m; m &= m - 1) {
+            if (--budget < 0)
+                break;
+            propagate(best, std::countr_zero(m) + 1, true);
+            if (status_ != STATUS_CONFLICT && (s_.remaining == 0 || self(self))) {
+                for (int i = 0; i < State::CELLS_USED; ++i)
+                    witness_[i] = static_cast<uint8_t>(digitOf(s_.code[i]));
+                stack.pop_back();
                 return true;
-            used.remove(c % MAX_SIZE, c / MAX_SIZE, geo_->cellBox[c], bit);
+            }
+            s_ = stack.back();
         }
+        stack.pop_back();
         return false;
     };
-    std::memset(witness_, 0, sizeof witness_);
-    return search(search, 0);
+    const bool found = search(search);
+    s_ = start;
+    status_ = status;
+    progress_ = progress;
+    return found;
+}
+
+template <int B, bool D>
+void Engine<B, D>::candidatesOf(const State& st, Candidates& out) const
+{
+    for (int c = 0; c < State::CELLS_USED; ++c)
+        out.cell[c] = static_cast<uint16_t>(st.open[c] | (st.code[c] ? 1u << (digitOf(st.code[c]) - 1) : 0u));
+}
+
+// Whether every cell of a has no candidate that b lacks.
+template <int B, bool D>
+inline bool below(const uint16_t* a, const uint16_t* b, int cells)
+{
+    uint16_t extra = 0;
+    for (int c = 0; c < cells; ++c)
+        extra |= static_cast<uint16_t>(a[c] & ~b[c]);
+    return extra == 0;
 }
 
 template <int B, bool D>
@@ -260,6 +270,25 @@ void Engine<B, D>::trialSearch()
                 uint64_t emptyB[B];
                 emptyCells(slotB_, emptyB);
                 uint64_t known[B] = {};
+                const int key = c * 16 + k - 1;
+                std::vector<Candidates>& kept = kept_[key];
+                size_t keep = 0;
+                if (!inOrder && !kept.empty()) {
+                    Candidates now;
+                    candidatesOf(slotB_, now);
+                    for (size_t i = 0; i < kept.size(); ++i) {
+                        if (!below<B, D>(kept[i].cell, now.cell, State::CELLS_USED))
+                            continue;
+                        for (int w = 0; w < B; ++w)
+                            for (uint64_t f = emptyB[w] & ~known[w]; f; f &= f - 1) {
+                                const int x = geo_->bandCell[w][std::countr_zero(f)];
+                                if (std::popcount(kept[i].cell[x]) == 1)
+                                    known[w] |= f & -f;
+                            }
+                        kept[keep++] = kept[i];
+                    }
+                }
+                kept.resize(keep);
                 for (int col2 = 0; col2 < n; ++col2)
                     for (int row2 = 0; row2 < n; ++row2) {
                         const int c2 = cellIndex(col2, row2);
@@ -277,9 +306,14 @@ void Engine<B, D>::trialSearch()
                             if (!conflict && !inOrder) {
                                 uint64_t empty[B];
                                 emptyCells(s_, empty);
-                                if (settled(empty))
+                                if (settled(empty)) {
                                     for (int w = 0; w < B; ++w)
                                         known[w] |= emptyB[w] & ~empty[w];
+                                    if (kept.empty())
+                                        keptUsed_.push_back(key);
+                                    kept.emplace_back();
+                                    candidatesOf(s_, kept.back());
+                                }
                             }
                             s_ = slotB_;
                             if (!conflict) {

@@ -32,6 +32,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "solver.h"
 
@@ -198,6 +199,24 @@ private:
     bool haveWitness_ = false;
     int trialsSoFar_ = 0;
     uint8_t witness_[State::CELLS_USED];
+    // The candidates of every cell of a settled state (the digit's bit for a
+    // filled cell). Such a state below another one, cell by cell, proves
+    // for that one what it proves for the state it was reached from (see
+    // settled): the two-assumption phase keeps, per first assumption, the
+    // settled states its last round reached, and the next trial search
+    // starts from those still below the new state.
+    struct Candidates {
+        uint16_t cell[State::CELLS_USED];
+    };
+    std::vector<std::vector<Candidates>> kept_;  // by cell * 16 + digit index
+    std::vector<int> keptUsed_;                  // the keys holding states
+    void candidatesOf(const State& st, Candidates& out) const;
+    void forgetKept()
+    {
+        for (int key : keptUsed_)
+            kept_[key].clear();
+        keptUsed_.clear();
+    }
     bool findWitness();
     bool knownSound(int c, int k) const { return haveWitness_ && witness_[c] == k; }
 
