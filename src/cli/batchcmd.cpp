@@ -222,9 +222,9 @@ int jobCount(const ParsedArgs& a)
     return jobs;
 }
 
-// Threads that help rate. They are started before the input is checked, so
-// that they are up and running by the time the first puzzle is; between runs
-// they wait.
+// Threads that help rate. For a file they are started before its lines are
+// read and checked, so that they are up and running by the time the first
+// puzzle is; between runs they wait.
 class Crew {
 public:
     explicit Crew(size_t helpers)
