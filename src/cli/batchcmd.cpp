@@ -10,6 +10,7 @@
 #include <ostream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -23,36 +24,71 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A puzzle of the input, parsed as it is read. The text is not kept: a long
-// collection costs its parsed puzzles only.
+// A puzzle of the input, parsed as it is read. The text is not kept: a
+// collection costs its puzzles' digits (one byte a cell, in the shared pool)
+// and this entry, whatever the lines around them.
 struct Entry {
     int lineNo;
-    int error;  // a bad line (with --keep-going): its reason in the list of reasons; else -1
-    PuzzleLine puzzle;
+    int error;      // a bad line (with --keep-going): its reason in the list of reasons; else -1
+    int boxSize;    // 3 or 4
+    size_t digits;  // where its N x N digits, row by row, start in the pool
+};
+
+struct Puzzles {
+    std::vector<Entry> entries;
+    std::vector<uint8_t> pool;
+    std::vector<std::string> reasons;
+
+    void clear()
+    {
+        entries.clear();
+        pool.clear();
+        reasons.clear();
+    }
+
+    PuzzleLine puzzle(const Entry& e) const
+    {
+        PuzzleLine p;
+        p.boxSize = e.boxSize;
+        const int n = e.boxSize * e.boxSize;
+        const uint8_t* d = pool.data() + e.digits;
+        for (int row = 0; row < n; ++row)
+            for (int col = 0; col < n; ++col)
+                p.digit[col][row] = *d++;
+        return p;
+    }
 };
 
 // Reads the next puzzles of the input, up to limit of them (0: no limit), and
 // tells whether the input may hold more. Without keepGoing a bad line stops
 // the run; with it the line becomes an entry of its own, with its reason.
-bool readEntries(LineReader& lines, const std::string& source, bool keepGoing, size_t limit,
-                 std::vector<Entry>& entries, std::vector<std::string>& reasons)
+bool readEntries(LineReader& lines, const std::string& source, bool keepGoing, size_t limit, Puzzles& into)
 {
     std::string_view line;
     std::string error;
-    while (limit == 0 || entries.size() < limit) {
+    PuzzleLine parsed;
+    while (limit == 0 || into.entries.size() < limit) {
         if (!lines.next(line))
             return false;
         if (isSkippedLine(line))
             continue;
-        Entry& e = entries.emplace_back();
+        Entry& e = into.entries.emplace_back();
         e.lineNo = lines.lineNo();
         e.error = -1;
-        if (!parseInputLine(line, lines.cut(), e.puzzle, &error)) {
+        e.boxSize = 0;
+        e.digits = into.pool.size();
+        if (!parseInputLine(line, lines.cut(), parsed, &error)) {
             if (!keepGoing)
                 failInput(source + ":" + std::to_string(e.lineNo) + ": " + error);
-            e.error = static_cast<int>(reasons.size());
-            reasons.push_back(error);
+            e.error = static_cast<int>(into.reasons.size());
+            into.reasons.push_back(error);
+            continue;
         }
+        e.boxSize = parsed.boxSize;
+        const int n = parsed.boxSize * parsed.boxSize;
+        for (int row = 0; row < n; ++row)
+            for (int col = 0; col < n; ++col)
+                into.pool.push_back(parsed.digit[col][row]);
     }
     return true;
 }
@@ -118,8 +154,8 @@ void appendBadResult(std::string& out, int lineNo, const std::string& reason, bo
 // block of puzzles until none is left; the calling thread reports progress
 // as the blocks complete. Results land at their puzzles' places, so the
 // output order is the input order whatever the timing.
-void rateAll(Crew& crew, const Entry* entries, size_t count, const std::vector<std::string>& reasons, bool diagonal,
-             bool json, Outcome* results, const std::function<void(size_t)>& progress)
+void rateAll(Crew& crew, const Puzzles& puzzles, size_t base, size_t count, bool diagonal, bool json,
+             Outcome* results, const std::function<void(size_t)>& progress)
 {
     const size_t jobs = crew.size();
     // A block is small enough that no thread is left with much to finish
@@ -128,6 +164,7 @@ void rateAll(Crew& crew, const Entry* entries, size_t count, const std::vector<s
     const size_t block = std::clamp<size_t>(count / (jobs * 32), 1, 4);
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
+    const Entry* entries = puzzles.entries.data() + base;
     const std::function<void(bool)> work = [&](bool reporting) {
         for (;;) {
             const size_t first = next.fetch_add(block);
@@ -140,11 +177,11 @@ void rateAll(Crew& crew, const Entry* entries, size_t count, const std::vector<s
                 if (entries[i].error >= 0) {
                     out.status = BAD_LINE;
                     out.difficulty = 0;
-                    appendBadResult(out.line, entries[i].lineNo, reasons[static_cast<size_t>(entries[i].error)],
-                                    json);
+                    appendBadResult(out.line, entries[i].lineNo,
+                                    puzzles.reasons[static_cast<size_t>(entries[i].error)], json);
                     continue;
                 }
-                const PuzzleRating r = ratePuzzle(entries[i].puzzle, diagonal, json);  // only JSON shows the board
+                const PuzzleRating r = ratePuzzle(puzzles.puzzle(entries[i]), diagonal, json);  // only JSON shows the board
                 out.status = r.status;
                 out.difficulty = r.difficulty;
                 if (json) {
@@ -184,16 +221,32 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
     // is a result like any other and the input is read a window at a time,
     // in bounded memory whatever its length.
     constexpr size_t WINDOW = 4096;
-    std::vector<Entry> entries;
-    std::vector<std::string> reasons;
-    bool more = readEntries(lines, reader.name(), keepGoing, keepGoing ? WINDOW : 0, entries, reasons);
 
     // Helpers only when there are enough puzzles to share: a thread is worth
-    // its start for some tens of puzzles.
+    // its start for some tens of puzzles. For a file the count is guessed from
+    // its size (a 9x9 line and its line end), so that the threads start while
+    // the input is read and are running by the time the first puzzle is;
+    // otherwise they start once the first puzzles are read.
     constexpr size_t LINES_PER_THREAD = 32;
-    const size_t helpers =
-        std::min(static_cast<size_t>(jobs), (entries.size() + LINES_PER_THREAD - 1) / LINES_PER_THREAD);
-    Crew crew(helpers > 0 ? helpers - 1 : 0);
+    std::optional<Crew> crew;
+    auto startCrew = [&](size_t puzzles) {
+        const size_t helpers = std::min(static_cast<size_t>(jobs), (puzzles + LINES_PER_THREAD - 1) / LINES_PER_THREAD);
+        crew.emplace(helpers > 0 ? helpers - 1 : 0);
+    };
+    if (reader.sizeHint() > 0)
+        startCrew(reader.sizeHint() / 82 + 1);
+
+    Puzzles puzzles;
+    if (reader.sizeHint() > 0) {
+        // Room for the puzzles a file of this size holds, set aside at once.
+        const size_t guess = std::min<size_t>(reader.sizeHint() / 82 + 1, keepGoing ? WINDOW : size_t{1} << 20);
+        puzzles.entries.reserve(guess);
+        puzzles.pool.reserve(guess * 81);
+    }
+    bool more = readEntries(lines, reader.name(), keepGoing, keepGoing ? WINDOW : 0, puzzles);
+    std::vector<Entry>& entries = puzzles.entries;
+    if (!crew)
+        startCrew(entries.size());
 
     size_t byStatus[STATUS_SOLVED + 1] = {};
     size_t byStars[6] = {};
@@ -212,7 +265,7 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
         const size_t count = std::min(WINDOW, entries.size() - base);
         if (count == 0 && !more)
             break;
-        rateAll(crew, entries.data() + base, count, reasons, diagonal, json, results.data(),
+        rateAll(*crew, puzzles, base, count, diagonal, json, results.data(),
                 [&](size_t done) { bar.update(rated + done); });
         rated += count;
         for (size_t i = 0; i < count; ++i) {
@@ -233,10 +286,9 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
             }
         }
         if (keepGoing) {
-            entries.clear();
-            reasons.clear();
+            puzzles.clear();
             if (more)
-                more = readEntries(lines, reader.name(), true, WINDOW, entries, reasons);
+                more = readEntries(lines, reader.name(), true, WINDOW, puzzles);
             base = 0;
         } else {
             base += count;
@@ -247,11 +299,11 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
     finishOutput(io);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
-    const size_t puzzles = rated - bad;
+    const size_t ratedPuzzles = rated - bad;
     char rate[64];
     std::snprintf(rate, sizeof rate, "%.3f s, %.0f puzzles/s", seconds,
-                  seconds > 0 ? static_cast<double>(puzzles) / seconds : 0.0);
-    io.err << puzzles << " puzzles in " << rate << "\n"
+                  seconds > 0 ? static_cast<double>(ratedPuzzles) / seconds : 0.0);
+    io.err << ratedPuzzles << " puzzles in " << rate << "\n"
            << "  solved " << byStatus[STATUS_SOLVED] << ", multiple " << byStatus[STATUS_MULTIPLE]
            << ", unsolvable " << byStatus[STATUS_UNSOLVABLE] << ", conflict " << byStatus[STATUS_CONFLICT] << "\n"
            << "  stars of the solved: 1: " << byStars[1] << ", 2: " << byStars[2] << ", 3: " << byStars[3]

@@ -112,6 +112,8 @@ InputReader::InputReader(const std::string& arg, CliStreams& io) : io_(io), name
         fd_ = -1;
         failInput("cannot read " + arg + ": it is a folder");
     }
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        sizeHint_ = static_cast<size_t>(st.st_size);
 }
 
 InputReader::~InputReader()

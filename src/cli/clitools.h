@@ -78,6 +78,8 @@ public:
     InputReader(const InputReader&) = delete;
     InputReader& operator=(const InputReader&) = delete;
     const std::string& name() const { return name_; }
+    // The size of an ordinary file when it was opened; 0 for anything else.
+    size_t sizeHint() const { return sizeHint_; }
     // Up to size bytes into buffer; 0 only at the end.
     size_t read(char* buffer, size_t size);
 
@@ -85,6 +87,7 @@ private:
     CliStreams& io_;
     std::string name_;
     int fd_ = -1;  // -1: the input stream
+    size_t sizeHint_ = 0;
 };
 
 // The lines of an input one at a time, in memory bounded by the longest line

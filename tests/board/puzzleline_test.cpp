@@ -39,6 +39,12 @@ TEST_F(PuzzleLines, BadLinesNameTheFault)
         {std::string(40, '.') + "x" + std::string(40, '.'), "position 41"},
         {std::string(80, '.') + "A", "position 81"},          // 10 is no digit of a 9x9 board
         {std::string(255, '.') + "H", "position 256"},
+        // Control bytes by their code and position, whatever the length.
+        {std::string(81, '.') + std::string(1, '\0'), "control byte 0x00 (NUL) at position 82"},
+        {std::string(1, '\0'), "control byte 0x00 (NUL) at position 1"},
+        {std::string(30, '.') + "\x7f" + std::string(50, '.'), "control byte 0x7F at position 31"},
+        {std::string(30, '.') + "\x1b" + std::string(60, '.'), "control byte 0x1B at position 31"},
+        {std::string(40, '.') + "\xc3" + std::string(40, '.'), "character byte 195 at position 41"},
     };
     for (const Case& c : cases) {
         PuzzleLine p;
