@@ -239,9 +239,10 @@ TEST_F(App, KeysOfLoadSaveAndPrintReachTheirCommands)
                                               ID_FILE_PRINT_DIRECT}));
 }
 
-TEST_F(App, ExitClosesTheWindowWithoutAsking)
+TEST_F(App, ExitClosesTheWindowWithoutAskingWhenTheBoardIsSaved)
 {
     answeringBoard();
+    frame->markBoardSaved();
     frame->commandAction(ID_APP_EXIT)->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(frame->isVisible());
