@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   qt6-translations-l10n
   xvfb x11-utils xdotool imagemagick poppler-utils openbox
-  dpkg-dev desktop-file-utils appstream shared-mime-info
+  dpkg-dev desktop-file-utils appstream shared-mime-info libxml2-utils man-db
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
 
