@@ -101,7 +101,8 @@ QRect dialogUnitsToPixels(const QRect& units, QSize base)
 int dialogWidthForTitle(const QString& title, int width)
 {
     // The title bar's font is the window manager's, commonly a bold sans of
-    // the desktop's size; its buttons and icon take about 100 pixels more.
+    // the desktop's size; its icon, three buttons and margins take the rest
+    // (openbox's default theme cut the title at 100 pixels of room).
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
     const int needed = QFontMetrics(titleFont).horizontalAdvance(title) + TITLE_BAR_ROOM;

@@ -50,7 +50,7 @@ QRect dialogUnitsToPixels(const QRect& units, QSize baseUnits);
 
 // Room beside a title in a window manager's title bar: its icon, buttons and
 // margins, in pixels.
-constexpr int TITLE_BAR_ROOM = 100;
+constexpr int TITLE_BAR_ROOM = 150;
 
 // The client width a dialog of the given width needs so that a window
 // manager's title bar shows all of title; width itself when that is enough.

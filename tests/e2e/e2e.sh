@@ -203,7 +203,11 @@ expect_rgb "after the rules the answer is still there" "$out/after-help.png" 106
 xdotool windowfocus --sync "$WID" || true
 xdotool key --clearmodifiers alt+s
 sleep 0.5
-import -window root -crop 700x400+0+0 "$out/settings-menu.png"
+if [ -n "$wm" ]; then
+  import -window root "$out/settings-menu.png"
+else
+  import -window root -crop 700x400+0+0 "$out/settings-menu.png"
+fi
 xdotool key l
 waitfor xdotool search --name "サイズ変更確認" || fail "dialog 131 did not appear"
 DID=$(xdotool search --name "サイズ変更確認" | head -1)
@@ -232,6 +236,25 @@ fi
 expect_size "the loaded 9 x 9 file fits the window" 523x373
 shot loaded
 expect_rgb "loaded: the given 5 top-left" "$out/loaded.png" 52 62 24 24 "b > r + 0.1 && b > g + 0.1"
+
+# The print dialog (Ctrl+P) and the print preview (File menu): Qt's own
+# dialogs, in Japanese. Each is looked at and closed with Esc.
+modal_shot() {  # name: waits for a second window of the program, shoots the screen, Esc
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the $1 did not appear"
+  sleep 0.8
+  import -window root "$out/$1.png"
+  xdotool key Escape
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le 1 ]" || fail "the $1 did not close on Esc"
+  echo "ok: $1 shown and closed"
+}
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers ctrl+p
+modal_shot print-dialog
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key v
+modal_shot preview-dialog
 
 # File menu, "終了(&X)": the program ends without asking anything.
 xdotool windowfocus --sync "$WID" || true
