@@ -122,10 +122,12 @@ CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), templateId_
     const QSize base = dialogBaseUnits(font);
     QSize client = dialogUnitsToPixels(QRect(0, 0, t->cx, t->cy), base).size();
     // A window manager's title bar holds the title beside its icon and
-    // buttons; a dialog narrower than that cuts its title short. Such a
-    // dialog is widened and its controls moved right by half the extra
+    // buttons; the size question, the narrowest dialog, cut its title short
+    // there. It is widened and its controls moved right by half the extra
     // width, so they keep their places relative to each other and the centre.
-    const int width = dialogWidthForTitle(QString::fromUtf8(t->title), client.width());
+    // The others have room enough and keep their template's size.
+    const int width = templateId == IDD_SIZE_CONFIRM ? dialogWidthForTitle(QString::fromUtf8(t->title), client.width())
+                                                     : client.width();
     const int shift = (width - client.width()) / 2;
     client.setWidth(width);
     setFixedSize(client);
