@@ -14,6 +14,8 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -215,6 +217,26 @@ bool holdsSeveralLines(const std::string& input, CliStreams& io)
     return lines > 1;
 }
 
+// Draws the pages with draw and writes the PDF to output.
+void writePdf(const std::string& output, CliStreams& io, const std::function<void(QPdfWriter&, QPainter&)>& draw)
+{
+    const auto app = ensureGuiApplication();
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        setupPdf(writer);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            failOutput("cannot start the PDF");
+        draw(writer, painter);
+        if (!painter.end())
+            failOutput("cannot finish the PDF");
+    }
+    writeOutput(output, std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())), io);
+}
+
 int runPrint(const std::vector<std::string>& args, CliStreams& io)
 {
     const ParsedArgs a = parseArgs(args, {"--solve", "--solutions"}, {"-o", "--output", "--per-page"},
@@ -236,21 +258,9 @@ int runPrint(const std::vector<std::string>& args, CliStreams& io)
         if (isDataFileName(input))
             failUsage("a booklet is printed from puzzle lines, not from a data file");
         const std::vector<BookletPuzzle> puzzles = readBooklet(input, io);
-        const auto app = ensureGuiApplication();
-        QByteArray pdf;
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QPdfWriter writer(&buffer);
-            setupPdf(writer);
-            QPainter painter;
-            if (!painter.begin(&writer))
-                failOutput("cannot start the PDF");
+        writePdf(output, io, [&](QPdfWriter& writer, QPainter& painter) {
             drawBooklet(writer, painter, puzzles, perPage, a.has("--solutions"));
-            if (!painter.end())
-                failOutput("cannot finish the PDF");
-        }
-        writeOutput(output, std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())), io);
+        });
         return EXIT_OK;
     }
 
@@ -259,27 +269,12 @@ int runPrint(const std::vector<std::string>& args, CliStreams& io)
     if (solve)
         autoSolve();
 
-    const auto app = ensureGuiApplication();
-
     // A PDF page has no unprintable border: the printable area is the whole
     // A4 sheet, so the grid stands 30 mm from its left and top edges.
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        setupPdf(writer);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            failOutput("cannot start the PDF");
-        {
-            CDC dc(&painter);
-            drawPrintedPage(&dc);
-        }
-        if (!painter.end())
-            failOutput("cannot finish the PDF");
-    }
-    writeOutput(output, std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())), io);
+    writePdf(output, io, [](QPdfWriter&, QPainter& painter) {
+        CDC dc(&painter);
+        drawPrintedPage(&dc);
+    });
     return EXIT_OK;
 }
 
