@@ -10,6 +10,10 @@ cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
 
+# The Debian package, made from the dev build (stripped, a few seconds) and
+# checked without installing it.
+./scripts/check-package.sh build/dev
+
 # Fuzz the data-file loader for a bounded time when clang is there (libFuzzer
 # with AddressSanitizer and UndefinedBehaviorSanitizer). A crash or a broken
 # invariant stops the run and fails the script; the input is kept in build/fuzz.

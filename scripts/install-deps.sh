@@ -7,7 +7,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
-  xvfb x11-utils xdotool imagemagick poppler-utils
+  qt6-translations-l10n
+  xvfb x11-utils xdotool imagemagick poppler-utils openbox
+  dpkg-dev desktop-file-utils appstream shared-mime-info libxml2-utils man-db
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
 )
 

@@ -10,11 +10,16 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QPixmap>
+#include <QTranslator>
 
 CDolkamineApp::CDolkamineApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     initViewResources();
+    // The program speaks Japanese whatever the locale, so Qt's own dialogs
+    // (files, printing, message boxes) do too.
+    loadQtTranslation(*this);
     setApplicationName(QString::fromUtf8(texts::APP_NAME));
     setApplicationVersion(QString::fromUtf8(apptexts::APP_VERSION));
     setDesktopFileName(QStringLiteral("dolkamine"));
@@ -22,6 +27,22 @@ CDolkamineApp::CDolkamineApp(int& argc, char** argv) : QApplication(argc, argv)
 }
 
 CDolkamineApp::~CDolkamineApp() { ExitInstance(); }
+
+bool CDolkamineApp::loadQtTranslation(QCoreApplication& app)
+{
+    // Installed once per application object; a second call finds it there.
+    static const char* const kName = "dolkamineQtJapanese";
+    if (app.findChild<QTranslator*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly))
+        return true;
+    auto* translator = new QTranslator(&app);
+    translator->setObjectName(QString::fromLatin1(kName));
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;  // not installed: Qt's dialogs stay in English
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 CDolkamineApp* CDolkamineApp::instance() { return qobject_cast<CDolkamineApp*>(QCoreApplication::instance()); }
 
@@ -56,8 +77,10 @@ bool CDolkamineApp::InitInstance(const QStringList& arguments)
 
 void CDolkamineApp::ExitInstance()
 {
+    // The program is ending: the close question was asked (or not needed)
+    // when the window was closed.
     if (m_pMainWnd)
-        m_pMainWnd->close();
+        m_pMainWnd->closeWithoutAsking();
     m_pMainWnd.reset();
     doc_.reset();
 }
@@ -113,7 +136,8 @@ void CDolkamineApp::OnFileNew()
 
 void CDolkamineApp::OnAppExit()
 {
-    // Closing the last window ends the message loop; nothing asks to save.
+    // Closing the last window ends the message loop; a changed board is
+    // asked about first, as when the window's close box is used.
     if (m_pMainWnd)
         m_pMainWnd->close();
 }

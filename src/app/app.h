@@ -40,6 +40,11 @@ public:
     void OnFileNew();
     void OnAppExit();
 
+    // Installs Qt's own Japanese texts (qtbase_ja from Qt's translations
+    // folder) for the standard dialogs and buttons. false when that file is
+    // missing. The constructor calls it.
+    static bool loadQtTranslation(QCoreApplication& app);
+
     // The data file named on the command line: the first argument after the
     // program's name that is not an option ("-..."), or everything after "--".
     // Empty when there is none.

@@ -86,6 +86,12 @@ inline constexpr const char* EXPORT_FAILED = "テキストファイルを保存�
 // A print whose printer (or PDF file) could not be opened.
 inline constexpr const char* PRINT_FAILED = "印刷できませんでした．";
 
+// The question before a changed board is closed or replaced.
+inline constexpr const char* SAVE_QUESTION = "変更を保存しますか？";
+inline constexpr const char* SAVE_QUESTION_SAVE = "保存する(&S)";
+inline constexpr const char* SAVE_QUESTION_DISCARD = "保存しない(&N)";
+inline constexpr const char* SAVE_QUESTION_CANCEL = "キャンセル";
+
 // The desktop entry's name and the version.
 inline constexpr const char* APP_VERSION = "1.0.0.1";
 

@@ -3,6 +3,7 @@
 #include "app/apptexts.h"
 #include "view/commands.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
@@ -97,6 +98,17 @@ QRect dialogUnitsToPixels(const QRect& units, QSize base)
     return QRect(left, top, mulDiv(units.width(), base.width(), 4), mulDiv(units.height(), base.height(), 8));
 }
 
+int dialogWidthForTitle(const QString& title, int width)
+{
+    // The title bar's font is the window manager's, commonly a bold sans of
+    // the desktop's size; its icon, three buttons and margins take the rest
+    // (openbox's default theme cut the title at 100 pixels of room).
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(title) + TITLE_BAR_ROOM;
+    return needed > width ? needed : width;
+}
+
 CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), templateId_(templateId)
 {
     const DialogTemplate* t = dialogTemplate(templateId);
@@ -108,11 +120,21 @@ CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), templateId_
     const QFont font = dialogFont();
     setFont(font);
     const QSize base = dialogBaseUnits(font);
-    setFixedSize(dialogUnitsToPixels(QRect(0, 0, t->cx, t->cy), base).size());
+    QSize client = dialogUnitsToPixels(QRect(0, 0, t->cx, t->cy), base).size();
+    // A window manager's title bar holds the title beside its icon and
+    // buttons; the size question, the narrowest dialog, cut its title short
+    // there. It is widened and its controls moved right by half the extra
+    // width, so they keep their places relative to each other and the centre.
+    // The others have room enough and keep their template's size.
+    const int width = templateId == IDD_SIZE_CONFIRM ? dialogWidthForTitle(QString::fromUtf8(t->title), client.width())
+                                                     : client.width();
+    const int shift = (width - client.width()) / 2;
+    client.setWidth(width);
+    setFixedSize(client);
 
     int statics = 0;
     for (const DialogControl& c : t->controls) {
-        const QRect r = dialogUnitsToPixels(QRect(c.x, c.y, c.cx, c.cy), base);
+        const QRect r = dialogUnitsToPixels(QRect(c.x, c.y, c.cx, c.cy), base).translated(shift, 0);
         switch (c.kind) {
         case C::Static: {
             auto* label = new QLabel(this);

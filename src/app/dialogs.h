@@ -48,6 +48,14 @@ QSize dialogBaseUnits(const QFont& font);
 // window system does.
 QRect dialogUnitsToPixels(const QRect& units, QSize baseUnits);
 
+// Room beside a title in a window manager's title bar: its icon, buttons and
+// margins, in pixels.
+constexpr int TITLE_BAR_ROOM = 150;
+
+// The client width a dialog of the given width needs so that a window
+// manager's title bar shows all of title; width itself when that is enough.
+int dialogWidthForTitle(const QString& title, int width);
+
 // A modal dialog made from a template: static texts (plain text, one line,
 // left-aligned), the program icon, OK as the default button and, in 131,
 // "ｷｬﾝｾﾙ". OK ends it with IDOK; Cancel, Esc and the close box with IDCANCEL.

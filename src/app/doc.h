@@ -1,6 +1,7 @@
 // The document: part of the document/view frame, holding nothing. The puzzle
 // lives in the program-wide variables and the view loads and saves it, so the
-// document is never modified and closing the program never asks to save.
+// document is never modified; the main window itself asks before a changed
+// board is closed (CMainFrame::confirmDiscard).
 #pragma once
 
 #include "view/commands.h"

@@ -1,6 +1,8 @@
 #include "app/mainframe.h"
 
 #include "app/app.h"
+#include "app/apptexts.h"
+#include "app/boardchanges.h"
 #include "app/dialogs.h"
 #include "app/doc.h"
 #include "app/filedialogs.h"
@@ -10,8 +12,12 @@
 #include "view/view.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -36,6 +42,8 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     view_->setObjectName(QStringLiteral("CDolkamineView"));
     setCentralWidget(view_);
     view_->setPrompts(dialogPrompts());
+    view_->setFileListener([this](FileCommand) { markBoardSaved(); });
+    markBoardSaved();
     buildMenus();
     buildAccelerators();
     // The commands the view and the application hand to the printing
@@ -65,14 +73,25 @@ void CMainFrame::buildMenus()
 {
     for (const MenuDef& m : menuTable()) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.title));
+        // The checkable items between two separators are alternatives (the
+        // two sizes, diagonals off and on): in one exclusive group each, so
+        // the style draws a mark at the chosen one and nothing at the others
+        // rather than an empty box. The update handlers still set the marks.
+        QActionGroup* group = nullptr;
         for (const MenuItemDef& item : m.items) {
             if (!item.text) {
                 menu->addSeparator();
+                group = nullptr;
                 continue;
             }
             QAction* action = menu->addAction(QString::fromUtf8(item.text));
             action->setData(item.id);
             action->setCheckable(item.checkable);
+            if (item.checkable) {
+                if (!group)
+                    group = new QActionGroup(menu);
+                group->addAction(action);
+            }
             const unsigned id = item.id;
             connect(action, &QAction::triggered, this, [this, id] { routeCommand(id); });
             actions_[id] = action;
@@ -139,3 +158,68 @@ QAction* CMainFrame::commandAction(unsigned id) const
 }
 
 void CMainFrame::setCommandHandler(unsigned id, std::function<void()> handler) { attached_[id] = std::move(handler); }
+
+bool CMainFrame::isBoardChanged() const
+{
+    const std::vector<uint8_t> work = boardWork();
+    return work != savedWork_ && !boardWorkIsEmpty(work);
+}
+
+void CMainFrame::markBoardSaved() { savedWork_ = boardWork(); }
+
+bool CMainFrame::confirmDiscard()
+{
+    if (asking_)
+        return false;  // a second close while the question is open
+    if (!isBoardChanged())
+        return true;
+    asking_ = true;
+    const SaveAnswer answer = saveQuestion_ ? saveQuestion_() : askSaveWithMessageBox();
+    asking_ = false;
+    switch (answer) {
+    case SaveAnswer::Discard: return true;
+    case SaveAnswer::Cancel: return false;
+    case SaveAnswer::Save:
+        // The normal save: its file dialog, its failure message. A cancelled
+        // dialog or a failed write keeps the board and the window.
+        routeCommand(ID_FILE_SAVE_AS);
+        return !isBoardChanged();
+    }
+    return false;
+}
+
+CMainFrame::SaveAnswer CMainFrame::askSaveWithMessageBox()
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(texts::APP_NAME),
+                    QString::fromUtf8(apptexts::SAVE_QUESTION), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("saveQuestion"));
+    QPushButton* save = box.addButton(QString::fromUtf8(apptexts::SAVE_QUESTION_SAVE), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QString::fromUtf8(apptexts::SAVE_QUESTION_DISCARD), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QString::fromUtf8(apptexts::SAVE_QUESTION_CANCEL), QMessageBox::RejectRole);
+    save->setObjectName(QStringLiteral("save"));
+    discard->setObjectName(QStringLiteral("discard"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveAnswer::Save;
+    if (box.clickedButton() == discard)
+        return SaveAnswer::Discard;
+    return SaveAnswer::Cancel;
+}
+
+void CMainFrame::closeWithoutAsking()
+{
+    closingForGood_ = true;
+    close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (closingForGood_ || !isVisible() || confirmDiscard())
+        event->accept();
+    else
+        event->ignore();
+}

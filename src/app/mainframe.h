@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
@@ -16,6 +17,7 @@
 class CDolkamineDoc;
 class CDolkamineView;
 class QAction;
+class QCloseEvent;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -51,6 +53,28 @@ public:
     // message box of a failed write. Tests put their own in their place.
     ViewPrompts dialogPrompts();
 
+    // The close question. The board counts as changed when its work (see
+    // boardWork) differs from what it was at the start, the last load or the
+    // last save, and is not empty. confirmDiscard asks "変更を保存しますか？"
+    // then: Save runs the save command and goes on only once the board is
+    // saved; Don't save goes on; Cancel stays. true: go on (close, or replace
+    // the board), false: keep everything as it is. Nothing is asked while the
+    // board is unchanged.
+    enum class SaveAnswer { Save, Discard, Cancel };
+    bool isBoardChanged() const;
+    bool confirmDiscard();
+    // Takes the board as it is now as the saved one.
+    void markBoardSaved();
+    // Tests answer the question in place of the message box.
+    void setSaveQuestion(std::function<SaveAnswer()> question) { saveQuestion_ = std::move(question); }
+    // The message box of the close question, owned by this window.
+    SaveAnswer askSaveWithMessageBox();
+    // Closes the window without the question (the program's end).
+    void closeWithoutAsking();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildMenus();
     void buildAccelerators();
@@ -60,4 +84,8 @@ private:
     std::map<unsigned, QAction*> actions_;
     std::vector<QAction*> accelerators_;
     std::map<unsigned, std::function<void()>> attached_;
+    std::vector<uint8_t> savedWork_;
+    std::function<SaveAnswer()> saveQuestion_;
+    bool asking_ = false;
+    bool closingForGood_ = false;
 };

@@ -18,6 +18,7 @@ struct CliStreams {
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false;  // draw batch's progress bar on err
+    bool outIsTerminal = false;  // out is a terminal: text writes UTF-8 there
 };
 
 // Runs one command line (args without the program name) and returns the exit

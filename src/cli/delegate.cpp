@@ -51,4 +51,5 @@ int delegatePrint(const std::vector<std::string>& args, CliStreams& io) { runWin
 
 // No help text of their own: "--help" is handed on like any argument.
 const CliCommand RENDER_COMMAND = {"render", "paint the board window to a PNG file", nullptr, delegateRender};
-const CliCommand PRINT_COMMAND = {"print", "the printed page as a one-page PDF file", nullptr, delegatePrint};
+const CliCommand PRINT_COMMAND = {"print", "the printed page as a one-page PDF file, or a booklet of puzzles", nullptr,
+                                  delegatePrint};

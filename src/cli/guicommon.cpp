@@ -3,6 +3,58 @@
 #include "board/board.h"
 #include "play/play.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Qt wants a runtime folder (XDG_RUNTIME_DIR: set, ours, private) and warns
+// on standard error when there is none, as on a server or in a container.
+// These commands keep nothing there, so when the environment names no usable
+// one they get a fresh private folder of their own for their length.
+bool usableRuntimeDir(const char* dir)
+{
+    struct stat st {};
+    return dir && *dir && stat(dir, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 0777) == 0700;
+}
+
+class CliGuiApplication : public QGuiApplication {
+public:
+    CliGuiApplication(int& argc, char** argv, std::string runtimeDir)
+        : QGuiApplication(argc, argv), runtimeDir_(std::move(runtimeDir))
+    {
+    }
+    ~CliGuiApplication() override
+    {
+        if (!runtimeDir_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(runtimeDir_, ignored);
+        }
+    }
+
+private:
+    std::string runtimeDir_;  // made here, removed at the end; empty when the environment's is used
+};
+
+std::string privateRuntimeDir()
+{
+    if (usableRuntimeDir(std::getenv("XDG_RUNTIME_DIR")))
+        return {};
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dolkamine-cli-XXXXXX";
+    if (!mkdtemp(pattern.data()))  // mode 0700
+        return {};
+    setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    return pattern;
+}
+
+}  // namespace
+
 std::unique_ptr<QGuiApplication> ensureGuiApplication()
 {
     if (QGuiApplication::instance())
@@ -12,7 +64,8 @@ std::unique_ptr<QGuiApplication> ensureGuiApplication()
     static int argc = 1;
     static char name[] = "dolkamine-cli";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    std::string runtimeDir = privateRuntimeDir();
+    return std::make_unique<CliGuiApplication>(argc, argv, std::move(runtimeDir));
 }
 
 std::string paintedOutputArg(const ParsedArgs& a, const char* missing)

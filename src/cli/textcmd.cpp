@@ -1,17 +1,25 @@
 // text: the text export of the board in a data file.
 #include "clitools.h"
+#include "exportutf8.h"
 #include "io/textexport.h"
 
 namespace {
 
 int runText(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {}, {"-o", "--output"}, {"IN.dlk"}, 1);
+    const ParsedArgs a = parseArgs(args, {"--utf8", "--shift-jis"}, {"-o", "--output"}, {"IN.dlk"}, 1);
     const std::string* output = a.value("-o");
     if (const std::string* o = a.value("--output"))
         output = o;
+    if (a.has("--utf8") && a.has("--shift-jis"))
+        failUsage("--utf8 and --shift-jis exclude each other");
+    const std::string target = output ? *output : "-";
+    // A terminal today shows UTF-8, so the grid goes there in UTF-8 unless
+    // asked otherwise; a file or a pipe gets the export's own Shift_JIS bytes.
+    const bool utf8 = a.has("--utf8") || (!a.has("--shift-jis") && target == "-" && io.outIsTerminal);
     loadDataFileArg(a.positional[0], io);
-    writeOutput(output ? *output : "-", textExportBytes(), io);
+    const std::string bytes = textExportBytes();
+    writeOutput(target, utf8 ? exportToUtf8(bytes) : bytes, io);
     return EXIT_OK;
 }
 
@@ -20,13 +28,15 @@ int runText(const std::vector<std::string>& args, CliStreams& io)
 extern const CliCommand TEXT_COMMAND = {
     "text",
     "write the text export (Shift_JIS grid) of a data file's board",
-    "Usage: dolkamine-cli text IN.dlk [-o OUT.txt]\n"
+    "Usage: dolkamine-cli text [--utf8|--shift-jis] IN.dlk [-o OUT.txt]\n"
     "\n"
     "Writes the board of the data file IN.dlk ('-' for standard input) as the\n"
     "window's text export does: a grid of box-drawing characters in Shift_JIS\n"
-    "with CR LF line ends.\n"
+    "with CR LF line ends. On a terminal the same grid is written in UTF-8.\n"
     "\n"
     "Options:\n"
+    "  --utf8          write UTF-8, also to a file or a pipe\n"
+    "  --shift-jis     write Shift_JIS, also to a terminal\n"
     "  -o, --output OUT.txt\n"
     "                  write to OUT.txt instead of standard output\n"
     "  -h, --help      show this help\n"

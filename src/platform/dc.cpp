@@ -458,7 +458,10 @@ QFont CDC::resolvedFont() const
     if (!font_)
         return defaultFont();
     QFont f(fallbackFace(font_->face()));
-    const int px = std::max(1, static_cast<int>(std::lround(std::abs(font_->height()) * scaleY())));
+    // A painter handed in with a scale of its own (a booklet's smaller grid)
+    // scales the text with the lines.
+    const double baseScale = std::hypot(base_.m12(), base_.m22());
+    const int px = std::max(1, static_cast<int>(std::lround(std::abs(font_->height()) * scaleY() * baseScale)));
     f.setPixelSize(px);
     f.setWeight(font_->weight() >= 600 ? QFont::Bold : QFont::Normal);
     f.setItalic(font_->italic());

@@ -48,7 +48,7 @@ bool cellText(uint8_t code, CellText& out)
 
 }  // namespace
 
-void drawPrintedPage(CDC* pDC)
+void drawPrintedPage(CDC* pDC, PrintedParts parts)
 {
     using namespace printpage;
     // The board is at most 16 x 16 whatever g_size says.
@@ -63,7 +63,7 @@ void drawPrintedPage(CDC* pDC)
     pDC->SetMapMode(MM_LOMETRIC);
 
     // 3. The title, in the background mode and alignment the context has.
-    {
+    if (parts == PrintedParts::Whole) {
         CFont titleFont;
         createPageFont(titleFont, TITLE_FONT_HEIGHT);
         CFont* oldFont = pDC->SelectObject(&titleFont);

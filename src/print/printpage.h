@@ -32,5 +32,7 @@ inline constexpr const char* FONT_FACE = "ＭＳ 明朝";
 // image's device context) from g_boxSize, g_size and g_board. Only the cell
 // value codes are printed: marks, mode, status and the diagonal rule never
 // show. Reads the state only. pDC is left in MM_LOMETRIC with the pen and
-// font it had before selected again.
-void drawPrintedPage(CDC* pDC);
+// font it had before selected again. GridOnly leaves the title out, for a
+// booklet that puts several grids under a title of its own.
+enum class PrintedParts { Whole, GridOnly };
+void drawPrintedPage(CDC* pDC, PrintedParts parts = PrintedParts::Whole);

@@ -55,8 +55,10 @@ void CDolkamineView::openDataFile(const std::string& path)
 {
     // A file that cannot be read sets the bad-file status and changes nothing
     // else; either way the next paint fits the window to the board.
-    loadDataFileAt(path);
+    const bool loaded = loadDataFileAt(path);
     InvalidateRect(nullptr, false);
+    if (loaded && fileListener_)
+        fileListener_(FileCommand::LoadData);
 }
 
 void CDolkamineView::OnFileSaveAs()
@@ -72,6 +74,8 @@ void CDolkamineView::OnFileSaveAs()
         return;
     }
     InvalidateRect(nullptr, false);
+    if (fileListener_)
+        fileListener_(FileCommand::SaveData);
 }
 
 void CDolkamineView::OnFileSaveText()

@@ -73,6 +73,9 @@ public:
     // Where the commands ask for paths and confirmations (the application's
     // dialogs, or a test's answers).
     void setPrompts(ViewPrompts prompts) { prompts_ = std::move(prompts); }
+    // Told after each data file that was loaded or saved whole (LoadData or
+    // SaveData), so the window can tell the board from what is on disk.
+    void setFileListener(std::function<void(FileCommand)> listener) { fileListener_ = std::move(listener); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -99,6 +102,7 @@ private:
 
     CScreen screen_;
     ViewPrompts prompts_;
+    std::function<void(FileCommand)> fileListener_;
     bool inPaintEvent_ = false;
     bool capture_ = false;    // input.cpp: SetCapture / ReleaseCapture
     Qt::MouseButtons held_;   // buttons pressed and not yet released

@@ -243,9 +243,10 @@ TEST_F(App, KeysOfLoadSaveAndPrintReachTheirCommands)
                                               ID_FILE_PRINT_DIRECT}));
 }
 
-TEST_F(App, ExitClosesTheWindowWithoutAsking)
+TEST_F(App, ExitClosesTheWindowWithoutAskingWhenTheBoardIsSaved)
 {
     answeringBoard();
+    frame->markBoardSaved();
     frame->commandAction(ID_APP_EXIT)->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(frame->isVisible());
@@ -402,6 +403,28 @@ TEST_F(App, SizeDialogAcceptedOrCancelled)
             auto* dlg = qobject_cast<CSizeConfirmDlg*>(w);
             ASSERT_NE(dlg, nullptr);
             EXPECT_EQ(dlg->parentWidget(), frame);
+            // Wide enough for its title in a window manager's title bar, as
+            // tall as its template; the controls moved right together by
+            // half the extra width.
+            const DialogTemplate* t = dialogTemplate(IDD_SIZE_CONFIRM);
+            const QSize base = dialogBaseUnits(dialogFont());
+            const QSize templ = dialogUnitsToPixels(QRect(0, 0, t->cx, t->cy), base).size();
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            EXPECT_GE(dlg->width(), QFontMetrics(bold).horizontalAdvance(dlg->windowTitle()) + TITLE_BAR_ROOM);
+            EXPECT_GE(dlg->width(), templ.width());
+            EXPECT_EQ(dlg->height(), templ.height());
+            const int shift = (dlg->width() - templ.width()) / 2;
+            const char* names[] = {"IDOK", "IDCANCEL", "static0"};  // in template order
+            int n = 0;
+            for (const DialogControl& c : t->controls) {
+                if (c.kind == DialogControl::Icon)
+                    continue;
+                QWidget* control = dlg->findChild<QWidget*>(QString::fromLatin1(names[n++]));
+                ASSERT_NE(control, nullptr);
+                EXPECT_EQ(control->geometry(),
+                          dialogUnitsToPixels(QRect(c.x, c.y, c.cx, c.cy), base).translated(shift, 0));
+            }
             title = dlg->windowTitle();
             question = dlg->findChild<QLabel*>(QStringLiteral("static0"))->text();
             auto* ok = dlg->findChild<QPushButton*>(QStringLiteral("IDOK"));

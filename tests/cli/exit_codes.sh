@@ -135,6 +135,28 @@ batch=$!
 wait "$batch"
 got=$?
 check "batch whose input was truncated: exit $got" test "$got" -lt 128
+# render and print say nothing on standard error, whatever runtime folder the
+# environment names (none, a missing one, one that is not private), and
+# leave no folder of their own behind.
+if [ -x "$(dirname "$cli")/dolkamine-cli-qt" ]; then
+    mkdir -p "$work/tmp" "$work/open"
+    chmod 755 "$work/open"
+    for runtime in unset "$work/missing" "$work/open"; do
+        for cmd in render print; do
+            out=$work/page.$([ $cmd = render ] && echo png || echo pdf)
+            if [ "$runtime" = unset ]; then
+                expect 0 "$cmd without XDG_RUNTIME_DIR" env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" "$cli" $cmd "$line" -o "$out"
+            else
+                expect 0 "$cmd with XDG_RUNTIME_DIR=$runtime" env XDG_RUNTIME_DIR="$runtime" TMPDIR="$work/tmp" "$cli" $cmd "$line" -o "$out"
+            fi
+            [ -s "$work/err" ] && { echo "FAIL: $cmd ($runtime) wrote to stderr: $(cat "$work/err")"; failures=$((failures + 1)); }
+            [ -s "$out" ] || { echo "FAIL: $cmd ($runtime) wrote no $out"; failures=$((failures + 1)); }
+            rm -f "$out"
+        done
+    done
+    [ -z "$(ls -A "$work/tmp")" ] || { echo "FAIL: left in TMPDIR: $(ls -A "$work/tmp")"; failures=$((failures + 1)); }
+    [ -e "$work/missing" ] && { echo "FAIL: a missing runtime folder was made"; failures=$((failures + 1)); }
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failures"

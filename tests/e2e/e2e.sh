@@ -3,11 +3,16 @@
 # stopped by pid at the end), dolkamine is driven with xdotool and looked at
 # with ImageMagick's import.
 #
-#   e2e.sh DOLKAMINE DATA_DIR OUT_DIR
+#   e2e.sh DOLKAMINE DATA_DIR OUT_DIR [openbox]
+#
+# With "openbox" the session runs under that window manager (started after
+# Xvfb, stopped by pid): the window sizes are then checked as the outer size,
+# the client area plus the frame the manager reports (_NET_FRAME_EXTENTS).
 #
 # Steps: start (window 523 x 373, empty board), enter a puzzle's givens with
 # the digit bar, switch to answer mode, let the program solve it, change the
-# size to 16 x 16 through the Settings menu and dialog 131, load a .dlk with
+# size to 16 x 16 through the Settings menu and dialog 131 (the exit item
+# asks about the solved board first, and Esc keeps it), load a .dlk with
 # Ctrl+O and the file dialog, and quit through the File menu without being
 # asked to save. Screenshots of each step stay in OUT_DIR.
 set -euo pipefail
@@ -15,6 +20,7 @@ set -euo pipefail
 app=$1
 data=$2
 out=$3
+wm=${4:-}
 rm -rf "$out"
 mkdir -p "$out"
 export XDG_RUNTIME_DIR="$out/runtime"
@@ -22,8 +28,10 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 xvfb_pid=
 app_pid=
+wm_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
@@ -58,6 +66,18 @@ for _ in $(seq 100); do
 done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not answer"
 
+if [ "$wm" = openbox ]; then
+  openbox --sm-disable >"$out/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox did not start"
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not take the screen"
+  echo "ok: openbox runs (pid $wm_pid)"
+fi
+
 # Waits until a command succeeds (up to about 10 s).
 waitfor() {
   for _ in $(seq 100); do
@@ -80,7 +100,15 @@ expect_rgb() {  # what image x y w h condition
   echo "ok: $1 ($rgb)"
 }
 
-window_size() { xdotool getwindowgeometry "$WID" | awk '/Geometry/ { print $2 }'; }
+# The outer size: the client window plus the frame the window manager
+# reports around it (none on bare Xvfb).
+window_size() {
+  local client frame
+  client=$(xdotool getwindowgeometry "$WID" | awk '/Geometry/ { print $2 }')
+  frame=$(xprop -id "$WID" _NET_FRAME_EXTENTS 2>/dev/null | awk -F' = ' '/=/ { print $2 }' | tr -d ' ')
+  [ -n "$frame" ] || frame=0,0,0,0
+  awk -v c="$client" -v f="$frame" 'BEGIN { split(c, s, "x"); split(f, e, ","); printf "%dx%d\n", s[1] + e[1] + e[2], s[2] + e[3] + e[4] }'
+}
 expect_size() {  # what WxH
   waitfor test "$(window_size)" = "$2" || true
   [ "$(window_size)" = "$2" ] || fail "$1: window is $(window_size), not $2"
@@ -141,6 +169,22 @@ shot solved
 expect_rgb "solved: cell (2,0) holds a green answer" "$out/solved.png" 106 62 24 24 "g > b + 0.05 && g > r + 0.05"
 expect_rgb "the verdict is written in yellow" "$out/solved.png" 30 35 150 14 "r > 0.08"
 
+# File menu, "終了(&X)" with a solved board that was never saved: the close
+# question comes up; Esc keeps the window and the board.
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key x
+waitfor xdotool search --onlyvisible --name "^簡易ドルカミーネ\$" || fail "no close question for a changed board"
+QID=$(xdotool search --onlyvisible --name "^簡易ドルカミーネ\$" | head -1)
+sleep 0.3
+import -window "$QID" "$out/close-question.png"
+xdotool key Escape
+waitfor sh -c "! xdotool search --onlyvisible --name '^簡易ドルカミーネ\$'" || fail "the close question did not go on Esc"
+kill -0 "$app_pid" || fail "the program ended although the question was cancelled"
+shot after-question
+expect_rgb "after Cancel the answer is still there" "$out/after-question.png" 106 62 24 24 "g > b + 0.05 && g > r + 0.05"
+
 # Help menu, the rules: a modal dialog that changes nothing.
 xdotool windowfocus --sync "$WID" || true
 xdotool key --clearmodifiers alt+h
@@ -159,12 +203,17 @@ expect_rgb "after the rules the answer is still there" "$out/after-help.png" 106
 xdotool windowfocus --sync "$WID" || true
 xdotool key --clearmodifiers alt+s
 sleep 0.5
-import -window root -crop 700x400+0+0 "$out/settings-menu.png"
+if [ -n "$wm" ]; then
+  import -window root "$out/settings-menu.png"
+else
+  import -window root -crop 700x400+0+0 "$out/settings-menu.png"
+fi
 xdotool key l
 waitfor xdotool search --name "サイズ変更確認" || fail "dialog 131 did not appear"
 DID=$(xdotool search --name "サイズ変更確認" | head -1)
 sleep 0.3
 import -window "$DID" "$out/size-dialog.png"
+[ -n "$wm" ] && import -window root "$out/size-dialog-frame.png"
 xdotool key Return
 expect_size "16 x 16 board fits the window" 712x562
 shot size16
@@ -187,6 +236,25 @@ fi
 expect_size "the loaded 9 x 9 file fits the window" 523x373
 shot loaded
 expect_rgb "loaded: the given 5 top-left" "$out/loaded.png" 52 62 24 24 "b > r + 0.1 && b > g + 0.1"
+
+# The print dialog (Ctrl+P) and the print preview (File menu): Qt's own
+# dialogs, in Japanese. Each is looked at and closed with Esc.
+modal_shot() {  # name: waits for a second window of the program, shoots the screen, Esc
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the $1 did not appear"
+  sleep 0.8
+  import -window root "$out/$1.png"
+  xdotool key Escape
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le 1 ]" || fail "the $1 did not close on Esc"
+  echo "ok: $1 shown and closed"
+}
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers ctrl+p
+modal_shot print-dialog
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key v
+modal_shot preview-dialog
 
 # File menu, "終了(&X)": the program ends without asking anything.
 xdotool windowfocus --sync "$WID" || true

@@ -3,6 +3,8 @@
 #include "support/qtapp.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QTransform>
 
 #include <cstdio>
 #include <set>
@@ -502,6 +504,41 @@ TEST(DeviceContext, AnActivePainterCanBeDrawnThroughAndKeepsItsState)
     p.end();
     EXPECT_TRUE(direct == through);
     EXPECT_EQ(at(through, 100, 30), RED);
+}
+
+TEST(DeviceContext, TextScalesWithAScaledPainterLikeTheLines)
+{
+    // The blue ink of a text drawn through a painter scaled by s is s times
+    // as tall as without the scale, as the lines around it are.
+    const auto inkHeight = [](double scale) {
+        QImage img = page(400, 300);
+        QPainter p(&img);
+        p.setWorldTransform(QTransform::fromScale(scale, scale));
+        {
+            CDC dc(&p);
+            CFont font;
+            font.CreateFont(200, 700, false, QStringLiteral("IPAGothic"));
+            dc.SelectObject(&font);
+            dc.SetTextColor(BLUE);
+            dc.TextOut(10, 10, "8");
+        }
+        p.end();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (at(img, x, y) == BLUE) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const int full = inkHeight(1.0);
+    ASSERT_GT(full, 100);
+    for (double s : {0.5, 0.25}) {
+        const int scaled = inkHeight(s);
+        EXPECT_NEAR(scaled, full * s, full * 0.08) << "scale " << s;
+    }
 }
 
 }  // namespace

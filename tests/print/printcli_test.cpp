@@ -1,7 +1,10 @@
 // dolkamine-cli print, run in-process; the PDF is turned into a picture by
 // poppler's pdftoppm at 254 dpi, where one pixel is 0.1 mm of the A4 sheet.
 #include "board/board.h"
+#include "board/puzzleline.h"
+#include "solver/solver.h"
 #include "cli/cli.h"
+#include "cli/verdict.h"
 #include "support/state.h"
 
 #include <QFile>
@@ -48,6 +51,39 @@ protected:
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
             return QImage();
         return QImage(prefix + QStringLiteral(".png"));
+    }
+
+    // Page `page` (from 1) of pdf at 254 dpi; null when it cannot be made.
+    QImage rasterizePage(const QString& pdf, int page)
+    {
+        const QString prefix = dir_.filePath(QStringLiteral("p%1").arg(page));
+        const QString number = QString::number(page);
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
+                                             QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                                             QStringLiteral("-singlefile"), QStringLiteral("-aa"), QStringLiteral("no"),
+                                             QStringLiteral("-aaVector"), QStringLiteral("no"), pdf, prefix});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return QImage();
+        return QImage(prefix + QStringLiteral(".png"));
+    }
+
+    // What a poppler tool prints for pdf (pdfinfo, pdftotext with "-" as output).
+    static QString poppler(const QString& tool, QStringList args)
+    {
+        QProcess p;
+        p.start(tool, args);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return QString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static int pageCount(const QString& pdf)
+    {
+        const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
+        for (const QString& l : info.split(QLatin1Char('\n')))
+            if (l.startsWith(QStringLiteral("Pages:")))
+                return l.mid(6).trimmed().toInt();
+        return -1;
     }
 
     QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
@@ -173,6 +209,146 @@ TEST_F(PrintCli, BadUsageInputAndOutput)
             shown += a.substr(0, 20) + " ";
         EXPECT_EQ(run(c.args), c.code) << shown << "\n" << err_;
         EXPECT_FALSE(err_.empty()) << shown;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Five puzzles: the easy one, an empty board (no single solution), and three
+// more from the solver tests' kind of collections.
+const char* const BOOKLET[] = {
+    EASY,
+    ".................................................................................",
+    "..9748...7.........2.1.9.....7...24..64.1.59..98...3.....8.3.2.........6...2759..",
+    "1....7.9..3..2...8..96..5....53..9...1..8...26....4...3......1..4......7..7...3..",
+    "..............3.85..1.2.......5.7.....4...1...9.......5......73..2.1........4...9",
+};
+
+class Booklet : public PrintCli {
+protected:
+    void SetUp() override
+    {
+        PrintCli::SetUp();
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            GTEST_SKIP() << "poppler-utils is not installed";
+        QFile f(path("five.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("# five puzzles\n\n");
+        for (const char* line : BOOKLET)
+            f.write(QByteArray(line) + "\r\n");
+    }
+    std::string five() const { return pathStd("five.txt"); }
+};
+
+TEST_F(Booklet, PagesForEachCountPerPageWithAndWithoutSolutions)
+{
+    struct Case {
+        std::vector<std::string> options;
+        int pages;
+    };
+    const std::vector<Case> cases = {
+        {{}, 5},  // a file of several lines is a booklet, one a page by default
+        {{"--per-page", "1"}, 5},
+        {{"--per-page", "2"}, 3},
+        {{"--per-page", "4"}, 2},
+        {{"--per-page", "6"}, 1},
+        {{"--solutions"}, 10},
+        {{"--per-page", "4", "--solutions"}, 4},
+        {{"--per-page=6", "--solutions"}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {five(), "-o", pathStd("b.pdf")});
+        QFile::remove(path("b.pdf"));
+        ASSERT_EQ(run(args), 0) << err_;
+        EXPECT_EQ(pageCount(path("b.pdf")), c.pages) << (c.options.empty() ? "" : c.options[0]) << " " << c.options.size();
+    }
+}
+
+TEST_F(Booklet, FourAPageKeepThePrintedGridAndNumberTheirPuzzles)
+{
+    ASSERT_EQ(run({"--per-page", "4", "--solutions", five(), "-o", pathStd("b.pdf")}), 0) << err_;
+    // Slots of 85 x 128.5 mm from 20 mm left and 30 mm down; a 9 x 9 grid
+    // keeps its 8 mm cells, centred in its slot, 8 mm below the slot's top.
+    const int left[2] = {265, 1115};
+    const int top[2] = {380, 1665};
+    for (int page : {1, 3}) {
+        SCOPED_TRACE(page == 1 ? "puzzles" : "solutions");
+        const QImage img = rasterizePage(path("b.pdf"), page);
+        ASSERT_FALSE(img.isNull());
+        for (int slot = 0; slot < 4; ++slot) {
+            const int x = left[slot % 2], y = top[slot / 2];
+            // The thick lines at every third cell edge, thin ones between.
+            for (int k = 0; k <= 9; ++k) {
+                const int p = 80 * k;
+                const bool thick = k % 3 == 0;
+                EXPECT_EQ(dark(img, x + p - 3, y + 40) && dark(img, x + p + 3, y + 40), thick) << slot << " col " << k;
+                EXPECT_EQ(dark(img, x + 40, y + p - 3) && dark(img, x + 40, y + p + 3), thick) << slot << " row " << k;
+            }
+            EXPECT_FALSE(dark(img, x - 20, y + 300)) << slot;
+            EXPECT_FALSE(dark(img, x + 740, y + 300)) << slot;
+        }
+        // The easy puzzle's 5 in its top-left cell is a given; (2, 0) is
+        // empty among the puzzles and a green answer among the solutions.
+        EXPECT_GT(countColour(img, QRect(left[0] + 2, top[0] + 2, 76, 76), qRgb(0, 0, 255)), 100);
+        const int green = countColour(img, QRect(left[0] + 162, top[0] + 2, 76, 76), qRgb(0, 128, 0));
+        if (page == 1)
+            EXPECT_EQ(green, 0);
+        else
+            EXPECT_GT(green, 100);
+    }
+    // Titles and captions, numbered in file order with the stars of a
+    // puzzle with one solution and the status of the others.
+    // pdftotext gives a full-width space as a plain one.
+    QString text = poppler(QStringLiteral("pdftotext"), {path("b.pdf"), QStringLiteral("-")});
+    text.replace(QChar(0x3000), QLatin1Char(' '));
+    for (int i = 0; i < 5; ++i) {
+        PuzzleLine p;
+        ASSERT_TRUE(parsePuzzleLine(BOOKLET[i], p));
+        const PuzzleRating r = ratePuzzle(p, false, false);
+        const std::string tail = r.status == STATUS_SOLVED ? starString(r.difficulty) : statusMessage(r.status);
+        for (const char* head : {"問題 ", "解答 "}) {
+            const QString caption = QString::fromUtf8(head + std::to_string(i + 1) + " " + tail);
+            EXPECT_TRUE(text.contains(caption)) << caption.toStdString() << "\n" << text.toStdString();
+        }
+    }
+    EXPECT_EQ(text.count(QString::fromUtf8("簡易ドルカミーネ")), 4);
+    EXPECT_EQ(text.count(QString::fromUtf8("簡易ドルカミーネ 解答")), 2);
+}
+
+TEST_F(Booklet, BadOptionsAndLines)
+{
+    QFile bad(path("bad.txt"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(EASY) + "\n# note\n" + QByteArray(EASY).left(80) + "\n");
+    bad.close();
+    QFile empty(path("empty.txt"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write("# nothing\n\n");
+    empty.close();
+    const std::string data = std::string(DOLKAMINE_TEST_DATA) + "/worked_example.dlk";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"--per-page", "3", five()}, 2, "1, 2, 4 or 6"},
+        {{"--per-page", "x", five()}, 2, "1, 2, 4 or 6"},
+        {{"--solve", five()}, 2, "--solutions"},
+        {{"--solutions", data}, 2, "puzzle lines"},
+        {{"--per-page", "2", pathStd("bad.txt")}, 3, "line 3"},
+        {{"--solutions", pathStd("empty.txt")}, 3, "no puzzle line"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", pathStd("x.pdf")});
+        EXPECT_EQ(run(args), c.code) << c.args[0] << " " << c.args[1] << "\n" << err_;
+        EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+        EXPECT_FALSE(QFile::exists(path("x.pdf")));
     }
 }
 

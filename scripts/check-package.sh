@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured and built build folder and
+# checks it without installing it: its name, control fields and computed
+# dependencies, its file list, the desktop entry, the AppStream metainfo, the
+# data file's MIME type, the manual pages, and that the programs run from an
+# unpacked copy.
+#
+#   scripts/check-package.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+src=$(cd "$(dirname "$0")/.." && pwd)
+out=$build/package
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "PACKAGE CHECK FAILED: $*" >&2; failures=$((failures + 1)); }
+ok() { echo "ok: $*"; }
+
+rm -rf "$out"
+(cd "$build" && cpack -G DEB -B "$out" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; exit 1; }
+
+version=$(sed -n 's/^project(Dolkamine VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+arch=$(dpkg --print-architecture)
+deb=$out/dolkamine_${version}_${arch}.deb
+[ -f "$deb" ] || { ls "$out" >&2; fail "no $deb"; exit 1; }
+ok "package $(basename "$deb") ($(stat -c %s "$deb") bytes)"
+
+# Control fields; the library dependencies come from dpkg-shlibdeps.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = dolkamine ] || fail "Package is $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version is $(field Version)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is $(field Architecture)"
+[ "$(field Section)" = games ] || fail "Section is $(field Section)"
+depends=$(field Depends)
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
+  echo "$depends" | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$lib" || fail "Depends lacks $lib: $depends"
+done
+ok "control: $depends"
+dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I"
+
+# Files: everything expected, nothing else.
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' | grep -v '/$' | sort >"$scratch/files"
+expected=(
+  /usr/bin/dolkamine /usr/bin/dolkamine-cli /usr/libexec/dolkamine/dolkamine-cli-qt
+  /usr/share/applications/dolkamine.desktop
+  /usr/share/metainfo/org.dolkamine.dolkamine.metainfo.xml
+  /usr/share/mime/packages/dolkamine.xml
+  /usr/share/man/man6/dolkamine.6.gz /usr/share/man/man6/dolkamine-cli.6.gz
+)
+for size in 16 24 32 48 64 128 256; do
+  expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/dolkamine.png"
+             "/usr/share/icons/hicolor/${size}x${size}/mimetypes/application-x-dolkamine.png")
+done
+printf '%s\n' "${expected[@]}" | sort >"$scratch/expected"
+if ! diff -u "$scratch/expected" "$scratch/files" >"$scratch/files.diff"; then
+  cat "$scratch/files.diff" >&2
+  fail "the package's files differ from the expected list (- missing, + extra)"
+else
+  ok "${#expected[@]} files, as expected"
+fi
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+share=$root/usr/share
+
+# Desktop entry: valid, opens .dlk files with the file's path.
+entry=$share/applications/dolkamine.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+grep -qx 'Categories=Game;LogicGame;' "$entry" || fail "desktop entry categories"
+grep -qx 'MimeType=application/x-dolkamine;' "$entry" || fail "desktop entry MimeType"
+grep -qx 'Exec=dolkamine %f' "$entry" || fail "desktop entry Exec"
+ok "desktop entry"
+
+# The program as the default for its type: the desktop database of the
+# unpacked copy maps the type to the entry.
+update-desktop-database "$share/applications"
+grep -qx 'application/x-dolkamine=dolkamine.desktop;' "$share/applications/mimeinfo.cache" ||
+  fail "mimeinfo.cache: $(cat "$share/applications/mimeinfo.cache")"
+ok "desktop database maps application/x-dolkamine to dolkamine.desktop"
+
+# AppStream metainfo.
+appstreamcli validate --no-net --pedantic "$share/metainfo/org.dolkamine.dolkamine.metainfo.xml" ||
+  fail "appstreamcli validate"
+
+# The MIME type: well-formed, and a MIME database built from it alone knows
+# *.dlk, its comment and its icon.
+xmllint --noout "$share/mime/packages/dolkamine.xml" || fail "dolkamine.xml is not well-formed"
+mkdir -p "$scratch/mime/packages"
+cp "$share/mime/packages/dolkamine.xml" "$scratch/mime/packages/"
+update-mime-database "$scratch/mime" >"$scratch/mime.log" 2>&1 || fail "update-mime-database: $(cat "$scratch/mime.log")"
+grep -q ':application/x-dolkamine:\*\.dlk$' "$scratch/mime/globs2" || fail "globs2: $(cat "$scratch/mime/globs2")"
+[ -f "$scratch/mime/application/x-dolkamine.xml" ] || fail "no application/x-dolkamine in the database"
+grep -qx 'application/x-dolkamine:application-x-dolkamine' "$scratch/mime/generic-icons" || fail "generic-icons"
+ok "MIME type application/x-dolkamine for *.dlk"
+
+# Manual pages: format without warnings and have a NAME line for whatis.
+for page in dolkamine dolkamine-cli; do
+  f=$share/man/man6/$page.6.gz
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$f" 2>&1 >/dev/null || true)
+  [ -z "$warnings" ] || fail "$page(6): $warnings"
+  lexgrog "$f" >/dev/null || fail "$page(6) has no NAME line lexgrog understands"
+done
+ok "manual pages"
+
+# The programs from the unpacked copy: every library found, the CLI and its
+# Qt helper (found in ../libexec/dolkamine) work, the window starts.
+for exe in "$root/usr/bin/dolkamine" "$root/usr/libexec/dolkamine/dolkamine-cli-qt"; do
+  if ldd "$exe" | grep -q 'not found'; then fail "$(basename "$exe"): $(ldd "$exe" | grep 'not found')"; fi
+done
+line=53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79
+cli=$root/usr/bin/dolkamine-cli
+"$cli" solve --json "$line" | grep -q '"status":"solved"' || fail "packaged dolkamine-cli solve"
+"$cli" render "$line" -o "$scratch/board.png" 2>"$scratch/err" || fail "packaged dolkamine-cli render: $(cat "$scratch/err")"
+[ -s "$scratch/err" ] && fail "render wrote to stderr: $(cat "$scratch/err")"
+[ "$(head -c 4 "$scratch/board.png" | tail -c 3)" = PNG ] || fail "render wrote no PNG"
+printf '%s\n%s\n' "$line" "$line" >"$scratch/two.txt"
+"$cli" print --per-page 2 --solutions "$scratch/two.txt" -o "$scratch/booklet.pdf" 2>"$scratch/err" ||
+  fail "packaged dolkamine-cli print: $(cat "$scratch/err")"
+[ "$(head -c 5 "$scratch/booklet.pdf")" = "%PDF-" ] || fail "print wrote no PDF"
+cp "$src/tests/data/worked_example.dlk" "$scratch/"
+set +e
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch timeout 3 "$root/usr/bin/dolkamine" "$scratch/worked_example.dlk" \
+  >"$scratch/app.log" 2>&1
+code=$?
+set -e
+[ "$code" -eq 124 ] || fail "the packaged program did not keep running (exit $code): $(cat "$scratch/app.log")"
+ok "the unpacked programs run"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures package checks failed" >&2
+  exit 1
+fi
+echo "PACKAGE CHECKED: $deb"

@@ -1,0 +1,280 @@
+// The close question: asked before a changed board is closed (close box or
+// the exit item) or replaced (confirmDiscard), never for a board as it was
+// started, loaded or saved, or an empty one.
+#include "apptest.h"
+
+#include "app/apptexts.h"
+#include "app/boardchanges.h"
+#include "io/datafile.h"
+#include "support/statecopy.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Answer = CMainFrame::SaveAnswer;
+
+// A few givens and an answer with its move.
+void someWork()
+{
+    g_board[0][0].code = GIVEN_BASE + 5;
+    g_board[1][0].code = ANSWER_BASE + 3;
+    g_mode = MODE_ANSWERING;
+    g_historyLen = 1;
+    g_historyCol[0] = 1, g_historyRow[0] = 0, g_historyDigit[0] = 3;
+}
+
+class CloseQuestion : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        hookUp();
+    }
+
+    // The test's answers in place of the file dialog and the question.
+    void hookUp()
+    {
+        ViewPrompts p;
+        p.askPath = [this](FileCommand c) -> std::optional<std::string> {
+            asked.push_back(c);
+            return savePath;
+        };
+        p.reportWriteFailure = [this](FileCommand, const std::string&, const std::string&) { ++failures; };
+        view->setPrompts(p);
+        frame->setSaveQuestion([this] {
+            ++questions;
+            return answer;
+        });
+    }
+
+    // The program started afresh (state, window) with the test's answers.
+    void restart(const QStringList& arguments)
+    {
+        resetProgramState();
+        start(arguments);
+        hookUp();
+    }
+
+    std::string path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+
+    QTemporaryDir dir;
+    Answer answer = Answer::Cancel;
+    std::optional<std::string> savePath;  // what the save dialog answers
+    std::vector<FileCommand> asked;
+    int questions = 0;
+    int failures = 0;
+};
+
+enum class Path { CloseBox, ExitItem, Replace };
+const char* pathName(Path p) { return p == Path::CloseBox ? "close box" : p == Path::ExitItem ? "exit item" : "replace"; }
+
+// Runs one way of leaving the board; true when it went on (the window closed,
+// or confirmDiscard allowed the replacement).
+bool leave(CMainFrame* frame, Path p)
+{
+    switch (p) {
+    case Path::CloseBox: frame->close(); break;
+    case Path::ExitItem: frame->commandAction(ID_APP_EXIT)->trigger(); break;
+    case Path::Replace: return frame->confirmDiscard();
+    }
+    QApplication::processEvents();
+    return !frame->isVisible();
+}
+
+struct LeaveCase {
+    Answer answer;
+    const char* saveTo;  // null: the save dialog is cancelled; "/" prefix: a folder that does not exist
+    bool goesOn;
+    bool fileWritten;
+};
+
+TEST_F(CloseQuestion, EachPathAsksAboutAChangedBoardAndFollowsTheAnswer)
+{
+    const std::vector<LeaveCase> cases = {
+        {Answer::Cancel, nullptr, false, false},
+        {Answer::Discard, nullptr, true, false},
+        {Answer::Save, "saved.dlk", true, true},
+        {Answer::Save, nullptr, false, false},              // the save dialog is cancelled
+        {Answer::Save, "missing/saved.dlk", false, false},  // the write fails
+    };
+    const QString saved = QString::fromStdString(path("saved.dlk"));
+    for (Path p : {Path::CloseBox, Path::ExitItem, Path::Replace}) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const LeaveCase& c = cases[i];
+            SCOPED_TRACE(std::string(pathName(p)) + ", case " + std::to_string(i));
+            restart({QStringLiteral("dolkamine")});
+            someWork();
+            const StateCopy before = StateCopy::take();
+            answer = c.answer;
+            savePath = c.saveTo ? std::optional<std::string>(path(c.saveTo)) : std::nullopt;
+            questions = 0, failures = 0;
+            asked.clear();
+            QFile::remove(saved);
+
+            EXPECT_EQ(leave(frame, p), c.goesOn);
+            EXPECT_EQ(questions, 1);
+            EXPECT_EQ(asked.size(), c.answer == Answer::Save ? 1u : 0u);
+            EXPECT_EQ(failures, c.saveTo && std::string(c.saveTo).find('/') != std::string::npos ? 1 : 0);
+            EXPECT_EQ(QFile::exists(saved), c.fileWritten);
+            // Nothing on the board changes, whatever the answer.
+            EXPECT_EQ(before.differences(StateCopy::take()), "");
+            if (p == Path::Replace) {
+                EXPECT_TRUE(frame->isVisible());
+            }
+            if (c.fileWritten) {
+                // The saved file holds the board, and the board now counts as saved.
+                EXPECT_FALSE(frame->isBoardChanged());
+            }
+        }
+    }
+}
+
+TEST_F(CloseQuestion, NothingIsAskedForABoardAsStartedLoadedOrSavedOrEmpty)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const std::vector<Case> cases = {
+        {"as started", [] {}},
+        {"loaded", [this] {
+             frame->view()->openDataFile(DOLKAMINE_TEST_DATA "/worked_example.dlk");
+         }},
+        {"loaded on the command line", [this] {
+             restart({QStringLiteral("dolkamine"), QStringLiteral(DOLKAMINE_TEST_DATA "/worked_example.dlk")});
+         }},
+        {"saved after work", [this] {
+             someWork();
+             savePath = path("work.dlk");
+             frame->routeCommand(ID_FILE_SAVE_AS);
+         }},
+        {"work undone by hand", [] {
+             someWork();
+             resetBoard();
+             g_historyLen = 0;
+         }},
+        {"emptied by a confirmed size change after a load", [this] {
+             frame->view()->openDataFile(DOLKAMINE_TEST_DATA "/worked_example.dlk");
+             g_boxSize = 4;
+             g_paintPhase = PAINT_RESET;
+             view->InvalidateRect(nullptr, false);
+             QApplication::processEvents();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart({QStringLiteral("dolkamine")});
+        answer = Answer::Cancel;
+        questions = 0;
+        c.prepare();
+        EXPECT_FALSE(frame->isBoardChanged());
+        EXPECT_TRUE(frame->confirmDiscard());
+        frame->commandAction(ID_APP_EXIT)->trigger();
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->isVisible());
+        EXPECT_EQ(questions, 0);
+    }
+}
+
+TEST_F(CloseQuestion, WorkAfterALoadAndABadLoadStillCount)
+{
+    view->openDataFile(DOLKAMINE_TEST_DATA "/worked_example.dlk");
+    ASSERT_FALSE(frame->isBoardChanged());
+    // Any change of a cell, a mark or the history counts.
+    for (int kind = 0; kind < 3; ++kind) {
+        view->openDataFile(DOLKAMINE_TEST_DATA "/worked_example.dlk");
+        if (kind == 0) {
+            g_board[8][8].code = g_board[8][8].code ? 0 : ANSWER_BASE + 1;
+        } else if (kind == 1) {
+            g_board[8][8].mark[1] ^= MARK_EXCLUDED;
+        } else {
+            g_historyCol[g_historyLen] = 0, g_historyRow[g_historyLen] = 0, g_historyDigit[g_historyLen] = 1;
+            ++g_historyLen;
+        }
+        EXPECT_TRUE(frame->isBoardChanged()) << "kind " << kind;
+    }
+    // A file that cannot be read changes nothing but the status: the work is
+    // still unsaved.
+    view->openDataFile(path("does-not-exisdlk"));
+    EXPECT_EQ(g_status, STATUS_BADFILE);
+    EXPECT_TRUE(frame->isBoardChanged());
+    EXPECT_FALSE(frame->confirmDiscard());
+    EXPECT_EQ(questions, 1);
+}
+
+TEST_F(CloseQuestion, TheMessageBoxIsJapaneseOwnedByTheWindowAndCancelKeepsIt)
+{
+    frame->setSaveQuestion(nullptr);
+    someWork();
+    QStringList buttons;
+    QString text, title;
+    QWidget* parent = nullptr;
+    answerNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        title = box->windowTitle();
+        parent = box->parentWidget();
+        for (const char* name : {"save", "discard", "cancel"})
+            buttons << box->findChild<QPushButton*>(QString::fromLatin1(name))->text();
+        box->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+    });
+    frame->close();
+    QApplication::processEvents();
+    EXPECT_EQ(modalsAnswered, 1);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(text, QString::fromUtf8("変更を保存しますか？"));
+    EXPECT_EQ(title, QString::fromUtf8("簡易ドルカミーネ"));
+    EXPECT_EQ(parent, frame);
+    EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("保存する(&S)"), QString::fromUtf8("保存しない(&N)"),
+                                    QString::fromUtf8("キャンセル")}));
+
+    // Esc is Cancel too; Don't save closes.
+    answerNextModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    frame->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->isVisible());
+    answerNextModal([](QWidget* modal) { modal->findChild<QPushButton*>(QStringLiteral("discard"))->click(); });
+    frame->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(modalsAnswered, 3);
+}
+
+TEST(BoardWork, EmptyOnlyWithoutDigitsMarksAndMoves)
+{
+    resetProgramState();
+    for (int b : {3, 4}) {
+        g_boxSize = static_cast<uint8_t>(b);
+        resetBoard();
+        g_historyLen = 0;
+        EXPECT_TRUE(boardWorkIsEmpty(boardWork())) << b;
+        const int n = b * b;
+        g_board[n - 1][n - 1].mark[n] = MARK_EXCLUDED;
+        EXPECT_FALSE(boardWorkIsEmpty(boardWork())) << b;
+        g_board[n - 1][n - 1].mark[n] = MARK_OPEN;
+        g_board[n - 1][0].code = GIVEN_BASE + n;
+        EXPECT_FALSE(boardWorkIsEmpty(boardWork())) << b;
+        g_board[n - 1][0].code = 0;
+        g_historyLen = 1;
+        EXPECT_FALSE(boardWorkIsEmpty(boardWork())) << b;
+    }
+    // A cell outside the 9 x 9 square is not part of a 9 x 9 board's work.
+    g_boxSize = 3;
+    resetBoard();
+    g_historyLen = 0;
+    g_board[12][12].code = GIVEN_BASE + 1;
+    EXPECT_TRUE(boardWorkIsEmpty(boardWork()));
+}
+
+}  // namespace
