@@ -7,7 +7,9 @@ per processor) and `qqwing --solve --count-solutions --one-line < FILE`, all
 with their output thrown away, and times each whole process. The ratio is
 taken per round (qqwing's time over ours in the same round), so that a
 machine that speeds up or slows down between rounds moves both sides alike;
-the medians and quartiles of those ratios are printed. qqwing counts every
+the medians and quartiles of those ratios are printed, for the wall-clock
+time and for the processor time (user + system) of each process; on a busy
+machine the second is the one to quote. qqwing counts every
 solution on one thread; count stops at 2, which tells a unique puzzle just
 the same (every puzzle of these sets is unique).
 
@@ -30,13 +32,15 @@ SETS = ["qq_mixed_1000.txt", "17clue_1000.txt", "top1465.txt", "forum_hardest_11
 
 
 def timed(cmd, stdin_path=None):
+    """The whole process's wall-clock time and processor time (user + system)."""
     with open(stdin_path or os.devnull, "rb") as stdin:
         start = time.perf_counter()
-        done = subprocess.run(cmd, stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        child = subprocess.Popen(cmd, stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
         elapsed = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"{cmd[0]} failed with exit code {done.returncode}")
-    return elapsed
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{cmd[0]} failed with exit code {os.waitstatus_to_exitcode(status)}")
+    return elapsed, usage.ru_utime + usage.ru_stime
 
 
 def spread(values):
@@ -57,11 +61,13 @@ def compare(cli, path, rounds):
         for name, run in runs.items():
             times[name].append(run())
     print(f"{rounds} rounds on {os.path.basename(path)}")
-    for name, values in times.items():
-        print(f"  {name:15s} {spread([v * 1000 for v in values])} ms")
-    for name in ("count --jobs 1", "count"):
-        ratios = [q / ours for q, ours in zip(times["qqwing"], times[name])]
-        print(f"  qqwing / {name:15s} {spread(ratios)}")
+    for which, label in ((0, "wall-clock"), (1, "processor")):
+        print(f" {label} time")
+        for name, values in times.items():
+            print(f"  {name:15s} {spread([v[which] * 1000 for v in values])} ms")
+        for name in ("count --jobs 1", "count"):
+            ratios = [q[which] / max(ours[which], 1e-4) for q, ours in zip(times["qqwing"], times[name])]
+            print(f"  qqwing / {name:15s} {spread(ratios)}")
 
 
 def main():
