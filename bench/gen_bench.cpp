@@ -4,8 +4,9 @@
 //   ./build/release/bench/gen_bench --benchmark_filter=count
 //   ./build/release/bench/gen_bench --benchmark_filter='generate/9x9'
 //
-// count/SET counts every puzzle of a set up to 2 per iteration (median of the
-// repetitions to quote; "worst_ms" is the slowest single puzzle seen).
+// count/SET counts every puzzle of a set up to 2 per iteration ("us/puzzle"
+// the mean; "median_ms" and "worst_ms" the median and the slowest single
+// puzzle's processor time).
 // generate/SIZE/STARS makes one puzzle per iteration, each from its own seed,
 // on one thread: "median_ms", "p95_ms" and "givens" (the median) are over
 // the puzzles made. Times per puzzle are the thread's processor time, so that
@@ -63,14 +64,14 @@ double quantile(std::vector<double> v, double q)
 void countSet(benchmark::State& state, const std::string& file, bool diagonal)
 {
     const std::vector<PuzzleLine> set = loadSet(file);
-    double worst = 0;
+    std::vector<double> ms;
     long long unique = 0;
     for (auto _ : state) {
         unique = 0;
         for (const PuzzleLine& p : set) {
             const double t = threadMs();
             unique += countSolutions(p, diagonal).count == 1;
-            worst = std::max(worst, threadMs() - t);
+            ms.push_back(threadMs() - t);
         }
     }
     state.counters["puzzles/s"] =
@@ -78,7 +79,8 @@ void countSet(benchmark::State& state, const std::string& file, bool diagonal)
     state.counters["us/puzzle"] = benchmark::Counter(static_cast<double>(set.size()) * state.iterations(),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["unique"] = static_cast<double>(unique);
-    state.counters["worst_ms"] = worst;
+    state.counters["median_ms"] = quantile(ms, 0.5);
+    state.counters["worst_ms"] = quantile(ms, 1.0);
 }
 
 void generate(benchmark::State& state, int box, bool diagonal, int stars)
