@@ -58,6 +58,8 @@ bool validCode(int code, int n)
 
 void checkGoodLoad(std::span<const uint8_t> in, const StateCopy& before)
 {
+    if (in.size() > MAX_DATA_FILE_BYTES)
+        fail("a file of " + std::to_string(in.size()) + " bytes loaded");
     const StateCopy now = StateCopy::take();
     const int b = now.boxSize;
     const int n = now.size;
@@ -94,6 +96,8 @@ void checkGoodLoad(std::span<const uint8_t> in, const StateCopy& before)
             const bool removal = col >= 50 && col < 50 + n && row >= 50 && row < 50 + n && digit >= 1 && digit <= n;
             if (!placement && !removal)
                 fail("history entry " + std::to_string(h) + " cannot be undone safely");
+            if (isGiven(now.board[col % 50][row % 50].code))
+                fail("history entry " + std::to_string(h) + " would undo onto a given");
         } else if (h > now.historyLen && (col != before.historyCol[h] || row != before.historyRow[h] ||
                                           digit != before.historyDigit[h])) {
             fail("history entry " + std::to_string(h) + " after the file's last changed");

@@ -4,8 +4,8 @@
 #include "app/dialogs.h"
 #include "app/doc.h"
 #include "app/mainframe.h"
-#include "view/paint.h"
-#include "view/texts.h"
+#include "paint/paint.h"
+#include "play/texts.h"
 #include "view/view.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "app/doc.h"
 
-#include "view/texts.h"
+#include "play/texts.h"
 
 QString CDolkamineDoc::GetTitle() const { return QString::fromUtf8(texts::DOCUMENT_NAME); }

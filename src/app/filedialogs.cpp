@@ -39,9 +39,16 @@ std::optional<std::string> askPathWithDialog(FileCommand command, QWidget* paren
     return QFile::encodeName(files.front()).toStdString();
 }
 
-void showWriteFailure(FileCommand command, const std::string& path, QWidget* parent)
+void showWriteFailure(FileCommand command, const std::string& path, const std::string& reason, QWidget* parent)
 {
     const char* sentence = command == FileCommand::SaveText ? apptexts::EXPORT_FAILED : apptexts::SAVE_FAILED;
-    QMessageBox::warning(parent, QApplication::applicationName(),
-                         QString::fromUtf8(sentence) + QStringLiteral("\n") + QFile::decodeName(path.c_str()));
+    // The path is on a line of its own already; the reason follows without it.
+    std::string why = reason;
+    const std::string prefix = "cannot write " + path + ": ";
+    if (why.compare(0, prefix.size(), prefix) == 0)
+        why.erase(0, prefix.size());
+    QString text = QString::fromUtf8(sentence) + QStringLiteral("\n") + QFile::decodeName(path.c_str());
+    if (!why.empty())
+        text += QStringLiteral("\n") + QString::fromLocal8Bit(why.c_str());
+    QMessageBox::warning(parent, QApplication::applicationName(), text);
 }

@@ -18,5 +18,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(FileCommand command, QWidget* parent
 // nothing when cancelled.
 std::optional<std::string> askPathWithDialog(FileCommand command, QWidget* parent);
 
-// Tells the user that a save or export did not happen.
-void showWriteFailure(FileCommand command, const std::string& path, QWidget* parent);
+// Tells the user that a save or export did not happen: the sentence, the path,
+// and why (reason as the writer gives it, "cannot write PATH: WHY"; the part
+// after the path is shown, ending in the system's own words).
+void showWriteFailure(FileCommand command, const std::string& path, const std::string& reason, QWidget* parent);

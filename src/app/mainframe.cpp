@@ -6,7 +6,7 @@
 #include "app/filedialogs.h"
 #include "app/menus.h"
 #include "app/printing.h"
-#include "view/texts.h"
+#include "play/texts.h"
 #include "view/view.h"
 
 #include <QAction>
@@ -55,8 +55,8 @@ ViewPrompts CMainFrame::dialogPrompts()
         CSizeConfirmDlg dlg(this);
         return dlg.DoModal();
     };
-    p.reportWriteFailure = [this](FileCommand command, const std::string& path, const std::string&) {
-        showWriteFailure(command, path, this);
+    p.reportWriteFailure = [this](FileCommand command, const std::string& path, const std::string& reason) {
+        showWriteFailure(command, path, reason, this);
     };
     return p;
 }

@@ -3,7 +3,7 @@
 #include "app/apptexts.h"
 #include "platform/dc.h"
 #include "view/printinfo.h"
-#include "view/texts.h"
+#include "play/texts.h"
 #include "view/view.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,8 @@
 #include "puzzleline.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "board.h"
 
 namespace {
@@ -36,6 +39,23 @@ char charOf(int d)
 
 bool isBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
+bool isControl(char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; }
+
+// A character of a message: printable ones quoted, control bytes by their
+// code (a NUL also by name), other bytes by their value.
+std::string describeChar(char ch)
+{
+    const auto b = static_cast<unsigned char>(ch);
+    if (isControl(ch)) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", b);
+        return std::string("control byte ") + hex + (b == 0 ? " (NUL)" : "");
+    }
+    if (b < 0x7f)
+        return std::string("character '") + ch + "'";
+    return "character byte " + std::to_string(b);
+}
+
 }  // namespace
 
 bool parsePuzzleLine(std::string_view line, PuzzleLine& out, std::string* error)
@@ -51,8 +71,16 @@ bool parsePuzzleLine(std::string_view line, PuzzleLine& out, std::string* error)
     } else if (line.size() == 256) {
         box = 4;
     } else {
-        if (error)
-            *error = "a puzzle line has 81 or 256 cells, this one has " + std::to_string(line.size());
+        if (error) {
+            // A stray control byte (a NUL from a binary file, say) is what
+            // makes the count wrong: name it rather than the count.
+            const auto control = std::find_if(line.begin(), line.end(), isControl);
+            if (control != line.end())
+                *error = describeChar(*control) + " at position " + std::to_string(control - line.begin() + 1) +
+                         " in a puzzle line";
+            else
+                *error = "a puzzle line has 81 or 256 cells, this one has " + std::to_string(line.size());
+        }
         return false;
     }
     const int n = box * box;
@@ -65,10 +93,7 @@ bool parsePuzzleLine(std::string_view line, PuzzleLine& out, std::string* error)
             // Negative (foreign) or above n: not a digit of this board.
             if (static_cast<unsigned>(d) > static_cast<unsigned>(n)) {
                 if (error) {
-                    *error = "character ";
-                    *error += (static_cast<unsigned char>(line[i]) >= 0x20 && static_cast<unsigned char>(line[i]) < 0x7f)
-                                  ? std::string("'") + line[i] + "'"
-                                  : std::string("byte ") + std::to_string(static_cast<unsigned char>(line[i]));
+                    *error = describeChar(line[i]);
                     *error += " at position " + std::to_string(i + 1) + " is not a digit of a " +
                               std::to_string(n) + "x" + std::to_string(n) + " board";
                 }

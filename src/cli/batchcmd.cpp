@@ -1,7 +1,17 @@
 // batch: rates a whole collection of puzzle lines in one process.
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "board/board.h"
@@ -12,6 +22,51 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A puzzle of the input, parsed as it is read. The text is not kept: a long
+// collection costs its parsed puzzles only.
+struct Entry {
+    int lineNo;
+    int error;  // a bad line (with --keep-going): its reason in the list of reasons; else -1
+    PuzzleLine puzzle;
+};
+
+// Reads the next puzzles of the input, up to limit of them (0: no limit), and
+// tells whether the input may hold more. Without keepGoing a bad line stops
+// the run; with it the line becomes an entry of its own, with its reason.
+bool readEntries(LineReader& lines, const std::string& source, bool keepGoing, size_t limit,
+                 std::vector<Entry>& entries, std::vector<std::string>& reasons)
+{
+    std::string_view line;
+    std::string error;
+    while (limit == 0 || entries.size() < limit) {
+        if (!lines.next(line))
+            return false;
+        if (isSkippedLine(line))
+            continue;
+        Entry& e = entries.emplace_back();
+        e.lineNo = lines.lineNo();
+        e.error = -1;
+        if (!parseInputLine(line, lines.cut(), e.puzzle, &error)) {
+            if (!keepGoing)
+                failInput(source + ":" + std::to_string(e.lineNo) + ": " + error);
+            e.error = static_cast<int>(reasons.size());
+            reasons.push_back(error);
+        }
+    }
+    return true;
+}
+
+
+// What the output needs of one rating: its verdict and rating for the
+// summary, and its result line.
+constexpr int BAD_LINE = -1;  // the status of a line that holds no puzzle
+
+struct Outcome {
+    int status = STATUS_NONE;
+    int difficulty = 0;
+    std::string line;
+};
 
 void appendTextResult(std::string& out, int lineNo, const PuzzleRating& r)
 {
@@ -34,74 +89,200 @@ void appendTextResult(std::string& out, int lineNo, const PuzzleRating& r)
     out += '\n';
 }
 
+void appendBadResult(std::string& out, int lineNo, const std::string& reason, bool json)
+{
+    if (json) {
+        out += "{\"line\":" + std::to_string(lineNo) + ",\"status\":\"bad\",\"error\":\"";
+        for (const char ch : reason) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (ch == '"' || ch == '\\') {
+                out += '\\';
+                out += ch;
+            } else if (b < 0x20) {
+                char esc[8];
+                std::snprintf(esc, sizeof esc, "\\u%04x", b);
+                out += esc;
+            } else {
+                out += ch;
+            }
+        }
+        out += "\"}\n";
+        return;
+    }
+    // line, verdict, then the three columns of a rating left empty, then why
+    out += std::to_string(lineNo) + "\tbad\t-\t-\t-\t" + reason + "\n";
+}
+
+
+// Rates a run of puzzles with the crew. Each thread takes the next small
+// block of puzzles until none is left; the calling thread reports progress
+// as the blocks complete. Results land at their puzzles' places, so the
+// output order is the input order whatever the timing.
+void rateAll(Crew& crew, const Entry* entries, size_t count, const std::vector<std::string>& reasons, bool diagonal,
+             bool json, Outcome* results, const std::function<void(size_t)>& progress)
+{
+    const size_t jobs = crew.size();
+    // A block is small enough that no thread is left with much to finish
+    // while the others wait (a thread may be held up by the system) and large
+    // enough to keep the threads off the shared counter: a few puzzles.
+    const size_t block = std::clamp<size_t>(count / (jobs * 32), 1, 4);
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+    const std::function<void(bool)> work = [&](bool reporting) {
+        for (;;) {
+            const size_t first = next.fetch_add(block);
+            if (first >= count)
+                return;
+            const size_t last = std::min(first + block, count);
+            for (size_t i = first; i < last; ++i) {
+                Outcome& out = results[i];
+                out.line.clear();
+                if (entries[i].error >= 0) {
+                    out.status = BAD_LINE;
+                    out.difficulty = 0;
+                    appendBadResult(out.line, entries[i].lineNo, reasons[static_cast<size_t>(entries[i].error)],
+                                    json);
+                    continue;
+                }
+                const PuzzleRating r = ratePuzzle(entries[i].puzzle, diagonal, json);  // only JSON shows the board
+                out.status = r.status;
+                out.difficulty = r.difficulty;
+                if (json) {
+                    out.line += "{\"line\":";
+                    out.line += std::to_string(entries[i].lineNo);
+                    out.line += ',';
+                    appendResultJson(out.line, r);
+                    out.line += "}\n";
+                } else {
+                    appendTextResult(out.line, entries[i].lineNo, r);
+                }
+            }
+            const size_t total = done.fetch_add(last - first) + (last - first);
+            if (reporting)
+                progress(total);
+        }
+    };
+    crew.run(work);
+    progress(count);
+}
+
 int runBatch(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--diagonal", "--json"}, {"--jobs"}, {"FILE"}, 0);
+    const ParsedArgs a = parseArgs(args, {"--diagonal", "--json", "--keep-going"}, {"--jobs"}, {"FILE"}, 0);
     const std::string input = a.positional.empty() ? "-" : a.positional[0];
     const bool json = a.has("--json");
-    const int jobs = jobCount(a);
-    const InputBytes bytes(input, io);
-    const std::string_view text = bytes.view();
-    Crew crew(crewHelpers(jobs, text));
-    const std::vector<PuzzleEntry> entries = readPuzzleEntries(text, inputName(input));
-
+    const bool keepGoing = a.has("--keep-going");
     const bool diagonal = a.has("--diagonal");
+    const int jobs = jobCount(a);
+    InputReader reader(input, io);
+    LineReader lines(reader);
+
+    // The puzzles are rated a window at a time, and each window's results
+    // written before the next is begun. By default every line is checked
+    // before the first is rated (a bad line stops the run with nothing
+    // printed), so all parsed puzzles are held; with --keep-going a bad line
+    // is a result like any other and the input is read a window at a time,
+    // in bounded memory whatever its length.
+    constexpr size_t WINDOW = 4096;
+    std::vector<Entry> entries;
+    std::vector<std::string> reasons;
+    bool more = readEntries(lines, reader.name(), keepGoing, keepGoing ? WINDOW : 0, entries, reasons);
+
+    // Helpers only when there are enough puzzles to share: a thread is worth
+    // its start for some tens of puzzles.
+    constexpr size_t LINES_PER_THREAD = 32;
+    const size_t helpers =
+        std::min(static_cast<size_t>(jobs), (entries.size() + LINES_PER_THREAD - 1) / LINES_PER_THREAD);
+    Crew crew(helpers > 0 ? helpers - 1 : 0);
+
     size_t byStatus[STATUS_SOLVED + 1] = {};
     size_t byStars[6] = {};
+    size_t bad = 0;
+    size_t rated = 0;
+
+    // Results go out in large chunks: no flush per line, whatever the output.
+    constexpr size_t CHUNK = 1 << 16;
+    std::string buffer;
+    buffer.reserve(CHUNK + 1024);
+    ProgressBar bar(io, keepGoing ? 0 : entries.size(), keepGoing);
     const Clock::time_point start = Clock::now();
-    workThroughPuzzles(
-        crew, text, entries, io,
-        [&](const PuzzleEntry& entry, const PuzzleLine& puzzle, PuzzleOutcome& out) {
-            const PuzzleRating r = ratePuzzle(puzzle, diagonal, json);  // only JSON shows the board
-            // The tally holds the verdict and the difficulty, for the summary.
-            out.tally = r.status + (STATUS_SOLVED + 1) * static_cast<long long>(r.difficulty);
-            if (json) {
-                out.line += "{\"line\":";
-                out.line += std::to_string(entry.lineNo);
-                out.line += ',';
-                appendResultJson(out.line, r);
-                out.line += "}\n";
-            } else {
-                appendTextResult(out.line, entry.lineNo, r);
+    std::vector<Outcome> results(std::min(entries.size(), WINDOW));
+    size_t base = 0;  // the window's first entry in entries
+    for (;;) {
+        const size_t count = std::min(WINDOW, entries.size() - base);
+        if (count == 0 && !more)
+            break;
+        rateAll(crew, entries.data() + base, count, reasons, diagonal, json, results.data(),
+                [&](size_t done) { bar.update(rated + done); });
+        rated += count;
+        for (size_t i = 0; i < count; ++i) {
+            const Outcome& r = results[i];
+            if (r.status == BAD_LINE)
+                ++bad;
+            else
+                ++byStatus[r.status >= 0 && r.status <= STATUS_SOLVED ? r.status : STATUS_NONE];
+            if (r.status == STATUS_SOLVED)
+                ++byStars[starCount(r.difficulty)];
+            buffer += r.line;
+            if (buffer.size() >= CHUNK) {
+                bar.clear();
+                io.out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                buffer.clear();
+                if (!io.out)
+                    failOutput("cannot write standard output");
             }
-        },
-        [&](const PuzzleOutcome& out) {
-            const int status = static_cast<int>(out.tally % (STATUS_SOLVED + 1));
-            ++byStatus[status];
-            if (status == STATUS_SOLVED)
-                ++byStars[starCount(static_cast<int32_t>(out.tally / (STATUS_SOLVED + 1)))];
-        });
+        }
+        if (keepGoing) {
+            entries.clear();
+            reasons.clear();
+            if (more)
+                more = readEntries(lines, reader.name(), true, WINDOW, entries, reasons);
+            base = 0;
+        } else {
+            base += count;
+        }
+    }
+    bar.clear();
+    io.out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    finishOutput(io);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
+    const size_t puzzles = rated - bad;
     char rate[64];
     std::snprintf(rate, sizeof rate, "%.3f s, %.0f puzzles/s", seconds,
-                  seconds > 0 ? static_cast<double>(entries.size()) / seconds : 0.0);
-    io.err << entries.size() << " puzzles in " << rate << "\n"
+                  seconds > 0 ? static_cast<double>(puzzles) / seconds : 0.0);
+    io.err << puzzles << " puzzles in " << rate << "\n"
            << "  solved " << byStatus[STATUS_SOLVED] << ", multiple " << byStatus[STATUS_MULTIPLE]
            << ", unsolvable " << byStatus[STATUS_UNSOLVABLE] << ", conflict " << byStatus[STATUS_CONFLICT] << "\n"
            << "  stars of the solved: 1: " << byStars[1] << ", 2: " << byStars[2] << ", 3: " << byStars[3]
            << ", 4: " << byStars[4] << ", 5: " << byStars[5] << "\n";
+    if (bad > 0)
+        io.err << "  bad lines: " << bad << "\n";
     io.err.flush();
-    return EXIT_OK;
+    return bad > 0 ? EXIT_BAD_INPUT : EXIT_OK;
 }
+
 }  // namespace
 
 extern const CliCommand BATCH_COMMAND = {
     "batch",
     "rate a collection of puzzle lines, one result line each",
-    "Usage: dolkamine-cli batch [--diagonal] [--json] [--jobs N] [FILE|-]\n"
+    "Usage: dolkamine-cli batch [--diagonal] [--json] [--jobs N] [--keep-going] [FILE|-]\n"
     "\n"
     "Solves every puzzle line of FILE (standard input when FILE is '-' or left\n"
     "out) as the automatic-answer button does and prints one result per puzzle.\n"
     "Blank lines and lines starting with '#' are skipped. Every line is checked\n"
-    "before the first is solved: a bad line stops the run with nothing printed.\n"
+    "before the first is solved: a bad line stops the run with nothing printed\n"
+    "(unless --keep-going is given).\n"
     "\n"
     "Result lines, tab-separated:\n"
     "  LINE  VERDICT  DIFFICULTY  STARS  ALT\n"
     "LINE is the line number in the input, VERDICT solved, conflict, unsolvable\n"
     "or multiple, DIFFICULTY the solver's count, STARS 1-5 for a solved puzzle\n"
     "and '-' otherwise, ALT 'col,row,digit' of the second solution's cell for\n"
-    "multiple and '-' otherwise (columns and rows counted from 0).\n"
+    "multiple and '-' otherwise (columns and rows counted from 0). With\n"
+    "--keep-going a bad line gets the result line\n"
+    "  LINE  bad  -  -  -  REASON\n"
     "\n"
     "A summary goes to standard error at the end: counts by verdict and by\n"
     "stars, and puzzles per second. When standard error is a terminal, a\n"
@@ -113,9 +294,14 @@ extern const CliCommand BATCH_COMMAND = {
     "                  members of 'solve --json'\n"
     "  --jobs N        rate on N threads at once (1 to 256; default: one per\n"
     "                  processor available); the output is the same\n"
+    "  --keep-going    a bad line does not stop the run: it gets its own result\n"
+    "                  (verdict bad, with the reason; in JSON \"status\":\"bad\"\n"
+    "                  and \"error\"), the others are rated, and the exit code is\n"
+    "                  3 at the end; the input is read as the run goes, in\n"
+    "                  bounded memory\n"
     "  -h, --help      show this help\n"
     "\n"
-    "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 standard output could not\n"
-    "be written.\n",
+    "Exit codes: 0 done, 2 bad usage, 3 bad input (with --keep-going: after\n"
+    "the run, when a line was bad), 4 standard output could not be written.\n",
     runBatch,
 };

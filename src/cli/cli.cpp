@@ -8,14 +8,8 @@ namespace {
 
 // Every subcommand, in the order the help lists them.
 const CliCommand* const COMMANDS[] = {
-    &SOLVE_COMMAND, &BATCH_COMMAND, &COUNT_COMMAND, &GENERATE_COMMAND,
-    &CONVERT_COMMAND, &TEXT_COMMAND,
-#ifdef DOLKAMINE_CLI_RENDER
+    &SOLVE_COMMAND, &BATCH_COMMAND, &COUNT_COMMAND, &GENERATE_COMMAND, &CONVERT_COMMAND, &TEXT_COMMAND,
     &RENDER_COMMAND, &PRINT_COMMAND,
-#endif
-#ifdef DOLKAMINE_CLI_DELEGATE
-    &RENDER_DELEGATE, &PRINT_DELEGATE,
-#endif
 };
 
 const CliCommand* findCommand(const std::string& name)

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ios>
 #include <istream>
-#include <iterator>
 #include <ostream>
 
 #include "board/board.h"
@@ -100,87 +99,187 @@ bool isDataFileName(std::string_view name)
 std::string inputName(const std::string& arg) { return arg == "-" ? "standard input" : arg; }
 std::string outputName(const std::string& arg) { return arg == "-" ? "standard output" : arg; }
 
-std::string readInput(const std::string& arg, CliStreams& io)
+InputReader::InputReader(const std::string& arg, CliStreams& io) : io_(io), name_(inputName(arg))
 {
-    if (arg == "-") {
-        std::string text((std::istreambuf_iterator<char>(io.in)), std::istreambuf_iterator<char>());
-        if (io.in.bad())
-            failInput("cannot read standard input");
-        return text;
+    if (arg == "-")
+        return;
+    fd_ = ::open(arg.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0)
+        failInput("cannot read " + arg + ": " + std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        failInput("cannot read " + arg + ": it is a folder");
     }
-    errno = 0;
-    FILE* f = std::fopen(arg.c_str(), "rb");
-    if (!f)
-        failInput("cannot read " + arg + ": " + std::strerror(errno ? errno : ENOENT));
-    std::string text;
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        text.append(chunk, got);
-    const bool bad = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (bad)
-        failInput("cannot read " + arg + ": " + std::strerror(err ? err : EIO));
-    return text;
 }
 
-InputBytes::InputBytes(const std::string& arg, CliStreams& io)
+InputReader::~InputReader()
 {
-    if (arg != "-") {
-        const int fd = ::open(arg.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st;
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            // Populated at once: one call instead of a page fault per page.
-            void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (map != MAP_FAILED) {
-                map_ = map;
-                size_ = static_cast<size_t>(st.st_size);
-            }
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+size_t InputReader::read(char* buffer, size_t size)
+{
+    if (fd_ < 0) {
+        // A closed or unreadable standard input (a folder, say) sets badbit
+        // and leaves the system's reason in errno; the stream may also throw.
+        int err = 0;
+        size_t got = 0;
+        try {
+            errno = 0;
+            io_.in.read(buffer, static_cast<std::streamsize>(size));
+            got = static_cast<size_t>(io_.in.gcount());
+            err = errno;
+        } catch (const std::ios_base::failure& e) {
+            failInput("cannot read standard input: " + e.code().message());
         }
-        if (fd >= 0)
-            ::close(fd);
-        if (map_)
-            return;
+        if (io_.in.bad())
+            failInput("cannot read standard input" + (err ? ": " + std::string(std::strerror(err)) : std::string()));
+        return got;
     }
-    text_ = readInput(arg, io);
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, size);
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno != EINTR)
+            failInput("cannot read " + name_ + ": " + std::strerror(errno));
+    }
 }
 
-InputBytes::~InputBytes()
+bool LineReader::fill()
 {
-    if (map_)
-        ::munmap(map_, size_);
+    if (atEnd_)
+        return false;
+    constexpr size_t CHUNK = 1 << 16;
+    const size_t old = buf_.size();
+    buf_.resize(old + CHUNK);
+    const size_t got = input_.read(buf_.data() + old, CHUNK);
+    buf_.resize(old + got);
+    if (got == 0)
+        atEnd_ = true;
+    return got > 0;
+}
+
+bool LineReader::next(std::string_view& line)
+{
+    // Lines are handed out from the buffer where they stand; what lies before
+    // start is done with and is dropped only when more must be read, so that
+    // a chunk of many short lines is moved once, not once a line.
+    size_t start = pos_;
+    auto readMore = [&] {
+        if (start > 0) {
+            buf_.erase(0, start);
+            start = 0;
+        }
+        return fill();
+    };
+    if (!started_) {
+        while (buf_.size() < 3 && fill()) {
+        }
+        if (buf_.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            start = 3;
+        started_ = true;
+    }
+    while (skipping_) {
+        const size_t nl = buf_.find('\n', start);
+        if (nl != std::string::npos) {
+            start = nl + 1;
+            skipping_ = false;
+        } else {
+            start = buf_.size();
+            if (!readMore())
+                return false;
+        }
+    }
+    size_t searched = start;
+    for (;;) {
+        const size_t nl = buf_.find('\n', searched);
+        if (nl != std::string::npos && nl - start <= MAX_LINE) {
+            line = std::string_view(buf_.data() + start, nl - start);
+            pos_ = nl + 1;
+            cut_ = false;
+            ++lineNo_;
+            return true;
+        }
+        if (buf_.size() - start > MAX_LINE) {
+            line = std::string_view(buf_.data() + start, MAX_LINE);
+            pos_ = start + MAX_LINE;
+            cut_ = true;
+            skipping_ = true;
+            ++lineNo_;
+            return true;
+        }
+        searched = buf_.size() - start;
+        if (!readMore()) {
+            if (start >= buf_.size())
+                return false;
+            line = std::string_view(buf_.data() + start, buf_.size() - start);
+            pos_ = buf_.size();
+            cut_ = false;
+            ++lineNo_;
+            return true;
+        }
+        searched += start;
+    }
+}
+
+bool isSkippedLine(std::string_view line)
+{
+    const size_t first = line.find_first_not_of(" \t\r");
+    return first == std::string_view::npos || line[first] == '#';
+}
+
+bool parseInputLine(std::string_view line, bool cut, PuzzleLine& out, std::string* error)
+{
+    if (parsePuzzleLine(line, out, error))
+        return true;  // cannot happen for a cut line: it is far too long
+    if (cut && error && error->find("control byte") == std::string::npos)
+        *error = "the line is longer than " + std::to_string(LineReader::MAX_LINE) + " bytes";
+    return false;
+}
+
+std::string readInput(const std::string& arg, CliStreams& io, size_t maxBytes)
+{
+    InputReader input(arg, io);
+    std::string text;
+    constexpr size_t CHUNK = 1 << 16;
+    while (text.size() < maxBytes) {
+        const size_t old = text.size();
+        const size_t want = std::min(CHUNK, maxBytes - old);
+        text.resize(old + want);
+        const size_t got = input.read(text.data() + old, want);
+        text.resize(old + got);
+        if (got == 0)
+            break;
+    }
+    return text;
 }
 
 namespace {
 
-// The one puzzle line of a text; source names it in messages.
-PuzzleLine onePuzzleLine(std::string_view text, const std::string& source)
+// The one puzzle line of an input; the reading stops at a second one.
+PuzzleLine onePuzzleLine(InputReader& input)
 {
+    LineReader lines(input);
     PuzzleLine result;
     int foundAt = 0;
-    int lineNo = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string_view::npos || line[first] == '#')
+    std::string_view line;
+    while (lines.next(line)) {
+        if (isSkippedLine(line))
             continue;
+        const int lineNo = lines.lineNo();
         if (foundAt != 0)
-            failInput(source + ": more than one puzzle line (lines " + std::to_string(foundAt) + " and " +
+            failInput(input.name() + ": more than one puzzle line (lines " + std::to_string(foundAt) + " and " +
                       std::to_string(lineNo) + "); 'batch' takes many");
         std::string error;
-        if (!parsePuzzleLine(line, result, &error))
-            failInput(source + ":" + std::to_string(lineNo) + ": " + error);
+        if (!parseInputLine(line, lines.cut(), result, &error))
+            failInput(input.name() + ":" + std::to_string(lineNo) + ": " + error);
         foundAt = lineNo;
     }
     if (foundAt == 0)
-        failInput(source + ": no puzzle line");
+        failInput(input.name() + ": no puzzle line");
     return result;
 }
 
@@ -188,11 +287,11 @@ PuzzleLine onePuzzleLine(std::string_view text, const std::string& source)
 
 PuzzleLine puzzleLineArg(const std::string& arg, CliStreams& io)
 {
-    if (arg == "-")
-        return onePuzzleLine(readInput(arg, io), "standard input");
     struct stat st;
-    if (stat(arg.c_str(), &st) == 0)
-        return onePuzzleLine(readInput(arg, io), arg);
+    if (arg == "-" || stat(arg.c_str(), &st) == 0) {
+        InputReader input(arg, io);
+        return onePuzzleLine(input);
+    }
     PuzzleLine line;
     std::string error;
     if (!parsePuzzleLine(arg, line, &error))
@@ -203,7 +302,8 @@ PuzzleLine puzzleLineArg(const std::string& arg, CliStreams& io)
 
 void loadDataFileArg(const std::string& arg, CliStreams& io)
 {
-    const std::string bytes = readInput(arg, io);
+    // One byte past the largest file: the loader then names the excess.
+    const std::string bytes = readInput(arg, io, MAX_DATA_FILE_BYTES + 1);
     DataFileFault fault;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (!loadDataFile(std::span<const uint8_t>(data, bytes.size()), &fault))
@@ -228,21 +328,6 @@ void finishOutput(CliStreams& io)
     io.out.flush();
     if (!io.out)
         failOutput("cannot write standard output");
-}
-
-void enterPuzzleForAnswering(const PuzzleLine& line)
-{
-    loadPuzzleLineGivens(line);
-    g_mode = MODE_ANSWER;
-    g_historyLen = 0;
-    g_status = STATUS_NONE;
-}
-
-void autoSolve()
-{
-    g_status = STATUS_NONE;
-    solvePuzzle();
-    g_mode = MODE_SOLVED;
 }
 
 std::vector<PuzzleEntry> readPuzzleEntries(std::string_view text, const std::string& source)
@@ -281,6 +366,10 @@ void ProgressBar::update(size_t done)
         return;
     last_ = now;
     drawn_ = true;
+    if (total_ == 0) {
+        io_.err << "\r" << done << " puzzles done" << std::flush;
+        return;
+    }
     constexpr size_t WIDTH = 40;
     const size_t filled = done * WIDTH / total_;
     io_.err << "\r[" << std::string(filled, '#') << std::string(WIDTH - filled, '.') << "] " << done << "/"

@@ -30,15 +30,10 @@ extern const CliCommand COUNT_COMMAND;
 extern const CliCommand GENERATE_COMMAND;
 extern const CliCommand CONVERT_COMMAND;
 extern const CliCommand TEXT_COMMAND;
-#ifdef DOLKAMINE_CLI_RENDER
-extern const CliCommand RENDER_COMMAND;  // Qt Gui: only in builds with the window parts
-extern const CliCommand PRINT_COMMAND;   // likewise
-#endif
-#ifdef DOLKAMINE_CLI_DELEGATE
-// In the plain program: the painted subcommands, run by dolkamine-cli-qt.
-extern const CliCommand RENDER_DELEGATE;
-extern const CliCommand PRINT_DELEGATE;
-#endif
+// The painted subcommands: in dolkamine-cli-qt the commands themselves (Qt
+// Gui), in the plain dolkamine-cli the ones that hand the run over to it.
+extern const CliCommand RENDER_COMMAND;
+extern const CliCommand PRINT_COMMAND;
 
 // Thrown to end a run: runCli prints the message on the error stream and
 // returns the code.
@@ -73,35 +68,73 @@ bool isDataFileName(std::string_view name);
 std::string inputName(const std::string& arg);
 std::string outputName(const std::string& arg);
 
-// All bytes of the file arg, or of the input stream for "-"; a read failure
-// is bad input.
-std::string readInput(const std::string& arg, CliStreams& io);
-
-// The bytes of a large input, for reading once from start to end: a regular
-// file is mapped into memory in one step rather than copied; standard input
-// and other files are read as readInput reads them. Failures as readInput.
-class InputBytes {
+// An input read once from start to end, a piece at a time: the file arg
+// through its descriptor, or the input stream for "-". It is read, never
+// mapped, so a file that shrinks meanwhile only ends early. A failure to open
+// or read it is bad input naming the input and the system's reason.
+class InputReader {
 public:
-    InputBytes(const std::string& arg, CliStreams& io);
-    ~InputBytes();
-    InputBytes(const InputBytes&) = delete;
-    InputBytes& operator=(const InputBytes&) = delete;
-    std::string_view view() const { return map_ ? std::string_view(static_cast<const char*>(map_), size_) : text_; }
+    InputReader(const std::string& arg, CliStreams& io);
+    ~InputReader();
+    InputReader(const InputReader&) = delete;
+    InputReader& operator=(const InputReader&) = delete;
+    const std::string& name() const { return name_; }
+    // Up to size bytes into buffer; 0 only at the end.
+    size_t read(char* buffer, size_t size);
 
 private:
-    std::string text_;
-    void* map_ = nullptr;
-    size_t size_ = 0;
+    CliStreams& io_;
+    std::string name_;
+    int fd_ = -1;  // -1: the input stream
 };
+
+// The lines of an input one at a time, in memory bounded by the longest line
+// kept: a line longer than MAX_LINE bytes is handed out cut to that length
+// (cut() tells) and the rest of it is passed over when the next line is asked
+// for. A UTF-8 byte-order mark at the very start is skipped. A line is handed
+// out without its '\n' and stays valid until the next call.
+class LineReader {
+public:
+    static constexpr size_t MAX_LINE = 1 << 16;
+    explicit LineReader(InputReader& input) : input_(input) {}
+    bool next(std::string_view& line);  // false at the end of the input
+    int lineNo() const { return lineNo_; }
+    bool cut() const { return cut_; }
+
+private:
+    bool fill();  // reads more onto buf_; false at the end
+    InputReader& input_;
+    std::string buf_;
+    size_t pos_ = 0;
+    int lineNo_ = 0;
+    bool cut_ = false;
+    bool skipping_ = false;  // the rest of a cut line is still to pass over
+    bool atEnd_ = false;
+    bool started_ = false;
+};
+
+// True for a line that holds no puzzle: blank, or a '#' comment.
+bool isSkippedLine(std::string_view line);
+
+// Parses a line of an input as parsePuzzleLine does; a cut line is refused as
+// too long (unless a control byte in it says more).
+bool parseInputLine(std::string_view line, bool cut, PuzzleLine& out, std::string* error);
+
+// The bytes of the file arg, or of the input stream for "-", up to maxBytes:
+// reading stops there, so an endless input costs no more. A read failure is
+// bad input.
+std::string readInput(const std::string& arg, CliStreams& io, size_t maxBytes);
 
 // The one puzzle line of arg: "-" reads it from the input stream, an existing
 // file is read, anything else is taken as the line itself. Blank lines and
 // lines starting with '#' are skipped; no line, two lines or a bad line is bad
-// input, named with its source and line number.
+// input, named with its source and line number. Reading stops at the second
+// puzzle line, so an endless input is refused as soon as it has one.
 PuzzleLine puzzleLineArg(const std::string& arg, CliStreams& io);
 
 // Loads the data file arg ("-" = the input stream) into the program state;
-// a bad file is bad input, named with the offset of its fault.
+// a bad file is bad input, named with the offset of its fault. No more is
+// read than one byte past the largest data file.
 void loadDataFileArg(const std::string& arg, CliStreams& io);
 
 // Writes bytes to the file arg (through a temporary file, so a failure leaves
@@ -110,14 +143,6 @@ void writeOutput(const std::string& arg, std::string_view bytes, CliStreams& io)
 
 // Flushes the output stream and turns a failed write into exit 4.
 void finishOutput(CliStreams& io);
-
-// Puts the givens of a line on an empty board in answer mode, as a puzzle
-// set up and switched to answering in the window.
-void enterPuzzleForAnswering(const PuzzleLine& line);
-
-// What the window's automatic-answer button does: clear the status, solve,
-// switch to the solved mode.
-void autoSolve();
 
 // Collections of puzzle lines (batch, count): reading them, sharing them out
 // among threads, showing progress.
@@ -137,7 +162,12 @@ std::vector<PuzzleEntry> readPuzzleEntries(std::string_view text, const std::str
 // A one-line bar on a terminal's error stream, redrawn at most every 100 ms.
 class ProgressBar {
 public:
-    ProgressBar(CliStreams& io, size_t total) : io_(io), total_(total), on_(io.errIsTerminal && total > 0) {}
+    // total 0 and streaming: the total is not known in advance (the input is
+    // worked through as it is read), so a count is shown instead.
+    ProgressBar(CliStreams& io, size_t total, bool streaming = false)
+        : io_(io), total_(total), on_(io.errIsTerminal && (total > 0 || streaming))
+    {
+    }
     void update(size_t done);
     // Takes the bar off the line, before other text goes to the terminal.
     void clear();

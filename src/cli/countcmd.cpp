@@ -39,8 +39,13 @@ int runCount(const std::vector<std::string>& args, CliStreams& io)
     const bool withSolution = a.has("--solution");
     const long long limit = limitArg(a);
     const int jobs = jobCount(a);
-    const InputBytes bytes(input, io);
-    const std::string_view text = bytes.view();
+    // The collection is read whole before it is counted, up to a bound, so
+    // that an endless input is refused rather than exhausting memory.
+    constexpr size_t COUNT_INPUT_LIMIT = size_t(256) << 20;
+    const std::string bytes = readInput(input, io, COUNT_INPUT_LIMIT + 1);
+    if (bytes.size() > COUNT_INPUT_LIMIT)
+        failInput(inputName(input) + ": larger than 256 MiB");
+    const std::string_view text = bytes;
     Crew crew(crewHelpers(jobs, text));
     const std::vector<PuzzleEntry> entries = readPuzzleEntries(text, inputName(input));
 

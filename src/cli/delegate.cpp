@@ -50,5 +50,5 @@ int delegatePrint(const std::vector<std::string>& args, CliStreams& io) { runWin
 }  // namespace
 
 // No help text of their own: "--help" is handed on like any argument.
-const CliCommand RENDER_DELEGATE = {"render", "paint the board window to a PNG file", nullptr, delegateRender};
-const CliCommand PRINT_DELEGATE = {"print", "the printed page as a one-page PDF file", nullptr, delegatePrint};
+const CliCommand RENDER_COMMAND = {"render", "paint the board window to a PNG file", nullptr, delegateRender};
+const CliCommand PRINT_COMMAND = {"print", "the printed page as a one-page PDF file", nullptr, delegatePrint};

@@ -1,6 +1,7 @@
 #include "guicommon.h"
 
 #include "board/board.h"
+#include "play/play.h"
 
 std::unique_ptr<QGuiApplication> ensureGuiApplication()
 {
@@ -29,7 +30,7 @@ void loadPaintedInput(const std::string& input, bool solve, CliStreams& io)
     if (isDataFileName(input)) {
         loadDataFileArg(input, io);
     } else if (solve) {
-        enterPuzzleForAnswering(puzzleLineArg(input, io));
+        play::enterPuzzleForAnswering(puzzleLineArg(input, io));
     } else {
         loadPuzzleLineGivens(puzzleLineArg(input, io));
         g_mode = MODE_SETUP;

@@ -14,10 +14,11 @@
 
 #include "board/board.h"
 #include "clitools.h"
+#include "play/play.h"
 #include "guicommon.h"
-#include "io/printpage.h"
+#include "print/printpage.h"
 #include "platform/dc.h"
-#include "view/texts.h"
+#include "play/texts.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ int runPrint(const std::vector<std::string>& args, CliStreams& io)
     const bool solve = a.has("--solve");
     loadPaintedInput(input, solve, io);
     if (solve)
-        autoSolve();
+        play::autoSolve();
 
     const auto app = ensureGuiApplication();
 

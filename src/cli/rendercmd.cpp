@@ -9,10 +9,11 @@
 
 #include "board/board.h"
 #include "clitools.h"
+#include "play/play.h"
 #include "guicommon.h"
 #include "platform/screen.h"
-#include "view/layout.h"
-#include "view/paint.h"
+#include "paint/layout.h"
+#include "paint/paint.h"
 
 namespace {
 
@@ -40,9 +41,10 @@ int runRender(const std::vector<std::string>& args, CliStreams& io)
     if (solve) {
         // What the automatic-answer button shows: the analysing message
         // painted at once, the solve, then the whole window again.
-        g_status = STATUS_ANALYSING;
+        play::beginAutoSolve();
         screen.RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        autoSolve();
+        play::runAutoSolve();
+        play::endAutoSolve();
         screen.InvalidateRect(nullptr, false);
         screen.UpdateWindow();
     }

@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "clitools.h"
+#include "play/play.h"
 #include "io/datafile.h"
 #include "verdict.h"
 
@@ -19,7 +20,7 @@ int runSolve(const std::vector<std::string>& args, CliStreams& io)
     if (isDataFileName(input)) {
         loadDataFileArg(input, io);
     } else {
-        enterPuzzleForAnswering(puzzleLineArg(input, io));
+        play::enterPuzzleForAnswering(puzzleLineArg(input, io));
     }
     // The window paints the loaded or entered board before the button can be
     // pressed; that paint leaves the steady phase.
@@ -27,7 +28,7 @@ int runSolve(const std::vector<std::string>& args, CliStreams& io)
     g_resizePending = 0;
     g_diagonal = a.has("--diagonal") ? 1 : 0;
 
-    autoSolve();
+    play::autoSolve();
 
     if (output) {
         const std::vector<uint8_t> bytes = dataFileBytes();

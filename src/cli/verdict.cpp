@@ -2,7 +2,7 @@
 
 #include "board/board.h"
 #include "board/puzzleline.h"
-#include "view/texts.h"
+#include "play/texts.h"
 
 namespace {
 

@@ -1,5 +1,9 @@
 #include "datafile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +114,11 @@ bool readFile(std::span<const uint8_t> bytes, FileState& f, DataFileFault* fault
 {
     Reader r(bytes, fault);
 
+    // Checked first, so that a huge input is refused without a look at it.
+    if (bytes.size() > MAX_DATA_FILE_BYTES)
+        return r.refuse(MAX_DATA_FILE_BYTES, "the file is longer than any data file (at most " +
+                                                 std::to_string(MAX_DATA_FILE_BYTES) + " bytes)");
+
     if (!r.field(0, "the board size", f.boxSize))
         return false;
     if (f.boxSize != 3 && f.boxSize != 4)
@@ -208,6 +217,16 @@ bool readFile(std::span<const uint8_t> bytes, FileState& f, DataFileFault* fault
                                     " board (column and row 0 to " + std::to_string(n - 1) +
                                     ") nor an answer removed from it (column and row 50 to " +
                                     std::to_string(49 + n) + ", digit 1 to " + std::to_string(n) + ")");
+        // Undo only ever empties a cell or puts an answer back, so a cell that
+        // holds a given now held it at every move: an entry on it cannot come
+        // from play, and taking it back would erase or overwrite the given.
+        if (h < f.historyLen) {
+            const int col = f.historyCol[h] % REMOVAL_OFFSET;
+            const int row = f.historyRow[h] % REMOVAL_OFFSET;
+            if (isGiven(f.board[col][row].code))
+                return r.refuse(at, "history entry " + std::to_string(h) + " takes back a move on " +
+                                        cellName(col, row) + ", which holds a given");
+        }
     }
     return true;
 }
@@ -292,29 +311,48 @@ bool loadDataFile(std::span<const uint8_t> bytes, DataFileFault* fault)
 
 bool loadDataFileAt(const std::string& path, DataFileFault* fault)
 {
-    std::vector<uint8_t> bytes;
-    int err = 0;
-    errno = 0;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        uint8_t chunk[65536];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        if (std::ferror(f))
-            err = errno ? errno : EIO;
-        std::fclose(f);
-    } else {
-        err = errno ? errno : ENOENT;
-    }
-    if (err != 0) {
+    auto unreadable = [&](const std::string& why) {
         g_status = STATUS_BADFILE;
         g_resizePending = 1;
         if (fault) {
             fault->offset = 0;
-            fault->what = "cannot read " + path + ": " + std::strerror(err);
+            fault->what = "cannot read " + path + ": " + why;
         }
         return false;
+    };
+    // Not blocking in open: a FIFO without a writer would hold the window
+    // before it ever shows. Only an ordinary file is read at all.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return unreadable(std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return unreadable(std::strerror(err));
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return unreadable(S_ISDIR(st.st_mode) ? "it is a folder" : "it is not an ordinary file");
+    }
+    // One byte more than the largest file is enough to tell that it is too long.
+    std::vector<uint8_t> bytes(MAX_DATA_FILE_BYTES + 1);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            return unreadable(std::strerror(err));
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
     return loadDataFile(bytes, fault);
 }
 

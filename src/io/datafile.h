@@ -22,6 +22,11 @@
 #include <string>
 #include <vector>
 
+// The largest data file: a 16 x 16 board with 199 moves and its line ends.
+// Anything longer is refused before it is read further (a device or a huge
+// file must not fill the memory).
+constexpr size_t MAX_DATA_FILE_BYTES = 4367 + 3 * 199;
+
 // Why a file was refused: the 0-based offset of the first faulty byte (or of
 // the end, for a file that is too short) and a sentence saying what is wrong.
 struct DataFileFault {
@@ -43,17 +48,23 @@ std::vector<uint8_t> dataFileBytes();
 // - Bad file (empty, too short to hold its last history triple, or a value the
 //   program cannot hold: box size other than 3 or 4, mode above 3, digit outside
 //   1 .. N, status above 6, history count above 199, a cell code other than 0,
-//   31 .. 30+N, 61 .. 60+N, a mark above 2, or an undoable history entry that is
+//   31 .. 30+N, 61 .. 60+N, a mark above 2, an undoable history entry that is
 //   neither a placement inside the board nor a removal inside the board with a
-//   digit 1 .. N): g_status becomes STATUS_BADFILE and nothing else changes.
-//   Returns false and describes the first fault in *fault.
+//   digit 1 .. N, or one whose cell holds a given, which undo would empty or
+//   overwrite; or more than MAX_DATA_FILE_BYTES bytes): g_status becomes
+//   STATUS_BADFILE and nothing else changes. Returns false and describes the
+//   first fault in *fault.
 //
 // In both cases g_resizePending becomes 1, so the next paint fits the window.
-// Bytes after the last history triple (normally CR LF CR LF) are ignored.
+// Bytes after the last history triple (normally CR LF CR LF) are ignored, up
+// to the largest size.
 bool loadDataFile(std::span<const uint8_t> bytes, DataFileFault* fault = nullptr);
 
-// Reads the file at path and loads it as above. A file that cannot be read is
-// a bad file (the fault's offset is 0 and its text gives the reason).
+// Reads the file at path and loads it as above. A file that cannot be read, or
+// that is not an ordinary file (a folder, a FIFO, a device), is a bad file at
+// once, without waiting for a writer or reading a device's endless bytes (the
+// fault's offset is 0 and its text gives the reason). At most one byte more
+// than the largest data file is read.
 bool loadDataFileAt(const std::string& path, DataFileFault* fault = nullptr);
 
 // Saves the current state to path through a temporary file that replaces it

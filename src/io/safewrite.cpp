@@ -1,6 +1,7 @@
 #include "safewrite.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -19,41 +21,152 @@ bool fail(std::string* error, const std::string& path, const char* what, int err
     return false;
 }
 
-// The file a write to path really replaces: a symbolic link is followed so
-// that the rename replaces its target and the link stays a link.
-std::string resolveTarget(const std::string& path)
+// All bytes to fd; false with errno kept on a failure.
+bool writeAll(int fd, const void* data, size_t size)
 {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = realpath(path.c_str(), nullptr);
-        if (real) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t left = size;
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
         }
+        p += n;
+        left -= static_cast<size_t>(n);
     }
-    return path;
+    return true;
+}
+
+// A FIFO or a character device is written through where it stands: replacing
+// it with a file would take the device or the pipe away from whoever uses it.
+bool writeInPlace(const std::string& path, const void* data, size_t size, std::string* error)
+{
+    // Not blocking in open: a FIFO without a reader would hold the program
+    // (and the window) for good. O_NOCTTY: a terminal named here must not
+    // become the process's controlling terminal.
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENXIO)
+            return fail(error, path, "no program is reading from it", 0);
+        return fail(error, path, "cannot open it", errno);
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
+        close(fd);
+        return fail(error, path, "it changed while it was being opened", 0);
+    }
+    // From here on a full pipe waits for its reader, as a plain write would.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
+    // A reader that goes away must give a failed write, not end the program:
+    // SIGPIPE is held back for the write and a pending one is taken off.
+    sigset_t pipeSet, oldSet;
+    sigemptyset(&pipeSet);
+    sigaddset(&pipeSet, SIGPIPE);
+    sigset_t pendingBefore;
+    sigpending(&pendingBefore);
+    pthread_sigmask(SIG_BLOCK, &pipeSet, &oldSet);
+    const bool written = writeAll(fd, data, size);
+    const int err = errno;
+    if (!written && err == EPIPE && !sigismember(&pendingBefore, SIGPIPE)) {
+        const timespec none{0, 0};
+        sigtimedwait(&pipeSet, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
+
+    if (!written) {
+        close(fd);
+        return fail(error, path, "write failed", err);
+    }
+    if (close(fd) != 0 && errno != EINTR)
+        return fail(error, path, "close failed", errno);
+    return true;
+}
+
+size_t nameMaxIn(const std::string& folder)
+{
+    const long max = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<size_t>(max) : NAME_MAX;
 }
 
 }  // namespace
+
+std::string temporaryNameFor(std::string_view base, size_t nameMax)
+{
+    // "." + base + ".XXXXXX": eight bytes more than the name itself. A name
+    // near the limit is cut, at a character boundary of UTF-8, to fit.
+    constexpr size_t EXTRA = 8;
+    size_t keep = base.size();
+    if (keep + EXTRA > nameMax) {
+        keep = nameMax > EXTRA ? nameMax - EXTRA : 0;
+        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
+            --keep;
+    }
+    return "." + std::string(base.substr(0, keep)) + ".XXXXXX";
+}
 
 bool writeFileSafely(const std::string& path, const void* data, size_t size, std::string* error)
 {
     if (path.empty())
         return fail(error, "\"\"", "empty file name", 0);
-    const std::string target = resolveTarget(path);
+
+    // What is there now decides how it is written: the file a symbolic link
+    // leads to is replaced (the link stays a link), pipes and devices are
+    // written through, anything else that is not an ordinary file is refused.
+    std::string target = path;
+    struct stat existing;
+    bool exists = false;
+    if (lstat(path.c_str(), &existing) == 0) {
+        if (S_ISLNK(existing.st_mode)) {
+            if (stat(path.c_str(), &existing) != 0) {
+                const int err = errno;
+                if (err == ELOOP)
+                    return fail(error, path, "the symbolic link leads round in a loop", 0);
+                if (err == ENOENT)
+                    return fail(error, path, "the symbolic link leads to nothing", 0);
+                return fail(error, path, "cannot follow the symbolic link", err);
+            }
+            if (S_ISREG(existing.st_mode)) {
+                char* real = realpath(path.c_str(), nullptr);
+                if (!real)
+                    return fail(error, path, "cannot follow the symbolic link", errno);
+                target = real;
+                std::free(real);
+            }
+        }
+        if (S_ISDIR(existing.st_mode))
+            return fail(error, path, "it is a folder", 0);
+        if (S_ISFIFO(existing.st_mode) || S_ISCHR(existing.st_mode))
+            return writeInPlace(path, data, size, error);
+        if (!S_ISREG(existing.st_mode))
+            return fail(error, path, "it is not an ordinary file", 0);
+        exists = true;
+    } else if (errno != ENOENT) {
+        return fail(error, path, "cannot look it up", errno);
+    }
+
+    if (exists) {
+        // The rename would replace a file that may not be written: refuse it
+        // as opening it for writing would. The owner's (and root's) test is
+        // the owner's write permission, which root's access() passes over.
+        const uid_t me = geteuid();
+        if ((me == 0 || me == existing.st_uid) && (existing.st_mode & S_IWUSR) == 0)
+            return fail(error, path, "it is read-only", 0);
+        if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return fail(error, path, "it may not be written", errno);
+    }
 
     // The temporary file lives beside the target, so that the rename stays on
-    // one file system and is atomic; the leading dot keeps it out of listings.
+    // one file system and is atomic.
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = folder + "." + base + ".XXXXXX";
+    std::string temp = folder + temporaryNameFor(base, nameMaxIn(folder));
 
-    struct stat existing;
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        return fail(error, path, "it is a folder", 0);
     mode_t mode;
     if (exists) {
         mode = existing.st_mode & 07777;
@@ -73,17 +186,20 @@ bool writeFileSafely(const std::string& path, const void* data, size_t size, std
         return fail(error, path, what, err);
     };
 
-    const auto* p = static_cast<const unsigned char*>(data);
-    size_t left = size;
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return abandon("write failed", errno);
+    if (!writeAll(fd, data, size))
+        return abandon("write failed", errno);
+    if (exists) {
+        // The replacement keeps the old file's owner and group when this
+        // process may give them (root may; others may keep a group they are
+        // in). Before the permissions: a change of owner clears set-id bits.
+        struct stat now;
+        if (fstat(fd, &now) == 0 && (now.st_uid != existing.st_uid || now.st_gid != existing.st_gid)) {
+            if (fchown(fd, existing.st_uid, existing.st_gid) != 0 && now.st_gid != existing.st_gid &&
+                fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+                // Neither can be kept: the file becomes this user's, as any
+                // newly written file would.
+            }
         }
-        p += n;
-        left -= static_cast<size_t>(n);
     }
     if (fchmod(fd, mode) != 0)
         return abandon("cannot set permissions", errno);

@@ -22,6 +22,8 @@
 //   ellipse. The arc runs counter-clockwise from start to end.
 #pragma once
 
+#include "platform/geometry.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -34,15 +36,6 @@
 
 class QPaintDevice;
 
-// A colour as 0x00BBGGRR.
-using COLORREF = uint32_t;
-constexpr COLORREF RGB(int r, int g, int b)
-{
-    return static_cast<COLORREF>((r & 0xff) | ((g & 0xff) << 8) | ((b & 0xff) << 16));
-}
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xff); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xff); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xff); }
 QColor toQColor(COLORREF c);
 
 // Pen styles.

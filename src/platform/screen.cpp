@@ -29,7 +29,7 @@ void CScreen::ensureSize(int width, int height)
 
 void CScreen::invalidate(const CRect* rect)
 {
-    QRegion add = rect ? QRegion(rect->toQRect()) : QRegion(image_.rect());
+    QRegion add = rect ? QRegion(toQRect(*rect)) : QRegion(image_.rect());
     invalid_ |= add & QRegion(image_.rect());
 }
 

@@ -13,14 +13,7 @@
 #include <functional>
 #include <vector>
 
-// A rectangle in client pixels; right and bottom are excluded.
-struct CRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    constexpr CRect() = default;
-    constexpr CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
-    QRect toQRect() const { return QRect(left, top, right - left, bottom - top); }
-    friend constexpr bool operator==(const CRect&, const CRect&) = default;
-};
+inline QRect toQRect(const CRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 // Flags of RedrawWindow.
 constexpr unsigned RDW_INVALIDATE = 0x0001;  // add the rectangle to the invalid region

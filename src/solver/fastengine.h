@@ -1,7 +1,7 @@
 // The fast engine: the whole of solvePuzzle (seeding, the repeat check, the
 // driver loop) on a compact copy of the board, then the board, the counters
 // and both snapshot slots written back exactly as the reference code leaves
-// them.
+// them. Its state and tables are in faststate.h.
 #pragma once
 
 void fastSolvePuzzle();

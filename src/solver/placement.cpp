@@ -82,7 +82,7 @@ void seedCandidates()
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row)
             if (g_board[col][row].code != 0)
-                placeDigit(col, row, g_board[col][row].code % 30);
+                placeDigit(col, row, digitOf(g_board[col][row].code));
     g_difficulty = 0;
 }
 
@@ -96,4 +96,5 @@ void resetSolverState()
     std::memset(g_snapshotB, 0, sizeof g_snapshotB);
     g_snapshotARemaining = g_snapshotADifficulty = 0;
     g_snapshotBRemaining = g_snapshotBDifficulty = 0;
+    g_solverEngine = SolverEngine::Fast;
 }

@@ -170,7 +170,7 @@ int boardRepeatsDigit()
             const int code = cellAt(k).code;
             if (code == 0)
                 continue;
-            const uint32_t bit = 1u << (code % 30);
+            const uint32_t bit = 1u << digitOf(static_cast<uint8_t>(code));
             if (seen & bit)
                 return true;
             seen |= bit;

@@ -53,7 +53,8 @@ constexpr int starCount(int32_t difficulty)
     return difficulty < 4 ? 1 : difficulty < 16 ? 1 + difficulty / 4 : 5;
 }
 
-// Empties both snapshot slots and their counters (program start).
+// Empties both snapshot slots and their counters and selects the fast
+// engine (program start).
 void resetSolverState();
 
 // What solving a puzzle line leaves: the line's digits as givens on an empty

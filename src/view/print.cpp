@@ -2,7 +2,7 @@
 // printer and for each page; the page itself is io/printpage's.
 #include "view/view.h"
 
-#include "io/printpage.h"
+#include "print/printpage.h"
 #include "view/printinfo.h"
 
 bool CDolkamineView::DoPreparePrinting(CPrintInfo* pInfo)

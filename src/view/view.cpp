@@ -2,8 +2,8 @@
 
 #include "board/board.h"
 #include "platform/windowfit.h"
-#include "view/layout.h"
-#include "view/paint.h"
+#include "paint/layout.h"
+#include "paint/paint.h"
 
 #include <QPaintEvent>
 #include <QPainter>

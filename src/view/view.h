@@ -5,6 +5,7 @@
 
 #include "platform/dc.h"
 #include "platform/screen.h"
+#include "play/play.h"
 #include "view/commands.h"
 
 #include <QPoint>
@@ -84,6 +85,9 @@ private:
     // SetWindowPos on the main window: outer size cx x cy (frame included,
     // as the window system reports it), position kept.
     void fitMainWindow(int cx, int cy);
+
+    // Turns a play action's repaint into the view's repaint request.
+    void applyRepaint(const play::Repaint& repaint);
 
     // Mouse capture for the view, from a press to the next release.
     void SetCapture();

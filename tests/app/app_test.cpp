@@ -7,9 +7,11 @@
 #include "app/doc.h"
 #include "app/menus.h"
 #include "support/statecopy.h"
-#include "view/layout.h"
+#include "paint/layout.h"
 
 #include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +20,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -463,14 +467,29 @@ TEST_F(App, DataFileNamedOnTheCommandLineIsLoaded)
 
 TEST_F(App, UnreadableDataFileOnTheCommandLineStillStartsWithTheBadFileStatus)
 {
-    CDolkamineApp::instance()->ExitInstance();
-    resetProgramState();
-    start({QStringLiteral("dolkamine"), QStringLiteral("/nonexistent/dir/puzzle.dlk")});
-    EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(g_status, STATUS_BADFILE);
-    EXPECT_EQ(g_size, 9);
-    EXPECT_EQ(g_mode, MODE_SETUP);
-    EXPECT_EQ(view->lastWindowFit(), QSize(523, 373));
+    // A FIFO no program writes would block a plain open for good; a huge file
+    // would fill the memory. Each is refused at once and the window shows.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo.dlk"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir.filePath(QStringLiteral("huge.dlk"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(1 << 30));  // sparse: no disk space taken
+    }
+    for (const QString& file : {QStringLiteral("/nonexistent/dir/puzzle.dlk"), fifo, huge}) {
+        SCOPED_TRACE(file.toStdString());
+        CDolkamineApp::instance()->ExitInstance();
+        resetProgramState();
+        start({QStringLiteral("dolkamine"), file});
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(g_status, STATUS_BADFILE);
+        EXPECT_EQ(g_size, 9);
+        EXPECT_EQ(g_mode, MODE_SETUP);
+        EXPECT_EQ(view->lastWindowFit(), QSize(523, 373));
+    }
 }
 
 }  // namespace

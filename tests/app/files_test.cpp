@@ -16,6 +16,11 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -163,16 +168,31 @@ TEST_F(Files, LoadingAFileThatCannotBeReadShowsTheBadFileStatus)
     const StateCopy before = StateCopy::take();
     const int fits = view->windowFitCount();
 
+    // A good 9 x 9 file with more bytes after it than any data file has.
+    std::string huge(825, '0');
+    huge.replace(0, 4, "3021");
+    huge.resize(MAX_DATA_FILE_BYTES + 1, '\n');
     const std::vector<std::pair<const char*, std::string>> files = {
         {"missing.dlk", ""},  // not created
         {"empty.dlk", std::string()},
         {"short.dlk", std::string("3021000") },
         {"bad box size.dlk", std::string(825, '0').replace(0, 1, "5")},
+        {"oversized.dlk", huge},
+        // Not ordinary files: each is refused at once, none waits or reads on.
+        {"fifo.dlk", "fifo"},
+        {"folder.dlk", "folder"},
+        {"endless.dlk", "link to /dev/zero"},
     };
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         answer = path(name);
-        if (std::string(name) != "missing.dlk")
+        if (bytes == "fifo")
+            ASSERT_EQ(mkfifo(answer->c_str(), 0600), 0);
+        else if (bytes == "folder")
+            ASSERT_TRUE(QDir().mkdir(QString::fromStdString(*answer)));
+        else if (bytes == "link to /dev/zero")
+            ASSERT_EQ(symlink("/dev/zero", answer->c_str()), 0);
+        else if (std::string(name) != "missing.dlk")
             writeFile(*answer, bytes);
         g_status = STATUS_NONE;
         EXPECT_TRUE(run(ID_FILE_OPEN));
@@ -248,6 +268,8 @@ TEST_F(Files, FailedSaveShowsAMessageBoxOwnedByTheMainWindow)
     EXPECT_EQ(boxTitle, QStringLiteral("簡易ドルカミーネ"));
     EXPECT_TRUE(boxText.startsWith(QStringLiteral("データを保存できませんでした．"))) << boxText.toStdString();
     EXPECT_TRUE(boxText.contains(QString::fromStdString(bad)));
+    // The reason follows, in the system's words: a plain file is no folder.
+    EXPECT_TRUE(boxText.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR)))) << boxText.toStdString();
 }
 
 struct DialogSetup {

@@ -5,7 +5,7 @@
 // repeats; the step and the action are printed with it.
 #include "apptest.h"
 
-#include "view/layout.h"
+#include "paint/layout.h"
 
 #include <QTemporaryDir>
 #include <QTest>

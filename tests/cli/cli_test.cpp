@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <fstream>
+#include <ios>
 #include <sstream>
 
 #include "io/datafile.h"
@@ -533,6 +535,158 @@ TEST_F(Cli, TextExportsTheDataFile)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readText(dir / "b.txt"), expected);
     EXPECT_EQ(cli({"text", "-"}, readText(dir / "b.dlk")).out, expected);
+}
+
+// Runs a command on an input stream of the test's own.
+CliRun cliOn(const std::vector<std::string>& args, std::istream& in)
+{
+    std::ostringstream out, err;
+    CliStreams io{in, out, err, false};
+    const int code = runCli(args, io);
+    return {code, out.str(), err.str()};
+}
+
+// An input that never ends: the same text over and over, like yes(1) or /dev/zero.
+struct EndlessBuffer : std::streambuf {
+    explicit EndlessBuffer(const std::string& unit)
+    {
+        while (block.size() < 4096)
+            block += unit;
+    }
+    int_type underflow() override
+    {
+        setg(block.data(), block.data(), block.data() + block.size());
+        return traits_type::to_int_type(block[0]);
+    }
+    std::string block;
+};
+
+// An input whose every read fails, like a closed descriptor or a folder.
+struct FailingBuffer : std::streambuf {
+    int_type underflow() override { throw std::ios_base::failure("read failed"); }
+};
+
+TEST_F(Cli, UnreadableAndEndlessInputsAreBadInput)
+{
+    ScratchDir dir;
+    const std::string outDlk = (dir / "out.dlk").string();
+    const std::string outTxt = (dir / "out.txt").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string endless;  // empty: an input that cannot be read
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {{"solve", "-"}, "", {"cannot read standard input"}},
+        {{"batch"}, "", {"cannot read standard input"}},
+        {{"convert", "-", outDlk}, "", {"cannot read standard input"}},  // the line side
+        {{"convert", "-", outTxt}, "", {"cannot read standard input"}},  // the data file side
+        {{"text", "-"}, "", {"cannot read standard input"}},
+        {{"solve", "-"}, CLASSIC + "\n", {"more than one puzzle line", "lines 1 and 2"}},
+        {{"solve", "-"}, std::string(1, '\0'), {"standard input:1:", "control byte 0x00 (NUL) at position 1"}},
+        {{"solve", "-"}, "1", {"standard input:1:", "longer than 65536 bytes"}},
+        {{"batch"}, std::string(1, '\0'), {"standard input:1:", "control byte 0x00 (NUL)"}},
+        {{"batch"}, CLASSIC + "\n" + REPEATED + "x\n", {"standard input:2:", "has 82"}},
+        {{"text", "-"}, std::string(1, '\0'), {"offset 4964", "longer than any data file"}},
+    };
+    for (const Case& c : cases) {
+        FailingBuffer failing;
+        EndlessBuffer endless(c.endless.empty() ? std::string("x") : c.endless);
+        std::istream in(c.endless.empty() ? static_cast<std::streambuf*>(&failing) : &endless);
+        const CliRun r = cliOn(c.args, in);
+        EXPECT_EQ(r.code, EXIT_BAD_INPUT) << r;
+        EXPECT_EQ(r.out, "") << r;
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(r.err.find(m), std::string::npos) << "missing '" << m << "' in\n" << r;
+    }
+    EXPECT_TRUE(dir.names().empty());
+}
+
+TEST_F(Cli, ByteOrderMarksAreSkippedAndControlBytesNamed)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string solved = buttonResult(CLASSIC);
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int code;
+        std::string outOrErr;  // the output of a good run, or a part of the message
+    };
+    const Case cases[] = {
+        {{"solve", "--json", "-"}, bom + CLASSIC + "\n", EXIT_OK, solved},
+        {{"solve", "--json", "-"}, bom + "# a comment\n" + CLASSIC, EXIT_OK, solved},
+        {{"batch", "--json"}, bom + CLASSIC + "\n", EXIT_OK, "{\"line\":1," + solved.substr(1)},
+        {{"solve", "-"}, CLASSIC + std::string(1, '\0') + "\n", EXIT_BAD_INPUT,
+         "standard input:1: control byte 0x00 (NUL) at position 82"},
+        {{"solve", "-"}, CLASSIC.substr(0, 10) + "\x1b" + CLASSIC.substr(11), EXIT_BAD_INPUT,
+         "control byte 0x1B at position 11"},
+        // Only at the very start: a mark further on is a foreign character.
+        {{"batch"}, CLASSIC + "\n" + bom + CLASSIC + "\n", EXIT_BAD_INPUT, "standard input:2:"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = cli(c.args, c.input);
+        EXPECT_EQ(r.code, c.code) << r;
+        if (c.code == EXIT_OK)
+            EXPECT_EQ(r.out, c.outOrErr) << r;
+        else
+            EXPECT_NE(r.err.find(c.outOrErr), std::string::npos) << "missing '" << c.outOrErr << "' in\n" << r;
+    }
+    // A file with a mark, as an editor may save it.
+    ScratchDir dir;
+    std::ofstream(dir / "bom.txt") << bom << CLASSIC << "\r\n";
+    EXPECT_EQ(cli({"solve", "--json", (dir / "bom.txt").string()}).out, solved);
+}
+
+TEST_F(Cli, BatchKeepGoingRatesTheGoodLinesAndNamesTheBadOnes)
+{
+    const std::string tooLong(70000, '.');
+    const std::string input = CLASSIC + "\n" + CLASSIC + "x\n# comment\n" + tooLong + "\n" + RECTANGLE + "\n" +
+                              std::string(1, '\0') + "\"\n" + REPEATED;
+    const std::string good = CLASSIC + "\n\n\n\n" + RECTANGLE + "\n\n" + REPEATED;  // same line numbers
+    const CliRun plain = cli({"batch"}, good);
+    ASSERT_EQ(plain.code, EXIT_OK) << plain;
+
+    const CliRun text = cli({"batch", "--keep-going"}, input);
+    EXPECT_EQ(text.code, EXIT_BAD_INPUT) << text;
+    // The good lines as a run without the bad ones gives them, the bad lines
+    // in their places.
+    std::istringstream lines(plain.out);
+    std::string l1, l5, l7;
+    std::getline(lines, l1);
+    std::getline(lines, l5);
+    std::getline(lines, l7);
+    EXPECT_EQ(text.out, l1 + "\n" + "2\tbad\t-\t-\t-\ta puzzle line has 81 or 256 cells, this one has 82\n" +
+                            "4\tbad\t-\t-\t-\tthe line is longer than 65536 bytes\n" + l5 + "\n" +
+                            "6\tbad\t-\t-\t-\tcontrol byte 0x00 (NUL) at position 1 in a puzzle line\n" + l7 + "\n")
+        << text;
+    EXPECT_NE(text.err.find("3 puzzles in"), std::string::npos) << text;
+    EXPECT_NE(text.err.find("bad lines: 3"), std::string::npos) << text;
+
+    const CliRun json = cli({"batch", "--keep-going", "--json", "--jobs", "3"}, input);
+    EXPECT_EQ(json.code, EXIT_BAD_INPUT) << json;
+    EXPECT_NE(json.out.find("{\"line\":2,\"status\":\"bad\",\"error\":\"a puzzle line has 81 or 256 cells, this "
+                            "one has 82\"}\n"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.out.find("{\"line\":6,\"status\":\"bad\",\"error\":\"control byte 0x00 (NUL) at position 1 in a "
+                            "puzzle line\"}\n{\"line\":7,"),
+              std::string::npos)
+        << json;
+
+    // Nothing bad: the same as without the option.
+    const CliRun clean = cli({"batch", "--keep-going"}, good);
+    EXPECT_EQ(clean.code, EXIT_OK) << clean;
+    EXPECT_EQ(clean.out, plain.out);
+
+    // More lines than one window of the run: read and rated a window at a time.
+    std::string many;
+    for (int i = 0; i < 9000; ++i)
+        many += (i % 1000 == 999 ? REPEATED + "?" : REPEATED) + "\n";
+    const CliRun windows = cli({"batch", "--keep-going", "--jobs", "2"}, many);
+    EXPECT_EQ(windows.code, EXIT_BAD_INPUT);
+    EXPECT_NE(windows.err.find("8991 puzzles"), std::string::npos) << windows.err;
+    EXPECT_NE(windows.out.find("\n9000\tbad\t"), std::string::npos);
+    EXPECT_NE(windows.out.find("\n4999\t"), std::string::npos);
 }
 
 }  // namespace

@@ -59,6 +59,91 @@ expect 0 "convert" "$cli" convert "$data/worked_example.dlk" "$work/keep.txt"
 leftovers=$(find "$work" -name '.*' -type f | wc -l)
 [ "$leftovers" -eq 0 ] || { echo "FAIL: $leftovers temporary files left"; failures=$((failures + 1)); }
 
+# check DESCRIPTION CONDITION...: counts a failure when the test command fails.
+check() {
+    local what=$1
+    shift
+    "$@" || { echo "FAIL: $what"; failures=$((failures + 1)); }
+}
+dlk=$data/worked_example.dlk
+
+# Outputs that are not ordinary files: written through or refused, never
+# replaced. Everything lives in the scratch folder; the machine's /dev is not
+# touched.
+mkfifo "$work/fifo"
+expect 4 "FIFO nobody reads" timeout 10 "$cli" text "$dlk" -o "$work/fifo"
+check "FIFO kept" test -p "$work/fifo"
+mkfifo "$work/fifo2"
+timeout 10 cat "$work/fifo2" >"$work/from-fifo" &
+reader=$!
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+    "$cli" text "$dlk" -o "$work/fifo2" 2>/dev/null && break  # until the reader has opened it
+    sleep 0.2
+done
+wait "$reader"
+check "FIFO written through" test -p "$work/fifo2" -a -s "$work/from-fifo"
+ln -s "$work/nowhere" "$work/dangling"
+expect 4 "dangling link" "$cli" text "$dlk" -o "$work/dangling"
+check "dangling link kept" test -L "$work/dangling" -a ! -e "$work/nowhere"
+ln -s "$work/loop2" "$work/loop1"
+ln -s "$work/loop1" "$work/loop2"
+expect 4 "link loop" "$cli" text "$dlk" -o "$work/loop1"
+check "link loop kept" test -L "$work/loop1"
+ln -s /proc/self/fd/1 "$work/stdout"
+bytes=$("$cli" text "$dlk" -o "$work/stdout" | wc -c)
+check "link to standard output written through ($bytes bytes)" test "$bytes" -gt 0
+check "link to standard output kept" test -L "$work/stdout"
+if [ "$(id -u)" -eq 0 ]; then
+    mknod "$work/null" c 1 3
+    expect 0 "character device" "$cli" text "$dlk" -o "$work/null"
+    check "character device kept" test -c "$work/null"
+else
+    echo "skipped: the character device needs root for mknod"
+fi
+printf 'old' >"$work/read-only.txt"
+chmod 0444 "$work/read-only.txt"
+expect 4 "read-only file" "$cli" text "$dlk" -o "$work/read-only.txt"
+check "read-only file kept" test "$(cat "$work/read-only.txt")" = old
+long=$(printf '%0251d.txt' 0)
+expect 0 "a name of 255 bytes" "$cli" text "$dlk" -o "$work/$long"
+
+# Standard input that cannot be read: closed, or a folder.
+for command in "solve -" "batch" "convert - $work/in.dlk" "text -" "print - -o $work/p.pdf"; do
+    # shellcheck disable=SC2086
+    expect 3 "$command with standard input closed" "$cli" $command <&-
+    grep -q "standard input" "$work/err" || { echo "FAIL: $command <&-: $(cat "$work/err")"; failures=$((failures + 1)); }
+    # shellcheck disable=SC2086
+    expect 3 "$command with a folder as standard input" "$cli" $command <"$work"
+done
+
+# Inputs without an end, and a huge file: refused at once.
+ln -s /dev/zero "$work/zero.dlk"
+expect 3 "solve an endless file" timeout 20 "$cli" solve /dev/zero
+grep -q "NUL" "$work/err" || { echo "FAIL: endless file message: $(cat "$work/err")"; failures=$((failures + 1)); }
+expect 3 "solve a data file linked to an endless one" timeout 20 "$cli" solve "$work/zero.dlk"
+expect 3 "batch an endless file" timeout 20 "$cli" batch /dev/zero
+expect 3 "an endless pipe of lines" timeout 20 sh -c "yes '$line' | '$cli' solve -"
+grep -q "more than one puzzle line" "$work/err" || { echo "FAIL: endless pipe: $(cat "$work/err")"; failures=$((failures + 1)); }
+truncate -s 1G "$work/huge.dlk"
+expect 3 "a 1 GB data file" timeout 20 "$cli" text "$work/huge.dlk"
+grep -q "longer than any data file" "$work/err" || { echo "FAIL: huge file: $(cat "$work/err")"; failures=$((failures + 1)); }
+rm -f "$work/huge.dlk"
+
+# A byte-order mark is skipped; a NUL is named.
+expect 0 "a line after a byte-order mark" sh -c "printf '\357\273\277%s\n' '$line' | '$cli' solve -"
+expect 3 "a line with a NUL after it" sh -c "printf '%s\000\n' '$line' | '$cli' solve -"
+grep -q "control byte 0x00 (NUL) at position 82" "$work/err" || { echo "FAIL: NUL message: $(cat "$work/err")"; failures=$((failures + 1)); }
+
+# The input of a running batch cut short: an error or the results of what was
+# read, never a crash.
+yes "$line" | head -n 100000 >"$work/many.txt"
+"$cli" batch --jobs 2 "$work/many.txt" >/dev/null 2>&1 &
+batch=$!
+: >"$work/many.txt"
+wait "$batch"
+got=$?
+check "batch whose input was truncated: exit $got" test "$got" -lt 128
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failures"
     exit 1

@@ -1,5 +1,8 @@
 #include "io/datafile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "iotest.h"
 #include "support/state.h"
 #include "support/statecopy.h"
@@ -47,8 +50,15 @@ void fillState(int b, int mode)
     g_historyLen = static_cast<uint8_t>(h);
     for (int i = 0; i < h; ++i) {
         const bool removal = i % 2 == 1;
-        g_historyCol[i] = static_cast<uint8_t>(r.next(n) + (removal ? REMOVAL_OFFSET : 0));
-        g_historyRow[i] = static_cast<uint8_t>(r.next(n) + (removal ? REMOVAL_OFFSET : 0));
+        int col = r.next(n), row = r.next(n);
+        if (col == 0 && row == 0)
+            col = row = n - 1;  // (0, 0) keeps its given
+        // Play never records a move on a given: a given there becomes an answer.
+        Cell& c = g_board[col][row];
+        if (isGiven(c.code))
+            c.code = static_cast<uint8_t>(c.code - GIVEN_BASE + ANSWER_BASE);
+        g_historyCol[i] = static_cast<uint8_t>(col + (removal ? REMOVAL_OFFSET : 0));
+        g_historyRow[i] = static_cast<uint8_t>(row + (removal ? REMOVAL_OFFSET : 0));
         g_historyDigit[i] = static_cast<uint8_t>(1 + r.next(n));
     }
     g_historyCol[h] = 7;  // the slot after the last move is kept whatever it holds
@@ -422,6 +432,139 @@ TEST_F(DataFile, PathWrappersSaveAndLoad)
     EXPECT_FALSE(saveDataFileAt((dir / "no-such-folder" / "x.dlk").string(), &error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
     EXPECT_EQ(StateCopy::take().differences(before), "");
+}
+
+// A data file is never longer than a 16 x 16 board with 199 moves; bytes
+// after the history load up to that size and no further.
+TEST_F(DataFile, FilesLongerThanTheLargestAreRefused)
+{
+    fillState(4, MODE_SOLVED);  // 199 moves: the largest file there is
+    const StateCopy saved = StateCopy::take();
+    Bytes largest = dataFileBytes();
+    ASSERT_EQ(largest.size(), MAX_DATA_FILE_BYTES);
+    fillState(3, MODE_ANSWERING);
+    const StateCopy small = StateCopy::take();
+    Bytes padded = dataFileBytes();
+    padded.resize(MAX_DATA_FILE_BYTES, 'x');
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool good;
+    };
+    Bytes longer = largest;
+    longer.push_back('\n');
+    Bytes huge = padded;
+    huge.resize(1 << 22, 0);
+    const Case cases[] = {
+        {"the largest file", largest, true},
+        {"a 9x9 file padded to that size", padded, true},
+        {"one byte more", longer, false},
+        {"4 MiB", huge, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        otherState(3);
+        const StateCopy before = StateCopy::take();
+        DataFileFault fault;
+        EXPECT_EQ(loadDataFile(c.bytes, &fault), c.good) << fault.what;
+        if (c.good) {
+            const StateCopy& file = c.bytes.size() == largest.size() && c.bytes == largest ? saved : small;
+            EXPECT_EQ(StateCopy::take().differences(afterGoodLoad(before, file, PAINT_BACKGROUND)), "");
+        } else {
+            EXPECT_EQ(StateCopy::take().differences(afterBadLoad(before)), "");
+            EXPECT_EQ(fault.offset, MAX_DATA_FILE_BYTES);
+            EXPECT_NE(fault.what.find("longer than any data file"), std::string::npos) << fault.what;
+        }
+    }
+}
+
+// Undo only empties a cell or puts an answer back: an entry on a cell that
+// holds a given would erase or overwrite it, so the file is refused.
+TEST_F(DataFile, HistoryEntriesOnGivensAreRefused)
+{
+    struct Case {
+        const char* name;
+        int box;
+        int col, row;     // the cell of entry 1 (of 3)
+        bool removal;
+        uint8_t code;     // what the cell holds
+        bool good;
+    };
+    const Case cases[] = {
+        {"placement on a given", 3, 4, 7, false, GIVEN_BASE + 2, false},
+        {"removal on a given", 3, 8, 8, true, GIVEN_BASE + 9, false},
+        {"placement on a given, 16x16", 4, 15, 0, false, GIVEN_BASE + 16, false},
+        {"removal on a given, 16x16", 4, 0, 15, true, GIVEN_BASE + 1, false},
+        {"placement on an answer", 3, 4, 7, false, ANSWER_BASE + 2, true},
+        {"removal on an empty cell", 4, 0, 15, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillState(c.box, MODE_ANSWERING);  // 5 moves, none on a given
+        g_board[c.col][c.row].code = c.code;
+        const int offset = c.removal ? REMOVAL_OFFSET : 0;
+        g_historyCol[1] = static_cast<uint8_t>(c.col + offset);
+        g_historyRow[1] = static_cast<uint8_t>(c.row + offset);
+        g_historyDigit[1] = 1;
+        // The other moves keep off that cell.
+        for (int h : {0, 2, 3, 4})
+            if (g_historyCol[h] % REMOVAL_OFFSET == c.col && g_historyRow[h] % REMOVAL_OFFSET == c.row)
+                g_historyRow[h] = static_cast<uint8_t>(g_historyRow[h] - g_historyRow[h] % REMOVAL_OFFSET +
+                                                       (c.row + 1) % g_size);
+        const StateCopy saved = StateCopy::take();
+        const Bytes bytes = dataFileBytes();
+        otherState(c.box);
+        const StateCopy before = StateCopy::take();
+        DataFileFault fault;
+        EXPECT_EQ(loadDataFile(bytes, &fault), c.good) << fault.what;
+        if (c.good) {
+            EXPECT_EQ(StateCopy::take().differences(afterGoodLoad(before, saved, PAINT_BACKGROUND)), "");
+        } else {
+            EXPECT_EQ(StateCopy::take().differences(afterBadLoad(before)), "");
+            const int n = c.box * c.box;
+            EXPECT_EQ(fault.offset, 8 + static_cast<size_t>(n * n * (n + 1)) + 3);  // entry 1
+            EXPECT_NE(fault.what.find("history entry 1"), std::string::npos) << fault.what;
+            EXPECT_NE(fault.what.find("given"), std::string::npos) << fault.what;
+        }
+    }
+}
+
+// Loading from a path reads only ordinary files, and at most one byte past
+// the largest data file: a FIFO with no writer, a device or a folder is a bad
+// file at once.
+TEST_F(DataFile, LoadingFromAPathRefusesWhatIsNotAnOrdinaryFile)
+{
+    ScratchDir dir;
+    const std::string fifo = (dir / "fifo.dlk").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = (dir / "zero.dlk").string();
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);  // read only, never written
+    const std::string big = (dir / "big.dlk").string();
+    fillState(3, MODE_ANSWER);
+    Bytes bytes = dataFileBytes();
+    bytes.resize(1 << 20, 'x');
+    writeBytes(big, bytes);
+
+    struct Case {
+        std::string path;
+        const char* whatHas;
+    };
+    const Case cases[] = {
+        {fifo, "not an ordinary file"},
+        {zero, "not an ordinary file"},
+        {dir.path().string(), "folder"},
+        {big, "longer than any data file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        otherState(3);
+        const StateCopy before = StateCopy::take();
+        DataFileFault fault;
+        EXPECT_FALSE(loadDataFileAt(c.path, &fault));
+        EXPECT_EQ(StateCopy::take().differences(afterBadLoad(before)), "");
+        EXPECT_NE(fault.what.find(c.whatHas), std::string::npos) << fault.what;
+    }
 }
 
 }  // namespace

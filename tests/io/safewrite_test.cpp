@@ -1,9 +1,16 @@
 #include "io/safewrite.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <functional>
+
+#include <cstring>
+#include <thread>
 
 #include "iotest.h"
 
@@ -71,6 +78,191 @@ TEST(SafeWrite, FailedWritesLeaveTheOldFileWhole)
     EXPECT_NE(error.find("folder"), std::string::npos) << error;
     EXPECT_FALSE(writeFileSafely("", std::string("x"), &error));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"precious.dlk"});
+}
+
+// What a path is now, for the checks below.
+std::string kindOf(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return "nothing";
+    if (S_ISLNK(st.st_mode))
+        return "link";
+    if (S_ISFIFO(st.st_mode))
+        return "fifo";
+    if (S_ISCHR(st.st_mode))
+        return "char device";
+    if (S_ISREG(st.st_mode))
+        return "file";
+    return "other";
+}
+
+// Paths that are not ordinary files: written through in place, or refused;
+// never replaced by a file.
+TEST(SafeWrite, SpecialFilesAreWrittenThroughOrRefusedNeverReplaced)
+{
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        std::function<void(const std::string&)> make;  // creates what stands at the path
+        bool written;
+        const char* kindAfter;
+        const char* errorHas;
+    };
+    int reader = -1;
+    const std::vector<Case> cases = {
+        {"FIFO with a reader", false,
+         [&](const std::string& p) {
+             ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+             reader = open(p.c_str(), O_RDONLY | O_NONBLOCK);
+             ASSERT_GE(reader, 0);
+         },
+         true, "fifo", ""},
+        {"FIFO that nobody reads", false, [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         false, "fifo", "no program is reading"},
+        {"link to a FIFO with a reader", false,
+         [&](const std::string& p) {
+             const std::string fifo = p + ".fifo";
+             ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+             reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+             ASSERT_GE(reader, 0);
+             ASSERT_EQ(symlink(fifo.c_str(), p.c_str()), 0);
+         },
+         true, "link", ""},
+        {"link loop", false,
+         [](const std::string& p) {
+             ASSERT_EQ(symlink((p + ".b").c_str(), p.c_str()), 0);
+             ASSERT_EQ(symlink(p.c_str(), (p + ".b").c_str()), 0);
+         },
+         false, "link", "loop"},
+        {"dangling link", false,
+         [](const std::string& p) { ASSERT_EQ(symlink((p + ".nowhere").c_str(), p.c_str()), 0); }, false, "link",
+         "leads to nothing"},
+        // A null device of our own, in the scratch folder (major 1, minor 3).
+        {"character device", true,
+         [](const std::string& p) { ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); }, true,
+         "char device", ""},
+    };
+    const std::string bytes = "3021000";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && geteuid() != 0) {
+            std::printf("skipped \"%s\": mknod needs root\n", c.name);
+            continue;
+        }
+        ScratchDir dir;
+        const std::string path = (dir / "target").string();
+        reader = -1;
+        c.make(path);
+        std::string error;
+        EXPECT_EQ(writeFileSafely(path, bytes, &error), c.written) << error;
+        EXPECT_EQ(kindOf(path), c.kindAfter);
+        if (!c.written) {
+            EXPECT_NE(error.find(path), std::string::npos) << error;
+            EXPECT_NE(error.find(c.errorHas), std::string::npos) << error;
+        }
+        if (reader >= 0) {
+            char got[64] = {};
+            EXPECT_EQ(read(reader, got, sizeof got), static_cast<ssize_t>(bytes.size()));
+            EXPECT_EQ(std::string(got), bytes);
+            close(reader);
+        }
+        // Nothing was left beside the target, not even a temporary file.
+        for (const std::string& name : dir.names())
+            EXPECT_EQ(name.rfind("target", 0), 0u) << name;
+    }
+}
+
+TEST(SafeWrite, AFIFOWhoseReaderLeftGivesAFailureNotASignal)
+{
+    ScratchDir dir;
+    const std::string path = (dir / "pipe").string();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // More than a pipe holds, so that the write blocks until the reader goes.
+    std::thread closer([&] {
+        usleep(100 * 1000);
+        close(reader);
+    });
+    std::string error;
+    EXPECT_FALSE(writeFileSafely(path, std::string(1 << 20, 'x'), &error));
+    closer.join();
+    EXPECT_NE(error.find(std::strerror(EPIPE)), std::string::npos) << error;
+}
+
+// Owner, group and permissions of a replaced file; files that may not be
+// written.
+TEST(SafeWrite, ReplacedFilesKeepTheirOwnerAndReadOnlyFilesAreRefused)
+{
+    ScratchDir dir;
+    const std::string readOnly = (dir / "read-only.dlk").string();
+    ASSERT_TRUE(writeFileSafely(readOnly, std::string("old")));
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    std::string error;
+    EXPECT_FALSE(writeFileSafely(readOnly, std::string("new"), &error));  // as root too
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    EXPECT_EQ(readText(readOnly), "old");
+
+    // A hard link: the name written gets the new contents, the other name
+    // keeps the old ones (the file is replaced, not rewritten in place).
+    const std::string first = (dir / "first.dlk").string();
+    const std::string second = (dir / "second.dlk").string();
+    ASSERT_TRUE(writeFileSafely(first, std::string("old")));
+    ASSERT_EQ(link(first.c_str(), second.c_str()), 0);
+    ASSERT_TRUE(writeFileSafely(first, std::string("new")));
+    EXPECT_EQ(readText(first), "new");
+    EXPECT_EQ(readText(second), "old");
+
+    if (geteuid() != 0) {
+        std::printf("skipped the owner checks: they need root\n");
+        return;
+    }
+    // As root: another user's file keeps its owner and group (and mode).
+    const std::string theirs = (dir / "theirs.dlk").string();
+    ASSERT_TRUE(writeFileSafely(theirs, std::string("old")));
+    ASSERT_EQ(chown(theirs.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(chmod(theirs.c_str(), 0640), 0);
+    ASSERT_TRUE(writeFileSafely(theirs, std::string("new"), &error)) << error;
+    struct stat st;
+    ASSERT_EQ(stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(readText(theirs), "new");
+}
+
+// A name that fits the folder always gets a temporary name that fits too.
+TEST(SafeWrite, LongNamesGetATemporaryNameThatFits)
+{
+    struct Case {
+        std::string base;
+        size_t nameMax;
+        std::string expected;
+    };
+    const std::string multi = "\xE6\x95\xB0";  // one three-byte character of UTF-8
+    const std::vector<Case> cases = {
+        {"a.dlk", 255, ".a.dlk.XXXXXX"},
+        {std::string(247, 'n'), 255, "." + std::string(247, 'n') + ".XXXXXX"},
+        {std::string(248, 'n'), 255, "." + std::string(247, 'n') + ".XXXXXX"},
+        {std::string(255, 'n'), 255, "." + std::string(247, 'n') + ".XXXXXX"},
+        // A character that does not fit whole is left out whole.
+        {std::string(245, 'n') + multi + "x", 255, "." + std::string(245, 'n') + ".XXXXXX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base.size());
+        EXPECT_EQ(temporaryNameFor(c.base, c.nameMax), c.expected);
+    }
+
+    ScratchDir dir;
+    for (const size_t length : {247u, 248u, 255u}) {
+        const std::string name = std::string(length - 4, 'x') + ".dlk";
+        std::string error;
+        EXPECT_TRUE(writeFileSafely((dir / name).string(), std::string("one"), &error)) << error;
+        EXPECT_TRUE(writeFileSafely((dir / name).string(), std::string("two"), &error)) << error;
+        EXPECT_EQ(readText(dir / name), "two");
+    }
+    EXPECT_EQ(dir.names().size(), 3u);
 }
 
 }  // namespace

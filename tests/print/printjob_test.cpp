@@ -5,7 +5,7 @@
 #include "app/mainframe.h"
 #include "app/printing.h"
 #include "board/board.h"
-#include "io/printpage.h"
+#include "print/printpage.h"
 #include "platform/dc.h"
 #include "support/qtapp.h"
 #include "support/state.h"

@@ -1,12 +1,12 @@
 // The printed page, drawn onto an image at 254 dpi: one logical unit (0.1 mm)
 // is one pixel, and logical (x, y) lands on pixel (x, -y).
 #include "board/board.h"
-#include "io/printpage.h"
+#include "print/printpage.h"
 #include "platform/dc.h"
 #include "support/qtapp.h"
 #include "support/state.h"
 #include "support/statecopy.h"
-#include "view/texts.h"
+#include "play/texts.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

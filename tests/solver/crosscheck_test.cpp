@@ -1,6 +1,8 @@
 // The fast engine against the reference loops on many boards: every byte of
 // the board, both snapshot slots and every counter must come out the same.
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -129,9 +131,13 @@ TEST_F(CrossCheck, RandomBoards)
 {
     // Random givens from valid grids, some turned into answers, some empty
     // cells carrying stale marks as a data file may; both sizes, both rules.
+    // DOLKAMINE_CROSSCHECK_BOARDS=N runs N boards instead of 300 (a long
+    // run by hand, after a change to the engines).
+    const char* boards = std::getenv("DOLKAMINE_CROSSCHECK_BOARDS");
+    const int count = boards ? std::max(1, std::atoi(boards)) : 300;
     std::mt19937 rng(20261215);
     int verdicts[7] = {};
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int b = i % 5 == 4 ? 4 : 3;
         const bool diagonal = rng() % 3 == 0;
         const Grid grid = makeGrid(b, rng, diagonal);

@@ -1,5 +1,6 @@
 #include <random>
 
+#include "play/play.h"
 #include "support/grids.h"
 #include "support/state.h"
 
@@ -17,12 +18,7 @@ protected:
     void TearDown() override { g_solverEngine = SolverEngine::Fast; }
 
     // What the auto-solve button does around the solver.
-    static void solve()
-    {
-        g_status = STATUS_NONE;
-        solvePuzzle();
-        g_mode = MODE_SOLVED;
-    }
+    static void solve() { play::autoSolve(); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, Search, ::testing::Values(SolverEngine::Fast, SolverEngine::Reference),

@@ -8,8 +8,8 @@
 #include <QRect>
 
 #include "platform/dc.h"
-#include "view/layout.h"
-#include "view/paint.h"
+#include "paint/layout.h"
+#include "paint/paint.h"
 
 inline COLORREF at(const QImage& img, int x, int y)
 {

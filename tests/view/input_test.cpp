@@ -11,8 +11,8 @@
 #include "support/pixels.h"
 #include "support/state.h"
 #include "support/statecopy.h"
-#include "view/layout.h"
-#include "view/paint.h"
+#include "paint/layout.h"
+#include "paint/paint.h"
 #include "view/view.h"
 
 #include <QApplication>
@@ -501,120 +501,7 @@ TEST_F(Input, PressAfterAnUnsolvableSolveStartsAnswering)
     frame("unsolvable-then-answer");
 }
 
-// ------------------------------------------------------------ buttons by mode
-
-TEST_F(Input, LowerButtonByMode)
-{
-    struct Case {
-        int mode, statusBefore;
-        int modeAfter, statusAfter, historyAfter;
-        bool answersCleared;
-    };
-    const Case cases[] = {
-        {MODE_SETUP, STATUS_BADFILE, MODE_ANSWER, STATUS_BADFILE, 0, false},  // a message that shows stays
-        {MODE_ANSWER, STATUS_BADFILE, MODE_SETUP, STATUS_NONE, 3, false},
-        {MODE_ANSWERING, STATUS_NONE, MODE_ANSWER, STATUS_NONE, 0, true},
-        {MODE_SOLVED, STATUS_SOLVED, MODE_ANSWER, STATUS_NONE, 0, true},
-        {7, STATUS_SOLVED, 7, STATUS_SOLVED, 3, false},  // a stray mode byte: only the repaint
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode));
-        startBoard(3);
-        g_board[0][0].code = GIVEN_BASE + 1;
-        g_board[1][1].code = ANSWER_BASE + 2;
-        g_board[2][2].mark[3] = MARK_EXCLUDED;
-        g_mode = static_cast<uint8_t>(c.mode);
-        g_status = static_cast<uint8_t>(c.statusBefore);
-        g_historyLen = 3;
-        EXPECT_EQ(act([&] { left(lowerButton()); }), Requests{repaintAll()});
-        EXPECT_EQ(g_mode, c.modeAfter);
-        EXPECT_EQ(g_status, c.statusAfter);
-        EXPECT_EQ(g_historyLen, c.historyAfter);
-        EXPECT_EQ(g_board[0][0].code, GIVEN_BASE + 1);
-        EXPECT_EQ(g_board[1][1].code, c.answersCleared ? 0 : ANSWER_BASE + 2);
-        EXPECT_EQ(g_board[2][2].mark[3], c.answersCleared ? MARK_OPEN : MARK_EXCLUDED);
-    }
-}
-
-TEST_F(Input, UpperButtonRepaintsByTheHistoryCount)
-{
-    // "全クリア" leaves the history count as it stands; with a count left
-    // from a data file only the board rectangle is repainted. A mode byte
-    // outside 0 .. 3 does nothing but the closing repaint.
-    struct Case {
-        int mode, historyLen;
-        bool resets;
-        Requests made;
-    };
-    const Case cases[] = {
-        {MODE_SETUP, 0, true, {repaintAll()}},
-        {MODE_SOLVED, 0, true, {repaintAll()}},
-        {MODE_SOLVED, 5, true, {repaintRect(boardRect(9))}},
-        {7, 0, false, {repaintAll()}},
-        {7, 4, false, {repaintRect(boardRect(9))}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", history " + std::to_string(c.historyLen));
-        startBoard(3);
-        g_board[3][3].code = GIVEN_BASE + 6;
-        g_mode = static_cast<uint8_t>(c.mode);
-        g_status = STATUS_SOLVED;
-        g_historyLen = static_cast<uint8_t>(c.historyLen);
-        g_digit = 4;
-        const StateCopy before = StateCopy::take();
-        EXPECT_EQ(act([&] { left(upperButton()); }), c.made);
-        if (c.resets) {
-            EXPECT_EQ(g_board[3][3].code, 0);
-            EXPECT_EQ(g_mode, MODE_SETUP);
-            EXPECT_EQ(g_status, STATUS_NONE);
-            EXPECT_EQ(g_digit, 1);
-            EXPECT_EQ(g_historyLen, c.historyLen);
-        } else {
-            EXPECT_EQ(before.differences(StateCopy::take()), "");
-        }
-    }
-}
-
 // ------------------------------------------------------------ refusals
-
-TEST_F(Input, OccupiedAndConflictingPressesAreIgnoredInEveryMode)
-{
-    // Digit 5 is selected; the board holds a given 5 at (4, 4) and an answer
-    // 5 at (0, 8), and a given 2 at (8, 0).
-    struct Case {
-        const char* what;
-        int col, row;
-    };
-    const Case cases[] = {
-        {"occupied by a given", 8, 0},   {"occupied by an answer", 0, 8}, {"5 in the row", 0, 4},
-        {"5 in the column", 4, 0},       {"5 in the box", 3, 3},          {"answer 5 in the row", 7, 8},
-        {"answer 5 in the column", 0, 0}, {"answer 5 in the box", 2, 6},
-    };
-    for (int mode : {MODE_SETUP, MODE_ANSWER, MODE_ANSWERING, MODE_SOLVED})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + ", mode " + std::to_string(mode));
-            startBoard(3);
-            g_board[4][4].code = GIVEN_BASE + 5;
-            g_board[0][8].code = ANSWER_BASE + 5;
-            g_board[8][0].code = GIVEN_BASE + 2;
-            g_mode = static_cast<uint8_t>(mode);
-            g_digit = 5;
-            g_historyLen = mode == MODE_ANSWERING ? 1 : 0;
-            const StateCopy before = StateCopy::take();
-            EXPECT_EQ(act([&] { left(cellPoint(c.col, c.row)); }), Requests{});
-            EXPECT_EQ(before.differences(StateCopy::take()), "");
-        }
-}
-
-TEST_F(Input, DiagonalsAreNoConflictForTheMouse)
-{
-    g_diagonal = 1;
-    g_board[0][0].code = GIVEN_BASE + 3;
-    left(digitPoint(3));
-    left(cellPoint(8, 8));
-    EXPECT_EQ(g_board[8][8].code, GIVEN_BASE + 3);
-    g_diagonal = 0;
-}
 
 TEST_F(Input, RightPressesThatDoNothing)
 {
@@ -669,105 +556,6 @@ TEST_F(Input, RightPressInSetupEmptiesAnyOccupiedCellAndKeepsItsMarks)
         EXPECT_EQ(g_board[5][6].mark[2], MARK_EXCLUDED);
         EXPECT_EQ(g_historyLen, 0);
         EXPECT_EQ(countColour(img(), cellInside(5, 6), WHITE), 22 * 22);
-    }
-}
-
-// ------------------------------------------------------------ the history
-
-TEST_F(Input, TwoHundredthRecordEmptiesTheHistory)
-{
-    // Records alternate: answer 1 at (0, 0), its removal, ... The 199th is
-    // the answer at (0, 0); the 200th is either its removal or another
-    // answer at (4, 4).
-    for (bool removal : {true, false}) {
-        SCOPED_TRACE(removal ? "200th record a removal" : "200th record a placement");
-        startBoard(3);
-        left(lowerButton());
-        ASSERT_EQ(g_digit, 1);
-        for (int i = 0; i < 99; ++i) {
-            left(cellPoint(0, 0));
-            right(cellPoint(0, 0));
-        }
-        ASSERT_EQ(g_historyLen, 198);
-        left(cellPoint(0, 0));
-        ASSERT_EQ(g_historyLen, 199) << "199 records fit";
-        const Requests made = act([&] { removal ? right(cellPoint(0, 0)) : left(cellPoint(4, 4)); });
-        EXPECT_EQ(g_historyLen, 0);
-        EXPECT_EQ(g_mode, MODE_ANSWERING);
-        // The record went to the last index; the move stays on the board.
-        EXPECT_EQ(g_historyCol[199], removal ? REMOVAL_OFFSET : 4);
-        EXPECT_EQ(g_historyRow[199], removal ? REMOVAL_OFFSET : 4);
-        EXPECT_EQ(g_historyDigit[199], 1);
-        EXPECT_EQ(g_board[0][0].code, removal ? 0 : ANSWER_BASE + 1);
-        EXPECT_EQ(g_board[4][4].code, removal ? 0 : ANSWER_BASE + 1);
-        EXPECT_EQ(made, Requests{repaintRect(removal ? cellRect(0, 0) : cellRect(4, 4))});
-
-        // "1つ戻る" has nothing to take back: it only repaints.
-        const StateCopy before = StateCopy::take();
-        EXPECT_EQ(act([&] { left(upperButton()); }), Requests{repaintAll()});
-        EXPECT_EQ(before.differences(StateCopy::take()), "");
-
-        // "最初に戻る" still clears every answer.
-        left(lowerButton());
-        EXPECT_EQ(g_board[0][0].code, 0);
-        EXPECT_EQ(g_board[4][4].code, 0);
-        EXPECT_EQ(g_mode, MODE_ANSWER);
-    }
-}
-
-TEST_F(Input, UndoAfterTheHistoryWasEmptiedKeepsOlderMoves)
-{
-    // 198 records, answer 1 at (0, 0) as the 199th and at (4, 4) as the
-    // 200th: both stay on the board, out of the undo's reach.
-    left(lowerButton());
-    for (int i = 0; i < 99; ++i) {
-        left(cellPoint(0, 0));
-        right(cellPoint(0, 0));
-    }
-    left(cellPoint(0, 0));
-    left(cellPoint(4, 4));
-    ASSERT_EQ(g_historyLen, 0);
-    // The next move is a first move again: the whole window is repainted.
-    left(digitPoint(2));
-    EXPECT_EQ(act([&] { left(cellPoint(8, 8)); }), Requests{repaintAll()});
-    ASSERT_EQ(g_historyLen, 1);
-    EXPECT_EQ(act([&] { left(upperButton()); }), Requests{repaintAll()});
-    EXPECT_EQ(g_historyLen, 0);
-    EXPECT_EQ(g_mode, MODE_ANSWER);
-    EXPECT_EQ(g_board[8][8].code, 0);
-    EXPECT_EQ(g_board[0][0].code, ANSWER_BASE + 1);
-    EXPECT_EQ(g_board[4][4].code, ANSWER_BASE + 1);
-}
-
-TEST_F(Input, HistoryOutsideItsLimitsIsHandledWithoutHarm)
-{
-    // Neither state is ever made by the program (a data file with them is
-    // refused); the input must still not write past the arrays or the board.
-    startBoard(3);
-    g_mode = MODE_ANSWERING;
-    g_historyLen = 230;
-    left(cellPoint(2, 3));
-    EXPECT_EQ(g_historyLen, 1);
-    EXPECT_EQ(g_historyCol[0], 2);
-    EXPECT_EQ(g_historyRow[0], 3);
-
-    struct Case {
-        int col, row, digit;
-    };
-    const Case records[] = {{9, 0, 1}, {0, 12, 1}, {REMOVAL_OFFSET + 9, REMOVAL_OFFSET, 1},
-                            {REMOVAL_OFFSET, 3, 1}, {REMOVAL_OFFSET, REMOVAL_OFFSET, 0},
-                            {REMOVAL_OFFSET, REMOVAL_OFFSET, 10}, {255, 255, 255}};
-    for (const Case& r : records) {
-        SCOPED_TRACE("record " + std::to_string(r.col) + "," + std::to_string(r.row) + "," + std::to_string(r.digit));
-        g_historyCol[1] = static_cast<uint8_t>(r.col);
-        g_historyRow[1] = static_cast<uint8_t>(r.row);
-        g_historyDigit[1] = static_cast<uint8_t>(r.digit);
-        g_historyLen = 2;
-        g_mode = MODE_ANSWERING;
-        const StateCopy before = StateCopy::take();
-        left(upperButton());
-        EXPECT_EQ(before.differences(StateCopy::take()), "g_historyLen");
-        EXPECT_EQ(g_historyLen, 1);
     }
 }
 

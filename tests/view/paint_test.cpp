@@ -6,9 +6,9 @@
 #include "support/qtapp.h"
 #include "support/pixels.h"
 #include "support/state.h"
-#include "view/layout.h"
-#include "view/paint.h"
-#include "view/texts.h"
+#include "paint/layout.h"
+#include "paint/paint.h"
+#include "play/texts.h"
 
 #include <QApplication>
 

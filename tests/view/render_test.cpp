@@ -2,7 +2,7 @@
 #include "board/board.h"
 #include "cli/cli.h"
 #include "support/state.h"
-#include "view/layout.h"
+#include "paint/layout.h"
 
 #include <QImage>
 

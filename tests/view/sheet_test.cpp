@@ -2,8 +2,8 @@
 // painting copies it from, in its colours, and white everywhere else.
 #include "platform/dc.h"
 #include "support/qtapp.h"
-#include "view/layout.h"
-#include "view/paint.h"
+#include "paint/layout.h"
+#include "paint/paint.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // window fit and the repaint requests going through the widget.
 #include "board/board.h"
 #include "support/state.h"
-#include "view/layout.h"
+#include "paint/layout.h"
 #include "view/view.h"
 
 #include <QApplication>
@@ -62,7 +62,7 @@ TEST_F(View, RepaintRequestsPaintLaterExceptPaintAllNow)
     const CRect cell = layout::cellRect(0, 0);
     g_board[0][0].code = GIVEN_BASE + 1;
     view.RedrawWindow(&cell, RDW_INVALIDATE);
-    EXPECT_EQ(view.screen().invalidRegion(), QRegion(cell.toQRect()));
+    EXPECT_EQ(view.screen().invalidRegion(), QRegion(toQRect(cell)));
     QApplication::processEvents();
     EXPECT_EQ(view.screen().paintCount(), painted + 2);
     EXPECT_EQ(at(view.screen().image(), layout::cellX(0) + 3, layout::cellY(0) + 3), RGB(255, 255, 255));

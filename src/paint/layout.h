@@ -4,8 +4,7 @@
 // them. n is the board edge g_size (9 or 16), b the box edge g_boxSize.
 #pragma once
 
-#include "platform/dc.h"
-#include "platform/screen.h"
+#include "platform/geometry.h"
 
 namespace layout {
 

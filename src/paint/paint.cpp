@@ -1,8 +1,8 @@
-#include "view/paint.h"
+#include "paint/paint.h"
 
 #include "board/board.h"
-#include "view/layout.h"
-#include "view/texts.h"
+#include "paint/layout.h"
+#include "play/texts.h"
 
 #include <string>
 

@@ -1,4 +1,5 @@
-// The texts the board window draws, UTF-8. The trailing full-width spaces
+// The texts that the board window, the printed page and the command line
+// show, UTF-8. The trailing full-width spaces
 // (U+3000) are part of each message: they blank what a longer message left.
 #pragma once
 

@@ -1,8 +1,8 @@
-#include "io/printpage.h"
+#include "print/printpage.h"
 
 #include "board/board.h"
 #include "platform/dc.h"
-#include "view/texts.h"
+#include "play/texts.h"
 
 #include <string>
 

@@ -1,0 +1,228 @@
+// The four deduction passes on the fast engine's state, in the reference
+// passes' visiting orders and with their early returns.
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "faststate.h"
+
+namespace fastengine {
+
+template <int B, bool D>
+void Engine<B, D>::nakedSingles()
+{
+    // Row outer, column inner is ascending cell index; cells that become
+    // singles later in the scan are taken in the same pass.
+    for (int w = 0; w < CELL_WORDS; ++w) {
+        uint64_t visited = 0;
+        for (;;) {
+            const uint64_t pending = s_.fewCells[w] & ~visited;
+            if (!pending)
+                break;
+            const int bitPos = std::countr_zero(pending);
+            visited |= (uint64_t{2} << bitPos) - 1;
+            const int c = w * 64 + bitPos;
+            const uint16_t open = s_.open[c];
+            if (open == 0) {
+                status_ = STATUS_CONFLICT;
+            } else {
+                place(c, std::countr_zero(open) + 1);
+                if (dead_)
+                    return;
+            }
+        }
+    }
+}
+
+// The units (bits in unit order) in which digit index d is open in exactly
+// one cell, read off the digit's bands.
+template <int B, bool D>
+uint64_t Engine<B, D>::unitsWithOne(int d) const
+{
+    // 27 or 29 units on a 9 x 9 board, 48 or 50 on a 16 x 16 one.
+    constexpr int UNITS = State::UNIT_BYTES;
+    const uint8_t* counts = s_.count[d];
+#ifdef __SSE2__
+    const __m128i one = _mm_set1_epi8(1);
+    uint64_t mask = 0;
+    for (int k = 0; k < UNITS / 16; ++k) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(counts + 16 * k));
+        mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, one)))} << (16 * k);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (int u = 0; u < UNITS; ++u)
+        mask |= uint64_t{counts[u] == 1} << u;
+    return mask;
+#endif
+}
+
+template <int B, bool D>
+void Engine<B, D>::hiddenSingles()
+{
+    for (int d = 0; d < N; ++d) {
+        const uint16_t bit = static_cast<uint16_t>(1u << d);
+        if (!(s_.countsChanged & bit))
+            continue;  // still no unit holds d once
+        if (!unitsWithOne(d)) {
+            s_.countsChanged &= static_cast<uint16_t>(~bit);
+            continue;
+        }
+        int u = 0;
+        for (;;) {
+            // Read again after every placement: it takes d from the peers.
+            const uint64_t pending = u >= 64 ? 0 : unitsWithOne(d) & (~uint64_t{0} << u);
+            if (!pending)
+                break;
+            u = std::countr_zero(pending);
+            // The unit's one cell with d open.
+            for (int w = 0; w < B; ++w)
+                if (const uint64_t m = s_.band[d][w] & geo_->unitBandBits[u][w]) {
+                    place(geo_->bandCell[w][std::countr_zero(m)], d + 1);
+                    if (dead_)
+                        return;
+                    break;
+                }
+            ++u;
+        }
+    }
+}
+
+template <int B, bool D>
+void Engine<B, D>::nakedPair()
+{
+    while (s_.pairUnits) {
+        const int u = std::countr_zero(s_.pairUnits);
+        if (u == s_.staleUnit && !(s_.unitsTouched >> u & 1)) {
+            // Unchanged since its pair was found eliminating nothing: found again.
+            if (!geo_->unitDiagonal[u])
+                ++s_.difficulty;
+            return;
+        }
+        // Most units hold fewer than two bivalue cells.
+        int bivalue = 0;
+        for (int w = 0; w < CELL_WORDS; ++w)
+            bivalue += std::popcount(s_.pairCells[w] & geo_->unitCellBits[u][w]);
+        if (bivalue < 2) {
+            s_.pairUnits &= ~(uint64_t{1} << u);
+            continue;
+        }
+        const int size = geo_->unitSize[u];
+        const uint8_t* cells = geo_->unitCell[u];
+        uint16_t mask[MAX_SIZE];
+        uint8_t at[MAX_SIZE];
+        int count = 0;
+        for (int k = 0; k < size; ++k) {
+            const int c = cells[k];
+            if (s_.pairCells[c / 64] >> (c % 64) & 1) {
+                mask[count] = s_.open[c];
+                at[count] = static_cast<uint8_t>(c);
+                ++count;
+            }
+        }
+        for (int a = 0; a + 1 < count; ++a)
+            for (int b = a + 1; b < count; ++b) {
+                if (mask[a] != mask[b])
+                    continue;
+                const uint16_t pair = mask[a];
+                bool eliminated = false;
+                for (int k = 0; k < size; ++k) {
+                    const int c = cells[k];
+                    if (c == at[a] || c == at[b])
+                        continue;
+                    const uint16_t hit = s_.open[c] & pair;
+                    if (hit) {
+                        dropOpen(c, hit);
+                        progress_ = 1;
+                        eliminated = true;
+                    }
+                }
+                if (!eliminated) {
+                    s_.staleUnit = u;
+                    s_.unitsTouched &= ~(uint64_t{1} << u);
+                }
+                if (!geo_->unitDiagonal[u])
+                    ++s_.difficulty;
+                return;  // the unit stays marked: the pair is found again next time
+            }
+        s_.pairUnits &= ~(uint64_t{1} << u);
+    }
+}
+
+// The box/line test of box (bc, br) and digit index d, whose open cells in
+// the box are inBox (at most B of them): excludes the first candidate outside
+// the box on the one column, else on the one row, that holds them all.
+template <int B, bool D>
+inline bool Engine<B, D>::boxLineAt(int bc, int br, int d, uint64_t inBox)
+{
+    const uint64_t* bands = s_.band[d];
+    // Column test: all candidates of the box in one column.
+    const uint16_t columns = static_cast<uint16_t>(inBox | inBox >> 16 | inBox >> 32 | inBox >> 48);
+    if (std::popcount(columns) == 1) {
+        const int col = std::countr_zero(columns);
+        for (int other = 0; other < B; ++other) {
+            if (other == br)
+                continue;
+            if (const uint64_t below = bands[other] & (COLUMN_BITS << col)) {
+                dropOne(cellIndex(col, other * B + std::countr_zero(below) / 16), d);
+                return true;
+            }
+        }
+    }
+    // Row test: all candidates of the box in one row.
+    int rows = 0;
+    int lastLane = 0;
+    for (int lane = 0; lane < B; ++lane)
+        if (inBox >> (lane * 16) & 0xFFFF) {
+            ++rows;
+            lastLane = lane;
+        }
+    if (rows == 1) {
+        const uint16_t outside =
+            static_cast<uint16_t>((bands[br] >> (lastLane * 16)) & ~(geo_->boxColumnsMask[bc] >> (lastLane * 16)));
+        if (outside) {
+            dropOne(cellIndex(std::countr_zero(outside), br * B + lastLane), d);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <int B, bool D>
+void Engine<B, D>::boxLine()
+{
+    for (int bc = 0; bc < B; ++bc)
+        for (int br = 0; br < B; ++br) {
+            const int box = bc * B + br;
+            uint16_t pending = s_.boxLineDigits[box];
+            if (!pending)
+                continue;
+            const uint64_t boxCells = geo_->boxColumnsMask[bc];
+            do {
+                const int d = std::countr_zero(pending);
+                // Both tests need every candidate of the box on one line of B cells.
+                const uint64_t inBox = s_.band[d][br] & boxCells;
+                if (inBox && std::popcount(inBox) <= B && boxLineAt(bc, br, d, inBox)) {
+                    // This box and digit stay marked: there may be more.
+                    s_.boxLineDigits[box] = pending;
+                    ++s_.difficulty;
+                    progress_ = 1;
+                    return;
+                }
+                pending &= static_cast<uint16_t>(pending - 1);
+            } while (pending);
+            s_.boxLineDigits[box] = 0;
+        }
+}
+
+
+#define FASTENGINE_PASSES(B, D)                    \
+    template void Engine<B, D>::nakedSingles();    \
+    template void Engine<B, D>::hiddenSingles();   \
+    template void Engine<B, D>::nakedPair();       \
+    template void Engine<B, D>::boxLine();
+FASTENGINE_FOR_EACH(FASTENGINE_PASSES)
+#undef FASTENGINE_PASSES
+
+}  // namespace fastengine

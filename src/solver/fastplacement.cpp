@@ -1,0 +1,191 @@
+// The fast engine's placement: seeding the state from a board, placing a
+// digit, and taking the program-wide board in and writing it back.
+#include "faststate.h"
+
+namespace fastengine {
+
+template <int B, bool D>
+void Engine<B, D>::begin()
+{
+    geo_ = &geometryFor(B, D);
+    std::memset(&s_, 0, sizeof s_);
+    std::memset(stalePlaced_, 0, sizeof stalePlaced_);
+    slotAUsed_ = false;
+    slotBUsed_ = false;
+    if (kept_.empty())
+        kept_.resize(State::CELLS_USED * 16);
+    forgetKept();
+}
+
+// Does what seedCandidates does, in bulk, once s_.code holds the cells' codes
+// and s_.open the open marks the empty cells start with: every filled cell
+// ends with its own digit placed and no open mark, every empty cell loses the
+// digits that stand in its units, and the remaining count drops by one per
+// filled cell. Also notes whether a unit holds a digit twice. Returns the
+// number of filled cells.
+template <int B, bool D>
+int Engine<B, D>::seed(bool allOpen)
+{
+    const int n = N;
+    UnitDigits<B, D> digits;
+    repeat_ = false;
+    int filled = 0;
+    // With every mark open, a digit is open in the empty cells that see no
+    // filled cell holding it: its bands come from the filled cells' peers.
+    uint64_t empty[B] = {};
+    uint64_t seesDigit[N][B] = {};
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col) {
+            const int c = cellIndex(col, row);
+            const int code = s_.code[c];
+            if (code == 0) {
+                empty[row / B] |= uint64_t{1} << ((row % B) * 16 + col);
+                continue;
+            }
+            s_.open[c] = 0;
+            ++filled;
+            if (allOpen)
+                for (int w = 0; w < B; ++w)
+                    seesDigit[digitOf(code) - 1][w] |= geo_->peerBands[c][w];
+            const uint16_t bit = static_cast<uint16_t>(1u << (digitOf(code) - 1));
+            const int box = geo_->cellBox[c];
+            repeat_ |= (digits.taken(col, row, box) & bit) != 0;
+            digits.add(col, row, box, bit);
+        }
+
+    for (int row = 0; row < n; ++row) {
+        uint64_t* bandOfRow = &s_.band[0][row / B];
+        const int shift = (row % B) * 16;
+        for (int col = 0; col < n; ++col) {
+            const int c = cellIndex(col, row);
+            if (s_.code[c] != 0)
+                continue;
+            const uint16_t taken = digits.taken(col, row, geo_->cellBox[c]);
+            const uint16_t open = static_cast<uint16_t>(s_.open[c] & ~taken);
+            s_.open[c] = open;
+            const int marks = std::popcount(open);
+            if (marks <= 1)
+                s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
+            else if (marks == 2)
+                s_.pairCells[c / 64] |= uint64_t{1} << (c % 64);
+            if (!allOpen) {
+                const uint64_t bit = uint64_t{1} << (shift + col);
+                for (uint16_t m = open; m; m &= m - 1)
+                    bandOfRow[std::countr_zero(m) * B] |= bit;
+            }
+        }
+    }
+    if (allOpen)
+        for (int d = 0; d < n; ++d)
+            for (int w = 0; w < B; ++w)
+                s_.band[d][w] = empty[w] & ~seesDigit[d][w];
+    // The counts, read off the bands.
+    for (int d = 0; d < n; ++d) {
+        const uint64_t* bands = s_.band[d];
+        uint8_t* counts = s_.count[d];
+        for (int w = 0; w < B; ++w) {
+            for (int lane = 0; lane < B; ++lane)
+                counts[w * B + lane] = static_cast<uint8_t>(std::popcount(bands[w] >> (16 * lane) & 0xFFFF));
+            for (int bc = 0; bc < B; ++bc)
+                counts[2 * N + bc * B + w] = static_cast<uint8_t>(std::popcount(bands[w] & geo_->boxColumnsMask[bc]));
+        }
+        for (int col = 0; col < N; ++col) {
+            int count = 0;
+            for (int w = 0; w < B; ++w)
+                count += std::popcount(bands[w] & (COLUMN_BITS << col));
+            counts[N + col] = static_cast<uint8_t>(count);
+        }
+        if constexpr (D)
+            for (int diagonal = 0; diagonal < 2; ++diagonal) {
+                int count = 0;
+                for (int w = 0; w < B; ++w)
+                    count += std::popcount(bands[w] & geo_->diagonalBands[diagonal][w]);
+                counts[3 * N + diagonal] = static_cast<uint8_t>(count);
+            }
+    }
+    s_.pairUnits = geo_->unitCount == 64 ? ~uint64_t{0} : (uint64_t{1} << geo_->unitCount) - 1;
+    s_.unitsTouched = 0;
+    s_.staleUnit = -1;
+    for (int box = 0; box < n; ++box)
+        s_.boxLineDigits[box] = static_cast<uint16_t>((1u << n) - 1);
+    s_.countsChanged = static_cast<uint16_t>((1u << n) - 1);
+    s_.remaining = n * n - filled;
+    s_.difficulty = 0;
+    return filled;
+}
+
+// Takes the program-wide board: codes, open marks, and the placed marks that
+// empty cells carry.
+template <int B, bool D>
+void Engine<B, D>::load()
+{
+    begin();
+    const int n = N;
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const Cell& cell = g_board[col][row];
+            const int c = cellIndex(col, row);
+            s_.code[c] = cell.code;
+            if (cell.code != 0)
+                continue;
+            uint16_t open = 0, placed = 0;
+            for (int d = 1; d <= n; ++d) {
+                if (cell.mark[d] == MARK_OPEN)
+                    open |= static_cast<uint16_t>(1u << (d - 1));
+                else if (cell.mark[d] == MARK_PLACED)
+                    placed |= static_cast<uint16_t>(1u << (d - 1));
+            }
+            s_.open[c] = open;
+            stalePlaced_[c] = placed;
+        }
+    const int filled = seed(false);
+    status_ = g_status;
+    progress_ = filled ? 1 : g_progress;
+}
+
+// Four marks at a time: for four digits' open and placed bits, the four mark
+// bytes (open 0, placed 2, otherwise excluded 1).
+struct MarkBytes {
+    uint8_t bytes[16][16][4];
+    constexpr MarkBytes() : bytes{}
+    {
+        for (unsigned open = 0; open < 16; ++open)
+            for (unsigned placed = 0; placed < 16; ++placed)
+                for (int d = 0; d < 4; ++d)
+                    bytes[open][placed][d] = static_cast<uint8_t>(
+                        (open >> d & 1) ? MARK_OPEN : (placed >> d & 1) ? MARK_PLACED : MARK_EXCLUDED);
+    }
+};
+constexpr MarkBytes markBytes;
+
+template <int B, bool D>
+void Engine<B, D>::storeCell(Cell& cell, const State& st, int c) const
+{
+    const int n = N;
+    cell.code = st.code[c];
+    const unsigned open = st.open[c];
+    const unsigned placed = st.code[c] ? 1u << (digitOf(st.code[c]) - 1) : stalePlaced_[c];
+    int d = 0;
+    for (; d + 4 <= n; d += 4)
+        std::memcpy(&cell.mark[d + 1], markBytes.bytes[open >> d & 15][placed >> d & 15], 4);
+    for (; d < n; ++d)
+        cell.mark[d + 1] = markBytes.bytes[open >> d & 1][placed >> d & 1][0];
+}
+
+template <int B, bool D>
+void Engine<B, D>::storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const
+{
+    for (int col = 0; col < N; ++col)
+        for (int row = 0; row < N; ++row)
+            storeCell(board[col][row], st, cellIndex(col, row));
+}
+
+#define FASTENGINE_PLACEMENT(B, D)                                                               \
+    template void Engine<B, D>::begin();                                                         \
+    template int Engine<B, D>::seed(bool);                                                       \
+    template void Engine<B, D>::load();                                                          \
+    template void Engine<B, D>::storeBoard(Cell (&)[MAX_SIZE][MAX_SIZE], const State&) const;
+FASTENGINE_FOR_EACH(FASTENGINE_PLACEMENT)
+#undef FASTENGINE_PLACEMENT
+
+}  // namespace fastengine

@@ -1,0 +1,500 @@
+// The fast engine's trial search and solve driver, and its two entry points:
+// the window's solve on the program-wide board and the rating of a puzzle
+// line.
+#include <algorithm>
+#include <vector>
+
+#include "fastengine.h"
+#include "faststate.h"
+
+namespace fastengine {
+
+template <int B, bool D>
+void Engine<B, D>::propagate(int c, int d, bool mayStop)
+{
+    watch_ = mayStop;
+    dead_ = false;
+    propagateSweeps(c, d);
+    watch_ = false;
+    dead_ = false;
+}
+
+// The empty cells of a state as band words. Without a contradiction every
+// empty cell has an open mark.
+template <int B, bool D>
+void Engine<B, D>::emptyCells(const State& st, uint64_t (&empty)[B]) const
+{
+    for (int w = 0; w < B; ++w) {
+        uint64_t any = 0;
+        for (int d = 0; d < N; ++d)
+            any |= st.band[d][w];
+        empty[w] = any;
+    }
+}
+
+// Whether the state a propagation left without a contradiction (empty: its
+// empty cells) is closed under the passes in full. If so, placing any digit
+// it filled in, on the state the propagation began from, never leads to a
+// contradiction: every pass made from there keeps, cell by cell, all the
+// candidates this state has (a single there is filled here with the same
+// digit, a pair or a box/line finding there takes nothing this state still
+// has open), so no cell ever loses its last candidate.
+// That holds when no pass has anything left to do here. A sweep without
+// progress shows it for the singles and the box/line pass, which stop only
+// at a change; but the pair pass stops at the first pair even when that pair
+// takes nothing, so a later pair may still have marks to take, and a unit
+// that has no room left for a digit it lacks goes unnoticed by every pass.
+// Both are checked.
+template <int B, bool D>
+bool Engine<B, D>::settled(const uint64_t (&empty)[B]) const
+{
+    if (s_.remaining == 0)
+        return true;  // a full board
+    // Every naked pair takes nothing: its two digits are open in its two
+    // cells only. Units outside pairUnits hold no pair.
+    for (uint64_t units = s_.pairUnits; units; units &= units - 1) {
+        const int u = std::countr_zero(units);
+        uint16_t masks[MAX_SIZE];
+        int count = 0;
+        for (int w = 0; w < CELL_WORDS; ++w)
+            for (uint64_t m = s_.pairCells[w] & geo_->unitCellBits[u][w]; m; m &= m - 1)
+                masks[count++] = s_.open[w * 64 + std::countr_zero(m)];
+        for (int a = 0; a + 1 < count; ++a)
+            for (int b = a + 1; b < count; ++b)
+                if (masks[a] == masks[b]) {
+                    const int low = std::countr_zero(masks[a]);
+                    const int high = 15 - std::countl_zero(masks[a]);
+                    if (s_.count[low][u] != 2 || s_.count[high][u] != 2)
+                        return false;
+                }
+    }
+    // Every unit has as many digits open as empty cells (a digit open in a
+    // unit stands nowhere in it, so never more).
+    constexpr int UNITS = State::UNIT_BYTES;
+    uint8_t digitsOpen[UNITS] = {};
+    for (int d = 0; d < N; ++d)
+        for (int u = 0; u < UNITS; ++u)
+            digitsOpen[u] = static_cast<uint8_t>(digitsOpen[u] + (s_.count[d][u] != 0));
+    for (int u = 0; u < geo_->unitCount; ++u) {
+        int cells = 0;
+        for (int w = 0; w < B; ++w)
+            cells += std::popcount(empty[w] & geo_->unitBandBits[u][w]);
+        if (digitsOpen[u] < cells)
+            return false;
+    }
+    return true;
+}
+
+template <int B, bool D>
+void Engine<B, D>::propagateSweeps(int c, int d)
+{
+    place(c, d);
+    status_ = STATUS_NONE;
+    for (;;) {
+        progress_ = 0;
+        if (!dead_)
+            sweep();
+        if (dead_)
+            status_ = STATUS_CONFLICT;
+        if (status_ == STATUS_CONFLICT)
+            return;
+        if (s_.remaining == 0)
+            return;
+        if (!progress_)
+            break;
+    }
+    status_ = STATUS_UNSOLVABLE;
+}
+
+// One solution that keeps to the open marks of the current board, by a
+// depth-first search that fills a cell with fewest candidates and lets the
+// passes deduce what follows; false when there is none or the search gives
+// up (a budget of propagations). The board, the status and the progress
+// flag are left as they were.
+template <int B, bool D>
+bool Engine<B, D>::findWitness()
+{
+    const State start = s_;
+    const int status = status_;
+    const int progress = progress_;
+    std::vector<State> stack;
+    long budget = B == 3 ? 2000 : 20000;
+    auto search = [&](auto& self) -> bool {
+        int best = -1;
+        int bestCount = N + 1;
+        for (int c = 0; c < State::CELLS_USED; ++c)
+            if (s_.code[c] == 0) {
+                const int k = std::popcount(s_.open[c]);
+                if (k < bestCount) {
+                    best = c;
+                    bestCount = k;
+                    if (k <= 2)
+                        break;
+                }
+            }
+        stack.push_back(s_);
+        for (uint16_t m = s_.open[best]; m; m &= m - 1) {
+            if (--budget < 0)
+                break;
+            propagate(best, std::countr_zero(m) + 1, true);
+            if (status_ != STATUS_CONFLICT && (s_.remaining == 0 || self(self))) {
+                for (int i = 0; i < State::CELLS_USED; ++i)
+                    witness_[i] = static_cast<uint8_t>(digitOf(s_.code[i]));
+                stack.pop_back();
+                return true;
+            }
+            s_ = stack.back();
+        }
+        stack.pop_back();
+        return false;
+    };
+    const bool found = search(search);
+    s_ = start;
+    status_ = status;
+    progress_ = progress;
+    return found;
+}
+
+template <int B, bool D>
+void Engine<B, D>::candidatesOf(const State& st, Candidates& out) const
+{
+    for (int c = 0; c < State::CELLS_USED; ++c)
+        out.cell[c] = static_cast<uint16_t>(st.open[c] | (st.code[c] ? 1u << (digitOf(st.code[c]) - 1) : 0u));
+}
+
+// Whether every cell of a has no candidate that b lacks.
+template <int B, bool D>
+inline bool below(const uint16_t* a, const uint16_t* b, int cells)
+{
+    uint16_t extra = 0;
+    for (int c = 0; c < cells; ++c)
+        extra |= static_cast<uint16_t>(a[c] & ~b[c]);
+    return extra == 0;
+}
+
+template <int B, bool D>
+void Engine<B, D>::trialSearch()
+{
+    const int n = N;
+    slotA_ = s_;
+    slotAUsed_ = true;
+    // A later trial search without a solution in hand: look for one. (On
+    // boards that need few trial searches the search costs more than the
+    // trials it saves.)
+    if (!haveWitness_ && trialsSoFar_++ >= 2 && !witnessTried_) {
+        witnessTried_ = true;
+        haveWitness_ = findWitness();
+    }
+    uint64_t emptyA[B];
+    emptyCells(slotA_, emptyA);
+    // Digits whose assumption is known to end without a contradiction, from
+    // the settled propagations so far.
+    uint16_t sound[State::CELLS_USED];
+    std::memset(sound, 0, sizeof sound);
+
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int c = cellIndex(col, row);
+            if (s_.code[c] != 0)
+                continue;
+            for (uint16_t m = static_cast<uint16_t>(s_.open[c] & ~sound[c]); m; m &= m - 1) {
+                const int k = std::countr_zero(m) + 1;
+                if (knownSound(c, k))
+                    continue;  // no contradiction: the board would come back unchanged
+                propagate(c, k, true);
+                const bool conflict = status_ == STATUS_CONFLICT;
+                if (!conflict) {
+                    if (!haveWitness_ && s_.remaining == 0) {
+                        // A full board, every digit placed where it was open.
+                        haveWitness_ = true;
+                        for (int i = 0; i < State::CELLS_USED; ++i)
+                            witness_[i] = static_cast<uint8_t>(digitOf(s_.code[i]));
+                    }
+                    uint64_t empty[B];
+                    emptyCells(s_, empty);
+                    if (settled(empty))
+                        for (int w = 0; w < B; ++w)
+                            for (uint64_t f = emptyA[w] & ~empty[w]; f; f &= f - 1) {
+                                const int x = geo_->bandCell[w][std::countr_zero(f)];
+                                sound[x] |= static_cast<uint16_t>(1u << (digitOf(s_.code[x]) - 1));
+                            }
+                }
+                s_ = slotA_;
+                if (conflict) {
+                    status_ = STATUS_NONE;
+                    exclude(c, k);
+                    return;
+                }
+            }
+        }
+
+    // The last first assumption of the two-level phase, and whether the
+    // counters of its last propagation stay on the board: when the
+    // two-candidate test below has no cell to try.
+    int lastCell = -1, lastDigit = 0;
+    for (int col = n - 1; col >= 0 && lastCell < 0; --col)
+        for (int row = n - 1; row >= 0; --row) {
+            const int c = cellIndex(col, row);
+            if (s_.code[c] == 0 && s_.open[c]) {
+                lastCell = c;
+                lastDigit = 16 - std::countl_zero(s_.open[c]);
+                break;
+            }
+        }
+    bool anyPair = false;
+    for (int w = 0; w < CELL_WORDS; ++w)
+        anyPair |= s_.pairCells[w] != 0;
+    const bool lastInOrder = !stopEarly_ && !anyPair;
+
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int c = cellIndex(col, row);
+            if (s_.code[c] != 0)
+                continue;
+            for (uint16_t m = s_.open[c]; m; m &= m - 1) {
+                const int k = std::countr_zero(m) + 1;
+                const bool last = c == lastCell && k == lastDigit;
+                // Every other cell keeps the solution's digit free of
+                // contradiction under this one: never refuted. (Slot B
+                // holds the last one whatever it is.)
+                if (knownSound(c, k) && (stopEarly_ || !last))
+                    continue;
+                propagate(c, k, stopEarly_);
+                slotB_ = s_;
+                slotBUsed_ = true;
+                // A cell is refuted when every candidate's assumption ends
+                // in a contradiction; which refuted cell is found first makes
+                // no difference, so cells known to have a candidate without
+                // one are passed over.
+                const bool inOrder = last && lastInOrder;
+                uint64_t emptyB[B];
+                emptyCells(slotB_, emptyB);
+                uint64_t known[B] = {};
+                const int key = c * 16 + k - 1;
+                std::vector<Candidates>& kept = kept_[key];
+                size_t keep = 0;
+                if (!inOrder && !kept.empty()) {
+                    Candidates now;
+                    candidatesOf(slotB_, now);
+                    for (size_t i = 0; i < kept.size(); ++i) {
+                        if (!below<B, D>(kept[i].cell, now.cell, State::CELLS_USED))
+                            continue;
+                        for (int w = 0; w < B; ++w)
+                            for (uint64_t f = emptyB[w] & ~known[w]; f; f &= f - 1) {
+                                const int x = geo_->bandCell[w][std::countr_zero(f)];
+                                if (std::popcount(kept[i].cell[x]) == 1)
+                                    known[w] |= f & -f;
+                            }
+                        kept[keep++] = kept[i];
+                    }
+                }
+                kept.resize(keep);
+                for (int col2 = 0; col2 < n; ++col2)
+                    for (int row2 = 0; row2 < n; ++row2) {
+                        const int c2 = cellIndex(col2, row2);
+                        if (c2 == c || s_.code[c2] != 0)
+                            continue;
+                        const uint16_t candidates = s_.open[c2];
+                        if (!candidates)
+                            continue;
+                        if (!inOrder && (known[geo_->cellBand[c2]] & geo_->cellLaneBit[c2]))
+                            continue;
+                        bool refuted = true;
+                        for (uint16_t m2 = candidates; m2; m2 &= m2 - 1) {
+                            propagate(c2, std::countr_zero(m2) + 1, !inOrder);
+                            const bool conflict = status_ == STATUS_CONFLICT;
+                            if (!conflict && !inOrder) {
+                                uint64_t empty[B];
+                                emptyCells(s_, empty);
+                                if (settled(empty)) {
+                                    for (int w = 0; w < B; ++w)
+                                        known[w] |= emptyB[w] & ~empty[w];
+                                    if (kept.empty())
+                                        keptUsed_.push_back(key);
+                                    kept.emplace_back();
+                                    candidatesOf(s_, kept.back());
+                                }
+                            }
+                            s_ = slotB_;
+                            if (!conflict) {
+                                refuted = false;
+                                break;
+                            }
+                        }
+                        if (refuted) {
+                            s_ = slotA_;
+                            status_ = STATUS_NONE;
+                            exclude(c, k);
+                            return;
+                        }
+                    }
+                s_ = slotA_;
+            }
+        }
+
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int c = cellIndex(col, row);
+            if (s_.code[c] != 0 || std::popcount(s_.open[c]) != 2)
+                continue;
+            const int low = std::countr_zero(s_.open[c]) + 1;
+            const int high = 16 - std::countl_zero(s_.open[c]);
+            propagate(c, high, true);
+            const bool firstCompleted = s_.remaining == 0;
+            s_ = slotA_;
+            propagate(c, low, stopEarly_);
+            if (s_.remaining == 0 && firstCompleted) {
+                altDigit_ = high;
+                altCol_ = col;
+                altRow_ = row;
+                status_ = STATUS_MULTIPLE;
+                return;
+            }
+            s_ = slotA_;
+        }
+
+    status_ = STATUS_UNSOLVABLE;
+}
+
+// The driver loop, from a seeded state.
+template <int B, bool D>
+void Engine<B, D>::solve()
+{
+    // A board that already repeats a digit in a unit has no solution.
+    if (repeat_)
+        status_ = STATUS_CONFLICT;
+    while (!repeat_) {
+        progress_ = 0;
+        sweep();
+        if (status_ == STATUS_CONFLICT)
+            break;
+        if (s_.remaining == 0) {
+            status_ = STATUS_SOLVED;
+            break;
+        }
+        if (progress_)
+            continue;
+        ++s_.difficulty;
+        trialSearch();
+        if (status_ == STATUS_UNSOLVABLE || status_ == STATUS_MULTIPLE)
+            break;
+    }
+}
+
+template <int B, bool D>
+void Engine<B, D>::run()
+{
+    load();
+    stopEarly_ = false;
+    witnessTried_ = false;
+    haveWitness_ = false;
+    trialsSoFar_ = 0;
+    solve();
+
+    storeBoard(g_board, s_);
+    g_remaining = s_.remaining;
+    g_difficulty = s_.difficulty;
+    g_status = static_cast<uint8_t>(status_);
+    g_progress = progress_;
+    if (status_ == STATUS_MULTIPLE) {
+        g_altCol = altCol_;
+        g_altRow = altRow_;
+        g_altDigit = altDigit_;
+    }
+    if (slotAUsed_) {
+        storeBoard(g_snapshotA, slotA_);
+        g_snapshotARemaining = slotA_.remaining;
+        g_snapshotADifficulty = slotA_.difficulty;
+    }
+    if (slotBUsed_) {
+        storeBoard(g_snapshotB, slotB_);
+        g_snapshotBRemaining = slotB_.remaining;
+        g_snapshotBDifficulty = slotB_.difficulty;
+    }
+}
+
+// A fresh board holds every mark open: the givens' digits leave the empty
+// cells in seeding, as they do in the window.
+template <int B, bool D>
+PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle, bool withBoard)
+{
+    begin();
+    const int n = N;
+    const uint16_t all = static_cast<uint16_t>((1u << n) - 1);
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int c = cellIndex(col, row);
+            const int d = puzzle.digit[col][row];
+            s_.code[c] = static_cast<uint8_t>(d ? GIVEN_BASE + d : 0);
+            s_.open[c] = all;
+        }
+    seed(true);
+    stopEarly_ = true;
+    witnessTried_ = false;
+    haveWitness_ = false;
+    trialsSoFar_ = 0;
+    status_ = STATUS_NONE;
+    progress_ = 0;
+    altCol_ = altRow_ = altDigit_ = 0;
+    solve();
+
+    PuzzleRating result;
+    result.status = status_;
+    result.difficulty = s_.difficulty;
+    result.remaining = s_.remaining;
+    if (status_ == STATUS_MULTIPLE) {
+        result.altCol = altCol_;
+        result.altRow = altRow_;
+        result.altDigit = altDigit_;
+    }
+    result.board.boxSize = B;
+    if (withBoard)
+        for (int col = 0; col < n; ++col)
+            for (int row = 0; row < n; ++row)
+                result.board.digit[col][row] = static_cast<uint8_t>(digitOf(s_.code[cellIndex(col, row)]));
+    return result;
+}
+
+}  // namespace fastengine
+
+using fastengine::Engine;
+
+void fastSolvePuzzle()
+{
+    // About 8 KiB of state and snapshots each: kept off the stack.
+    const bool diagonal = g_diagonal == 1;
+    if (g_boxSize == 4) {
+        if (diagonal) {
+            static Engine<4, true> engine;
+            engine.run();
+        } else {
+            static Engine<4, false> engine;
+            engine.run();
+        }
+    } else if (diagonal) {
+        static Engine<3, true> engine;
+        engine.run();
+    } else {
+        static Engine<3, false> engine;
+        engine.run();
+    }
+}
+
+PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard)
+{
+    if (puzzle.boxSize == 4) {
+        if (diagonal) {
+            thread_local Engine<4, true> engine;
+            return engine.rate(puzzle, withBoard);
+        }
+        thread_local Engine<4, false> engine;
+        return engine.rate(puzzle, withBoard);
+    }
+    if (diagonal) {
+        thread_local Engine<3, true> engine;
+        return engine.rate(puzzle, withBoard);
+    }
+    thread_local Engine<3, false> engine;
+    return engine.rate(puzzle, withBoard);
+}
+

@@ -1,0 +1,395 @@
+// The fast engine's state and tables, shared by its sources:
+// fastgeometry.cpp (the tables), fastplacement.cpp (seeding, placing,
+// loading and storing the board), fastpasses.cpp (the four passes) and
+// fastsearch.cpp (trial search, driver and the entry points).
+//
+// The fast engine. It runs the same driver, passes and trial search as the
+// reference code, in the same orders and with the same early returns, on a
+// compact copy of the board:
+//
+//  - the open marks of a cell are one bit set, so excluding is a bit clear;
+//  - per digit the open cells are bit boards as well, a word per band of
+//    rows (a placement finds the peers that lose its digit there);
+//  - per digit and unit the number of open cells is kept in step, a byte
+//    each, so the units holding a digit exactly once are found by comparing
+//    a digit's row of counts with 1 a vector at a time (hidden singles);
+//  - the empty cells with at most one open mark are kept in a bit set
+//    (naked singles, contradictions);
+//  - a pass that provably finds nothing is skipped: a unit can only gain a
+//    naked pair when one of its cells becomes bivalue, and a box/digit can
+//    only gain a box/line finding when one of its own marks of that digit is
+//    excluded, so both passes look only at units and box/digits marked since
+//    they last found nothing there;
+//  - a snapshot is a plain copy of this small state.
+//
+// Marks have three values but only the open ones change while solving: an
+// exclusion never lowers a placed mark, and a placement writes placed at its
+// own digit only. So a mark is open (bit set), placed (the digit of a filled
+// cell, or a placed mark an empty cell already carried when the solve began)
+// or excluded (everything else).
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "solver.h"
+
+namespace fastengine {
+
+constexpr int CELLS = MAX_SIZE * MAX_SIZE;  // cell index = row * 16 + col
+constexpr int MAX_UNITS = 3 * MAX_SIZE + 2;
+
+inline int cellIndex(int col, int row) { return row * MAX_SIZE + col; }
+
+// The bits of column 0 in a band word (one per 16-bit row lane).
+constexpr uint64_t COLUMN_BITS = 0x0001000100010001;
+
+// Board geometry for one size and diagonal setting, built once per solve.
+struct Geometry {
+    int n = 0;
+    int b = 0;
+    int unitCount = 0;
+    int unitSize[MAX_UNITS];
+    uint8_t unitCell[MAX_UNITS][MAX_SIZE];   // cells in visiting order
+    bool unitDiagonal[MAX_UNITS];            // a diagonal pair adds no difficulty
+    uint8_t cellUnitCount[CELLS];
+    uint8_t cellUnit[CELLS][5];
+    uint64_t cellUnitMask[CELLS];
+    uint64_t unitCellBits[MAX_UNITS][CELLS / 64];  // the cells of each unit as bits
+    uint64_t unitBandBits[MAX_UNITS][4];           // the same as band-word bits
+    uint8_t cellBox[CELLS];                  // bc * B + br
+    uint8_t cellBand[CELLS];                 // row / B
+    uint64_t cellLaneBit[CELLS];             // bit of the cell in its band word
+    uint64_t boxColumnsMask[4];  // band-word bits of box column bc
+    uint64_t diagonalBands[2][4];  // band-word bits of the main and the anti-diagonal
+    uint64_t peerBands[CELLS][4];  // band-word bits of the cell's peers
+    uint8_t bandCell[4][64];       // the cell of each band-word bit
+
+
+    Geometry(int boxSize, bool diagonal);
+};
+
+// One geometry per box size and diagonal setting, built on first use (the
+// first use on any thread: static initialisation is thread-safe).
+const Geometry& geometryFor(int boxSize, bool diagonal);
+
+// The digits standing in each row, column, box and (with the diagonal rule)
+// diagonal, as bit sets: what seeding and the solution search build from
+// the filled cells.
+template <int B, bool D>
+struct UnitDigits {
+    static constexpr int N = B * B;
+    uint16_t row[N] = {}, column[N] = {}, box[N] = {}, diagonal[2] = {};
+
+    // The digits standing in the units of the cell at (c, r) in box b.
+    uint16_t taken(int c, int r, int b) const
+    {
+        uint16_t digits = row[r] | column[c] | box[b];
+        if constexpr (D)
+            digits |= (r == c ? diagonal[0] : 0) | (r + c == N - 1 ? diagonal[1] : 0);
+        return static_cast<uint16_t>(digits);
+    }
+    void add(int c, int r, int b, uint16_t bit)
+    {
+        row[r] |= bit;
+        column[c] |= bit;
+        box[b] |= bit;
+        if constexpr (D) {
+            if (r == c)
+                diagonal[0] |= bit;
+            if (r + c == N - 1)
+                diagonal[1] |= bit;
+        }
+    }
+    // Takes away a digit added once.
+    void remove(int c, int r, int b, uint16_t bit)
+    {
+        const uint16_t keep = static_cast<uint16_t>(~bit);
+        row[r] &= keep;
+        column[c] &= keep;
+        box[b] &= keep;
+        if constexpr (D) {
+            if (r == c)
+                diagonal[0] &= keep;
+            if (r + c == N - 1)
+                diagonal[1] &= keep;
+        }
+    }
+};
+
+
+// Everything a snapshot must bring back, sized for boxes of B x B: a
+// snapshot is a copy of it.
+template <int B>
+struct State {
+    static constexpr int N = B * B;
+    static constexpr int CELLS_USED = N * MAX_SIZE;        // cell index = row * 16 + col
+    static constexpr int CELL_WORDS = (CELLS_USED + 63) / 64;
+    static constexpr int UNIT_BYTES = B == 3 ? 32 : 64;    // 27 or 29 units; 48 or 50
+    uint16_t open[CELLS_USED];                 // open marks, bit d-1 for digit d
+    uint8_t code[CELLS_USED];
+    uint64_t band[N][B];                       // per digit and band: open cells, 16 bits a row
+    alignas(16) uint8_t count[N][UNIT_BYTES];  // per digit and unit: open cells
+    uint64_t fewCells[CELL_WORDS];             // empty cells with at most one open mark
+    uint64_t pairCells[CELL_WORDS];            // empty cells with exactly two open marks
+    uint64_t pairUnits;                        // units that may hold a naked pair
+    // A naked pair that eliminates nothing is found again on every pair pass
+    // until its unit changes: staleUnit is the unit of the last such pair
+    // (-1: none), unitsTouched the units with a cell changed since.
+    uint64_t unitsTouched;
+    int32_t staleUnit;
+    uint16_t boxLineDigits[N];                 // per box: digits that may give a box/line finding
+    uint16_t countsChanged;                    // digits whose counts changed since a hidden-single
+                                               // pass last found no unit holding them once
+    int32_t remaining;
+    int32_t difficulty;
+};
+
+template <int B, bool D>
+class Engine {
+public:
+    static constexpr int N = B * B;
+    static constexpr int CELL_WORDS = fastengine::State<B>::CELL_WORDS;  // words of a cell bit set
+
+    // The whole solve on the program-wide board, written back to it.
+    void run();
+    // The whole solve of a puzzle line's givens on a fresh board; reads and
+    // writes no program-wide variable.
+    PuzzleRating rate(const PuzzleLine& puzzle, bool withBoard);
+
+private:
+    const Geometry* geo_ = nullptr;  // the tables of this size and rule
+    using State = fastengine::State<B>;
+    State s_;
+    State slotA_;
+    State slotB_;
+    bool slotAUsed_ = false;
+    bool slotBUsed_ = false;
+    uint16_t stalePlaced_[State::CELLS_USED];  // placed marks of cells that were empty when the solve began
+    int status_ = STATUS_NONE;
+    bool repeat_ = false;  // the board holds a digit twice in a unit
+    int progress_ = 0;
+    int altCol_ = 0;
+    int altRow_ = 0;
+    int altDigit_ = 0;
+    // An assumption whose propagation empties a cell ends in a contradiction
+    // whatever else its sweeps do: the cell can never be filled, and the
+    // next naked-single pass reports it. A propagation's state is thrown
+    // away after a contradiction, so a rating (which has no use for the
+    // counters such a propagation leaves behind) may stop it there. dead_
+    // is set when a cell empties while watch_ is on.
+    //
+    // The window's solve leaves the counters of the last propagation of a
+    // trial search on the board (g_progress), and slot B holds the last
+    // first assumption of the two-level phase: those propagations run in
+    // full and in order there, every other one may stop early and may be
+    // skipped when its outcome is known.
+    bool stopEarly_ = false;  // a rating: every propagation may stop early
+    bool watch_ = false;
+    bool dead_ = false;
+    // A rating keeps one solution of the board once it has one: the first
+    // assumption whose propagation fills the board, or else, from the third
+    // trial search on, a plain depth-first search. Every pass is sound, so an
+    // assumption of a digit that solution holds never leads to a
+    // contradiction, then or later in the solve: its trial is known before
+    // it runs.
+    bool witnessTried_ = false;
+    bool haveWitness_ = false;
+    int trialsSoFar_ = 0;
+    uint8_t witness_[State::CELLS_USED];
+    // The candidates of every cell of a settled state (the digit's bit for a
+    // filled cell). Such a state below another one, cell by cell, proves
+    // for that one what it proves for the state it was reached from (see
+    // settled): the two-assumption phase keeps, per first assumption, the
+    // settled states its last round reached, and the next trial search
+    // starts from those still below the new state.
+    struct Candidates {
+        uint16_t cell[State::CELLS_USED];
+    };
+    std::vector<std::vector<Candidates>> kept_;  // by cell * 16 + digit index
+    std::vector<int> keptUsed_;                  // the keys holding states
+    void candidatesOf(const State& st, Candidates& out) const;
+    void forgetKept()
+    {
+        for (int key : keptUsed_)
+            kept_[key].clear();
+        keptUsed_.clear();
+    }
+    bool findWitness();
+    bool knownSound(int c, int k) const { return haveWitness_ && witness_[c] == k; }
+
+    void begin();
+    int seed(bool allOpen);
+    void load();
+    void solve();
+    void storeCell(Cell& cell, const State& st, int c) const;
+    void storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const;
+
+    // One open cell less in each unit of cell c, in one digit's counts.
+    void uncount(uint8_t* counts, int c) const
+    {
+        // Every cell lies in a row, a column and a box, listed first; some
+        // also in one or two diagonals.
+        const uint8_t* units = geo_->cellUnit[c];
+        --counts[units[0]];
+        --counts[units[1]];
+        --counts[units[2]];
+        if constexpr (D)
+            for (int k = 3, end = geo_->cellUnitCount[c]; k < end; ++k)
+                --counts[units[k]];
+    }
+    void dropOpen(int c, uint16_t bits);
+    void dropPeer(int c, int digitIndex);
+    void dropOne(int c, int digitIndex);
+    void exclude(int c, int d)
+    {
+        if (s_.open[c] >> (d - 1) & 1)
+            dropOne(c, d - 1);
+    }
+    void place(int c, int d);
+
+    void nakedSingles();
+    uint64_t unitsWithOne(int digitIndex) const;
+    void hiddenSingles();
+    void nakedPair();
+    void boxLine();
+    bool boxLineAt(int bc, int br, int d, uint64_t inBox);
+    void sweep()
+    {
+        nakedSingles();
+        if (dead_)
+            return;
+        hiddenSingles();
+        if (dead_)
+            return;
+        nakedPair();
+        if (dead_)
+            return;
+        boxLine();
+    }
+    void propagate(int c, int d, bool mayStop);
+    void emptyCells(const State& st, uint64_t (&empty)[B]) const;
+    bool settled(const uint64_t (&empty)[B]) const;
+    void propagateSweeps(int c, int d);
+    void trialSearch();
+};
+
+// Turns the given open marks of cell c into excluded ones and keeps every
+// derived set in step.
+template <int B, bool D>
+inline void Engine<B, D>::dropOpen(int c, uint16_t bits)
+{
+    const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~bits);
+    s_.open[c] = after;
+    s_.unitsTouched |= geo_->cellUnitMask[c];
+    // A cell that is being placed (already coded) joins neither set.
+    if (s_.code[c] == 0) {
+        const int left = std::popcount(after);
+        const uint64_t bit = uint64_t{1} << (c % 64);
+        if (left <= 1) {
+            s_.fewCells[c / 64] |= bit;
+            if (left == 0)
+                dead_ = watch_;
+        }
+        if (left == 2) {
+            s_.pairUnits |= geo_->cellUnitMask[c];
+            s_.pairCells[c / 64] |= bit;
+        } else {
+            s_.pairCells[c / 64] &= ~bit;
+        }
+    }
+    s_.boxLineDigits[geo_->cellBox[c]] |= bits;
+    s_.countsChanged |= bits;
+    const uint64_t lane = ~geo_->cellLaneBit[c];
+    const int band = geo_->cellBand[c];
+    for (uint16_t m = bits; m; m &= m - 1) {
+        const int d = std::countr_zero(m);
+        s_.band[d][band] &= lane;
+        uncount(s_.count[d], c);
+    }
+}
+
+// One open mark of an empty cell, all but its bit-board bit, which the caller
+// clears.
+template <int B, bool D>
+inline void Engine<B, D>::dropPeer(int c, int d)
+{
+    const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~(1u << d));
+    s_.open[c] = after;
+    s_.unitsTouched |= geo_->cellUnitMask[c];
+    const int left = std::popcount(after);
+    const uint64_t bit = uint64_t{1} << (c % 64);
+    if (left <= 1) {
+        s_.fewCells[c / 64] |= bit;
+        s_.pairCells[c / 64] &= ~bit;
+        if (left == 0)
+            dead_ = watch_;
+    } else if (left == 2) {
+        s_.pairUnits |= geo_->cellUnitMask[c];
+        s_.pairCells[c / 64] |= bit;
+    }
+    s_.boxLineDigits[geo_->cellBox[c]] |= static_cast<uint16_t>(1u << d);
+    s_.countsChanged |= static_cast<uint16_t>(1u << d);
+    uncount(s_.count[d], c);
+}
+
+// One open mark of an empty cell.
+template <int B, bool D>
+inline void Engine<B, D>::dropOne(int c, int d)
+{
+    dropPeer(c, d);
+    s_.band[d][geo_->cellBand[c]] &= ~geo_->cellLaneBit[c];
+}
+
+// placeDigit on an empty cell whose mark d is open.
+template <int B, bool D>
+inline void Engine<B, D>::place(int c, int d)
+{
+    if (s_.code[c] == 0)
+        s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
+    s_.fewCells[c / 64] &= ~(uint64_t{1} << (c % 64));
+    s_.pairCells[c / 64] &= ~(uint64_t{1} << (c % 64));
+    s_.unitsTouched |= geo_->cellUnitMask[c];
+    // dropOpen of all the cell's open marks, for a cell that now has a code.
+    if (const uint16_t own = s_.open[c]) {
+        s_.open[c] = 0;
+        s_.boxLineDigits[geo_->cellBox[c]] |= own;
+        s_.countsChanged |= own;
+        const uint64_t keep = ~geo_->cellLaneBit[c];
+        const int band = geo_->cellBand[c];
+        // Counts are bytes, which may alias anything: the unit numbers are
+        // read once, before the first count is written.
+        const uint8_t* units = geo_->cellUnit[c];
+        const int row = units[0], column = units[1], box = units[2];
+        for (uint16_t m = own; m; m &= m - 1) {
+            const int e = std::countr_zero(m);
+            s_.band[e][band] &= keep;
+            uint8_t* counts = s_.count[e];
+            --counts[row];
+            --counts[column];
+            --counts[box];
+            if constexpr (D)
+                for (int k = 3, end = geo_->cellUnitCount[c]; k < end; ++k)
+                    --counts[units[k]];
+        }
+    }
+    // The peers that still have d open, straight from the digit's bands.
+    const int b = B;
+    uint64_t* bands = s_.band[d - 1];
+    for (int w = 0; w < b; ++w) {
+        const uint64_t peers = bands[w] & geo_->peerBands[c][w];
+        for (uint64_t m = peers; m; m &= m - 1)
+            dropPeer(geo_->bandCell[w][std::countr_zero(m)], d - 1);
+        bands[w] &= ~peers;
+    }
+    --s_.remaining;
+    progress_ = 1;
+}
+
+// The four engines: a source that defines members of Engine instantiates
+// them for each size and rule with FASTENGINE_INSTANTIATE(its member list).
+#define FASTENGINE_FOR_EACH(X) X(3, false) X(3, true) X(4, false) X(4, true)
+
+}  // namespace fastengine
