@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ios>
 #include <sstream>
@@ -75,7 +76,7 @@ std::string buttonResult(const std::string& line, int diagonal = 0)
 
 TEST_F(Cli, EveryCommandHasHelp)
 {
-    for (const std::string name : {"solve", "batch", "count", "convert", "text"}) {
+    for (const std::string name : {"solve", "batch", "count", "generate", "convert", "text"}) {
         for (const std::string flag : {"--help", "-h"}) {
             const CliRun r = cli({name, flag});
             EXPECT_EQ(r.code, EXIT_OK) << r;
@@ -111,6 +112,16 @@ TEST_F(Cli, UsageErrorsExitTwo)
         {{"count", "--limit=1000000000000000001"}, "not '1000000000000000001'"},
         {{"count", "--json"}, "unknown option '--json'"},
         {{"count", "--jobs", "300"}, "not '300'"},
+        {{"generate", "--size", "12"}, "--size takes 9 or 16, not '12'"},
+        {{"generate", "--stars", "6"}, "--stars takes 1 to 5 or 'any', not '6'"},
+        {{"generate", "--symmetry", "spiral"}, "not 'spiral'"},
+        {{"generate", "--count", "0"}, "--count takes a whole number from 1 to 100000, not '0'"},
+        {{"generate", "--seed", "-3"}, "--seed takes a whole number from 0"},
+        {{"generate", "--seed", "x"}, "--seed takes a whole number"},
+        {{"generate", "--budget", "0"}, "--budget takes a number of seconds above 0, not '0'"},
+        {{"generate", "--count", "2", "-o", "a.dlk"}, "-o writes one puzzle"},
+        {{"generate", "-o", "a.txt"}, "-o names a data file"},
+        {{"generate", "extra"}, "unexpected argument 'extra'"},
         {{"convert", "a.dlk"}, "missing OUT"},
         {{"convert", "in.txt", "out.txt"}, "which way"},
         {{"convert", "-", "-"}, "which way"},
@@ -406,6 +417,70 @@ TEST_F(Cli, CountGivesExactCountsUpToTheLimit)
     EXPECT_EQ(bad.code, EXIT_BAD_INPUT) << bad;
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err.find("standard input:2:"), std::string::npos) << bad;
+}
+
+TEST_F(Cli, GenerateMakesPuzzlesAsAsked)
+{
+    // Three 2-star puzzles with a half-turn symmetry, as JSON.
+    const CliRun json = cli({"generate", "--stars", "2", "--symmetry", "rot180", "--count", "3", "--seed", "77",
+                             "--json", "--jobs", "2"});
+    ASSERT_EQ(json.code, EXIT_OK) << json;
+    EXPECT_NE(json.err.find("3 puzzles in"), std::string::npos) << json;
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < json.out.size();) {
+        const size_t end = json.out.find('\n', at);
+        lines.push_back(json.out.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 3u) << json;
+    std::string puzzles;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const std::string& line = lines[k];
+        ASSERT_EQ(line.rfind("{\"puzzle\":\"", 0), 0u) << line;
+        const std::string puzzle = line.substr(11, 81);
+        EXPECT_EQ(line.substr(92, 12), "\",\"stars\":2,") << line;
+        EXPECT_NE(line.find(",\"seed\":" + std::to_string(77 + k) + "}"), std::string::npos) << line;
+        const size_t givens = 81 - static_cast<size_t>(std::count(puzzle.begin(), puzzle.end(), '.'));
+        EXPECT_NE(line.find(",\"givens\":" + std::to_string(givens) + ","), std::string::npos) << line;
+        for (size_t i = 0; i < 81; ++i)
+            EXPECT_EQ(puzzle[i] == '.', puzzle[80 - i] == '.') << "half-turn symmetry: " << puzzle;
+        // The seed in the object makes that puzzle alone.
+        const CliRun alone = cli({"generate", "--stars", "2", "--symmetry", "rot180", "--seed", std::to_string(77 + k)});
+        EXPECT_EQ(alone.out, puzzle + "\n") << alone;
+        puzzles += puzzle + "\n";
+    }
+    // The counter proves each unique, and the solver rates each 2 stars.
+    EXPECT_EQ(cli({"count"}, puzzles).out, "1\t1\n2\t1\n3\t1\n");
+    const CliRun rated = cli({"batch"}, puzzles);
+    EXPECT_NE(rated.err.find("solved 3,"), std::string::npos) << rated;
+    EXPECT_NE(rated.err.find("1: 0, 2: 3, 3: 0"), std::string::npos) << rated;
+
+    // A data file ready to play: the givens, answer mode, no moves, digit 1.
+    ScratchDir dir;
+    const std::string dlk = (dir / "new.dlk").string();
+    const CliRun file = cli({"generate", "--size", "16", "--diagonal", "--stars", "1", "--seed", "5", "-o", dlk});
+    ASSERT_EQ(file.code, EXIT_OK) << file;
+    EXPECT_EQ(file.out, "");
+    resetProgramState();
+    ASSERT_TRUE(loadDataFileAt(dlk));
+    EXPECT_EQ(g_size, 16);
+    EXPECT_EQ(g_mode, MODE_ANSWER);
+    EXPECT_EQ(g_historyLen, 0);
+    EXPECT_EQ(g_digit, 1);
+    EXPECT_EQ(g_status, STATUS_NONE);
+    const std::string line = cli({"generate", "--size", "16", "--diagonal", "--stars", "1", "--seed", "5"}).out;
+    EXPECT_EQ(cli({"convert", dlk, "-"}).out, line);
+    for (int col = 0; col < 16; ++col)
+        for (int row = 0; row < 16; ++row) {
+            const uint8_t code = g_board[col][row].code;
+            EXPECT_TRUE(code == 0 || isGiven(code)) << col << "," << row;
+        }
+
+    // Out of time: exit 5 with a clear message and nothing printed.
+    const CliRun late = cli({"generate", "--size", "16", "--diagonal", "--stars", "5", "--budget", "0.000001"});
+    EXPECT_EQ(late.code, EXIT_NOT_REACHED) << late;
+    EXPECT_EQ(late.out, "");
+    EXPECT_NE(late.err.find("0 of 1 puzzles made; time budget used up"), std::string::npos) << late;
 }
 
 TEST_F(Cli, ConvertBothWays)

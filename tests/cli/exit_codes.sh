@@ -33,6 +33,14 @@ expect 3 "missing data file" "$cli" text "$work/missing.dlk"
 expect 0 "solve from a pipe" sh -c "echo $line | '$cli' solve --json -"
 grep -q '"status":"solved"' "$work/out" || { echo "FAIL: solve from a pipe printed: $(cat "$work/out")"; failures=$((failures + 1)); }
 
+# count and generate as a shell sees them.
+expect 0 "count from a pipe" sh -c "echo $line | '$cli' count --solution"
+grep -q "^1	1	" "$work/out" || { echo "FAIL: count printed: $(cat "$work/out")"; failures=$((failures + 1)); }
+expect 5 "generate out of time" "$cli" generate --size 16 --diagonal --stars 5 --budget 0.000001
+grep -q "time budget used up" "$work/err" || { echo "FAIL: generate out of time said: $(cat "$work/err")"; failures=$((failures + 1)); }
+expect 0 "generate a data file" "$cli" generate --stars 3 --seed 1 -o "$work/new.dlk"
+[ "$(wc -c <"$work/new.dlk")" -eq 825 ] || { echo "FAIL: generate wrote $(wc -c <"$work/new.dlk") bytes"; failures=$((failures + 1)); }
+
 # Output that cannot be written.
 if [ -w /dev/full ]; then
     expect 4 "stdout on a full disk" sh -c "'$cli' text '$data/worked_example.dlk' >/dev/full"

@@ -1,0 +1,295 @@
+#include "generator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "counter.h"
+#include "random.h"
+#include "solver/solver.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A proof of uniqueness that needs more guesses than this is not waited for:
+// the given stays. The limit is a count, not a time, so that the outcome is
+// the same on every machine.
+constexpr uint64_t UNIQUENESS_NODE_LIMIT = 20000;
+
+struct Cell {
+    uint8_t col, row;
+};
+using Orbit = std::vector<Cell>;
+
+// The cells grouped by the symmetry: each group's givens stand or go together.
+std::vector<Orbit> orbitsOf(int n, Symmetry symmetry)
+{
+    std::vector<int> seen(static_cast<size_t>(n * n), 0);
+    std::vector<Orbit> orbits;
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col) {
+            if (seen[row * n + col])
+                continue;
+            const int m = n - 1;
+            std::vector<std::pair<int, int>> images{{col, row}};
+            switch (symmetry) {
+            case Symmetry::None:
+                break;
+            case Symmetry::Rotate180:
+                images.push_back({m - col, m - row});
+                break;
+            case Symmetry::Rotate90:
+                images.push_back({m - row, col});
+                images.push_back({m - col, m - row});
+                images.push_back({row, m - col});
+                break;
+            case Symmetry::Mirror:
+                images.push_back({m - col, row});
+                break;
+            case Symmetry::Diagonals:
+                images.push_back({row, col});
+                images.push_back({m - row, m - col});
+                images.push_back({m - col, m - row});
+                break;
+            }
+            Orbit orbit;
+            for (const auto& [c, r] : images)
+                if (!seen[r * n + c]) {
+                    seen[r * n + c] = 1;
+                    orbit.push_back({static_cast<uint8_t>(c), static_cast<uint8_t>(r)});
+                }
+            orbits.push_back(orbit);
+        }
+    return orbits;
+}
+
+// Why a try stopped before its end.
+struct Stopper {
+    Clock::time_point deadline;
+    const std::atomic<bool>* cancel;
+    const std::atomic<int>* winner;  // a lower try already succeeded: this one is not needed
+    int index;
+
+    bool operator()() const
+    {
+        return (cancel && cancel->load(std::memory_order_relaxed)) || Clock::now() >= deadline ||
+               winner->load(std::memory_order_relaxed) < index;
+    }
+};
+
+struct Attempt {
+    bool done = false;     // a puzzle as asked
+    bool stopped = false;  // ended early: nothing can be said
+    PuzzleLine puzzle;
+    int difficulty = 0;
+    int givens = 0;
+    int reachedStars = 0;  // the stars it ended with (0: none)
+};
+
+int starsOf(const PuzzleRating& r) { return r.status == STATUS_SOLVED ? starCount(r.difficulty) : 0; }
+
+// One try, a function of the request and its index only: a random complete
+// grid, then its givens taken away group by group in random order, each time
+// the puzzle stays unique and is still solved with at most the stars asked
+// for. When it ends with exactly those stars, the groups that were kept for
+// their rating alone are tried again until none can go.
+Attempt attempt(const GenRequest& req, int index, const Stopper& stopped)
+{
+    Attempt out;
+    const int n = req.boxSize * req.boxSize;
+    GenRandom random(GenRandom::derive(req.seed, static_cast<uint64_t>(index)));
+
+    PuzzleLine empty;
+    empty.boxSize = req.boxSize;
+    CountOptions fill;
+    fill.limit = 1;
+    fill.nodeLimit = 100000;
+    fill.random = &random;
+    const SolutionCount grid = countSolutions(empty, req.diagonal, fill);
+    if (grid.count != 1)
+        return out;  // no grid within the limit: this try gives nothing
+
+    std::vector<Orbit> orbits = orbitsOf(n, req.symmetry);
+    random.shuffle(orbits.data(), orbits.size());
+
+    PuzzleLine puzzle = grid.solution;
+    int givens = n * n;
+    int difficulty = 0;  // a full grid: nothing to deduce
+    CountOptions unique;
+    unique.limit = 2;
+    unique.nodeLimit = UNIQUENESS_NODE_LIMIT;
+
+    // Tries taking one group away; true when it went.
+    auto tryRemove = [&](const Orbit& orbit, bool exactStars, bool& ratedOut) {
+        ratedOut = false;
+        PuzzleLine next = puzzle;
+        for (const Cell& c : orbit)
+            next.digit[c.col][c.row] = 0;
+        const SolutionCount count = countSolutions(next, req.diagonal, unique);
+        if (count.count != 1 || !count.complete)
+            return false;  // several solutions, or not proven unique: never again
+        const PuzzleRating r = ratePuzzle(next, req.diagonal, false);
+        const int stars = starsOf(r);
+        const bool fits = stars > 0 && (req.stars == 0 || (exactStars ? stars == req.stars : stars <= req.stars));
+        if (!fits) {
+            ratedOut = true;
+            return false;
+        }
+        puzzle = next;
+        givens -= static_cast<int>(orbit.size());
+        difficulty = r.difficulty;
+        return true;
+    };
+
+    std::vector<const Orbit*> ratedOut;
+    for (const Orbit& orbit : orbits) {
+        if (stopped()) {
+            out.stopped = true;
+            return out;
+        }
+        bool rated = false;
+        if (!tryRemove(orbit, false, rated) && rated)
+            ratedOut.push_back(&orbit);
+    }
+    out.reachedStars = starCount(difficulty);
+    if (req.stars != 0 && out.reachedStars != req.stars)
+        return out;
+    // Uniqueness only gets lost by taking givens away, but a rating may come
+    // back within bounds: the groups kept for their rating get another look.
+    for (bool removedOne = true; removedOne;) {
+        removedOne = false;
+        for (auto it = ratedOut.begin(); it != ratedOut.end();) {
+            if (stopped()) {
+                out.stopped = true;
+                return out;
+            }
+            bool rated = false;
+            if (tryRemove(**it, true, rated)) {
+                removedOne = true;
+                it = ratedOut.erase(it);
+            } else if (!rated) {
+                it = ratedOut.erase(it);  // no longer unique: it stays for good
+            } else {
+                ++it;
+            }
+        }
+    }
+    out.done = true;
+    out.puzzle = puzzle;
+    out.difficulty = difficulty;
+    out.givens = givens;
+    return out;
+}
+
+}  // namespace
+
+bool parseSymmetry(std::string_view name, Symmetry& out)
+{
+    for (Symmetry s : {Symmetry::None, Symmetry::Rotate180, Symmetry::Rotate90, Symmetry::Mirror, Symmetry::Diagonals})
+        if (name == symmetryName(s)) {
+            out = s;
+            return true;
+        }
+    return false;
+}
+
+const char* symmetryName(Symmetry symmetry)
+{
+    switch (symmetry) {
+    case Symmetry::None:
+        return "none";
+    case Symmetry::Rotate180:
+        return "rot180";
+    case Symmetry::Rotate90:
+        return "rot90";
+    case Symmetry::Mirror:
+        return "mirror";
+    case Symmetry::Diagonals:
+        return "diagonals";
+    }
+    return "none";
+}
+
+GenResult generatePuzzle(const GenRequest& request)
+{
+    const Clock::time_point start = Clock::now();
+    const double budget = std::clamp(request.budgetSeconds, 0.0, 1e7);
+    const Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+
+    // Tries are numbered; the threads take the next number in turn. The
+    // puzzle is that of the lowest-numbered try that succeeds, so it does not
+    // depend on how many threads there are or how fast each one runs: a
+    // thread keeps going until no number below the best success is left.
+    std::atomic<int> next{0};
+    std::atomic<int> winner{INT_MAX};
+    std::atomic<int> tried{0};
+    std::mutex mutex;
+    Attempt best;
+    int bestIndex = INT_MAX;
+    int starsSeen[6] = {};
+
+    auto work = [&] {
+        for (;;) {
+            const int index = next.fetch_add(1);
+            if (index >= winner.load())
+                return;
+            const Stopper stopped{deadline, request.cancel, &winner, index};
+            if (stopped())
+                return;
+            Attempt a = attempt(request, index, stopped);
+            const std::lock_guard lock(mutex);
+            if (a.stopped)
+                continue;
+            ++starsSeen[a.reachedStars];
+            const int count = ++tried;
+            if (a.done && index < bestIndex) {
+                best = a;
+                bestIndex = index;
+                winner.store(index);
+            }
+            if (request.progress)
+                request.progress(count);
+        }
+    };
+    const int jobs = std::clamp(request.jobs, 1, 256);
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < jobs; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the threads running share the work
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+
+    GenResult result;
+    result.attempts = tried.load();
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (bestIndex != INT_MAX) {
+        result.end = GenResult::End::Done;
+        result.puzzle = best.puzzle;
+        result.difficulty = best.difficulty;
+        result.stars = starCount(best.difficulty);
+        result.givens = best.givens;
+        return result;
+    }
+    const bool cancelled = request.cancel && request.cancel->load();
+    result.end = cancelled ? GenResult::End::Cancelled : GenResult::End::OutOfTime;
+    std::string seen;
+    for (int s = 1; s <= 5; ++s)
+        if (starsSeen[s])
+            seen += (seen.empty() ? "" : ", ") + std::to_string(starsSeen[s]) + " with " + std::to_string(s) +
+                    (s == 1 ? " star" : " stars");
+    result.report = std::string(cancelled ? "cancelled" : "time budget used up") + " after " +
+                    std::to_string(result.attempts) + " grids in " + std::to_string(static_cast<int>(result.seconds)) +
+                    " s, no puzzle " +
+                    (request.stars ? "with " + std::to_string(request.stars) + " stars" : std::string("rated")) +
+                    " yet; the grids ended: " + (seen.empty() ? "none finished" : seen);
+    return result;
+}
