@@ -200,9 +200,10 @@ void Engine<B, D>::trialSearch()
                         for (int i = 0; i < State::CELLS_USED; ++i)
                             witness_[i] = static_cast<uint8_t>(digitOf(s_.code[i]));
                     }
+                    // A propagation that filled only its own cell proves
+                    // nothing new.
                     uint64_t empty[B];
-                    emptyCells(s_, empty);
-                    if (settled())
+                    if (slotA_.remaining - s_.remaining > 1 && (emptyCells(s_, empty), settled()))
                         for (int w = 0; w < B; ++w)
                             for (uint64_t f = emptyA[w] & ~empty[w]; f; f &= f - 1) {
                                 const int x = geo_->bandCell[w][std::countr_zero(f)];
@@ -294,7 +295,7 @@ void Engine<B, D>::trialSearch()
                         for (uint16_t m2 = candidates; m2; m2 &= m2 - 1) {
                             propagate(c2, std::countr_zero(m2) + 1, !inOrder);
                             const bool conflict = status_ == STATUS_CONFLICT;
-                            if (!conflict && !inOrder) {
+                            if (!conflict && !inOrder && slotB_.remaining - s_.remaining > 1) {
                                 uint64_t empty[B];
                                 emptyCells(s_, empty);
                                 if (settled()) {
