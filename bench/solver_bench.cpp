@@ -101,8 +101,15 @@ struct Case {
     std::string name;
     std::vector<PuzzleLine> set;
     int diagonal;
-    bool heavy;  // one iteration per repetition
+    bool heavy;              // one iteration per repetition
+    bool fastOnly = false;  // the reference loops would take many minutes
 };
+
+// One line of a set (counted from 1).
+std::vector<PuzzleLine> lineOf(const std::string& file, size_t line)
+{
+    return {loadSet(file, line).at(line - 1)};
+}
 
 }  // namespace
 
@@ -117,6 +124,9 @@ int main(int argc, char** argv)
         {"16x16_given45", {partOfGrid(45)}, 0, true},
         {"16x16_clues100_x10", loadSet("16x16_clues100_100.txt", 10), 0, true},
         {"16x16_diag_clues90_x2", loadSet("16x16_diag_clues90_50.txt", 2), 1, true},
+        // The slowest boards of the 16x16 sets.
+        {"16x16_diag_clues90_line14", lineOf("16x16_diag_clues90_50.txt", 14), 1, true, true},
+        {"16x16_diag_clues90_line16", lineOf("16x16_diag_clues90_50.txt", 16), 1, true, true},
         {"9x9_mixed_x200", loadSet("qq_mixed_1000.txt", 200), 0, false},
         {"9x9_hard_top1465_x100", loadSet("top1465.txt", 100), 0, false},
         {"9x9_hardest_x20", loadSet("forum_hardest_1106.txt", 20), 0, true},
@@ -124,6 +134,8 @@ int main(int argc, char** argv)
     };
     for (const Case& c : cases)
         for (SolverEngine engine : {SolverEngine::Fast, SolverEngine::Reference}) {
+            if (c.fastOnly && engine == SolverEngine::Reference)
+                continue;
             const std::string name = c.name + (engine == SolverEngine::Fast ? "/fast" : "/reference");
             auto* b = benchmark::RegisterBenchmark(name.c_str(), [c, engine](benchmark::State& s) {
                 solveSet(s, c.set, c.diagonal, engine);

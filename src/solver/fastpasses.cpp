@@ -58,6 +58,29 @@ uint64_t Engine<B, D>::unitsWithOne(int d) const
 #endif
 }
 
+// The units (bits in unit order, and the spare bits past the last unit) in
+// which digit index d is open in no cell.
+template <int B, bool D>
+uint64_t Engine<B, D>::unitsWithNone(int d) const
+{
+    constexpr int UNITS = State::UNIT_BYTES;
+    const uint8_t* counts = s_.count[d];
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    uint64_t mask = 0;
+    for (int k = 0; k < UNITS / 16; ++k) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(counts + 16 * k));
+        mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))} << (16 * k);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (int u = 0; u < UNITS; ++u)
+        mask |= uint64_t{counts[u] == 0} << u;
+    return mask;
+#endif
+}
+
 template <int B, bool D>
 void Engine<B, D>::hiddenSingles()
 {
@@ -221,7 +244,8 @@ void Engine<B, D>::boxLine()
     template void Engine<B, D>::nakedSingles();    \
     template void Engine<B, D>::hiddenSingles();   \
     template void Engine<B, D>::nakedPair();       \
-    template void Engine<B, D>::boxLine();
+    template void Engine<B, D>::boxLine();          \
+    template uint64_t Engine<B, D>::unitsWithNone(int) const;
 FASTENGINE_FOR_EACH(FASTENGINE_PASSES)
 #undef FASTENGINE_PASSES
 

@@ -51,6 +51,7 @@ int Engine<B, D>::seed(bool allOpen)
             const int box = geo_->cellBox[c];
             repeat_ |= (digits.taken(col, row, box) & bit) != 0;
             digits.add(col, row, box, bit);
+            s_.placedUnits[digitOf(static_cast<uint8_t>(code)) - 1] |= geo_->cellUnitMask[c];
         }
 
     for (int row = 0; row < n; ++row) {

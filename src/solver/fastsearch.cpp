@@ -32,9 +32,8 @@ void Engine<B, D>::emptyCells(const State& st, uint64_t (&empty)[B]) const
     }
 }
 
-// Whether the state a propagation left without a contradiction (empty: its
-// empty cells) is closed under the passes in full. If so, placing any digit
-// it filled in, on the state the propagation began from, never leads to a
+// Whether the state a propagation left without a contradiction is closed
+// under the passes in full. If so, placing any digit it filled in, on the state the propagation began from, never leads to a
 // contradiction: every pass made from there keeps, cell by cell, all the
 // candidates this state has (a single there is filled here with the same
 // digit, a pair or a box/line finding there takes nothing this state still
@@ -46,7 +45,7 @@ void Engine<B, D>::emptyCells(const State& st, uint64_t (&empty)[B]) const
 // that has no room left for a digit it lacks goes unnoticed by every pass.
 // Both are checked.
 template <int B, bool D>
-bool Engine<B, D>::settled(const uint64_t (&empty)[B]) const
+bool Engine<B, D>::settled() const
 {
     if (s_.remaining == 0)
         return true;  // a full board
@@ -68,20 +67,11 @@ bool Engine<B, D>::settled(const uint64_t (&empty)[B]) const
                         return false;
                 }
     }
-    // Every unit has as many digits open as empty cells (a digit open in a
-    // unit stands nowhere in it, so never more).
-    constexpr int UNITS = State::UNIT_BYTES;
-    uint8_t digitsOpen[UNITS] = {};
+    // Every digit stands or is open in every unit.
+    const uint64_t units = geo_->unitCount == 64 ? ~uint64_t{0} : (uint64_t{1} << geo_->unitCount) - 1;
     for (int d = 0; d < N; ++d)
-        for (int u = 0; u < UNITS; ++u)
-            digitsOpen[u] = static_cast<uint8_t>(digitsOpen[u] + (s_.count[d][u] != 0));
-    for (int u = 0; u < geo_->unitCount; ++u) {
-        int cells = 0;
-        for (int w = 0; w < B; ++w)
-            cells += std::popcount(empty[w] & geo_->unitBandBits[u][w]);
-        if (digitsOpen[u] < cells)
+        if (unitsWithNone(d) & ~s_.placedUnits[d] & units)
             return false;
-    }
     return true;
 }
 
@@ -210,9 +200,10 @@ void Engine<B, D>::trialSearch()
                         for (int i = 0; i < State::CELLS_USED; ++i)
                             witness_[i] = static_cast<uint8_t>(digitOf(s_.code[i]));
                     }
+                    // A propagation that filled only its own cell proves
+                    // nothing new.
                     uint64_t empty[B];
-                    emptyCells(s_, empty);
-                    if (settled(empty))
+                    if (slotA_.remaining - s_.remaining > 1 && (emptyCells(s_, empty), settled()))
                         for (int w = 0; w < B; ++w)
                             for (uint64_t f = emptyA[w] & ~empty[w]; f; f &= f - 1) {
                                 const int x = geo_->bandCell[w][std::countr_zero(f)];
@@ -288,6 +279,7 @@ void Engine<B, D>::trialSearch()
                         kept[keep++] = kept[i];
                     }
                 }
+                keptCount_ -= static_cast<int>(kept.size() - keep);
                 kept.resize(keep);
                 for (int col2 = 0; col2 < n; ++col2)
                     for (int row2 = 0; row2 < n; ++row2) {
@@ -303,16 +295,21 @@ void Engine<B, D>::trialSearch()
                         for (uint16_t m2 = candidates; m2; m2 &= m2 - 1) {
                             propagate(c2, std::countr_zero(m2) + 1, !inOrder);
                             const bool conflict = status_ == STATUS_CONFLICT;
-                            if (!conflict && !inOrder) {
+                            if (!conflict && !inOrder && slotB_.remaining - s_.remaining > 1) {
                                 uint64_t empty[B];
                                 emptyCells(s_, empty);
-                                if (settled(empty)) {
+                                if (settled()) {
                                     for (int w = 0; w < B; ++w)
                                         known[w] |= emptyB[w] & ~empty[w];
-                                    if (kept.empty())
-                                        keptUsed_.push_back(key);
-                                    kept.emplace_back();
-                                    candidatesOf(s_, kept.back());
+                                    // Only the states that filled several cells,
+                                    // and a bounded number of them.
+                                    if (slotB_.remaining - s_.remaining >= KEEP_FILLED && keptCount_ < KEEP_MAX) {
+                                        if (kept.empty())
+                                            keptUsed_.push_back(key);
+                                        kept.emplace_back();
+                                        candidatesOf(s_, kept.back());
+                                        ++keptCount_;
+                                    }
                                 }
                             }
                             s_ = slotB_;

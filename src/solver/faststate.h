@@ -135,6 +135,7 @@ struct State {
     uint64_t fewCells[CELL_WORDS];             // empty cells with at most one open mark
     uint64_t pairCells[CELL_WORDS];            // empty cells with exactly two open marks
     uint64_t pairUnits;                        // units that may hold a naked pair
+    uint64_t placedUnits[N];                   // per digit: units in which it stands
     // A naked pair that eliminates nothing is found again on every pair pass
     // until its unit changes: staleUnit is the unit of the last such pair
     // (-1: none), unitsTouched the units with a cell changed since.
@@ -210,12 +211,16 @@ private:
     };
     std::vector<std::vector<Candidates>> kept_;  // by cell * 16 + digit index
     std::vector<int> keptUsed_;                  // the keys holding states
+    int keptCount_ = 0;                          // states kept in all
+    static constexpr int KEEP_FILLED = 4;        // cells a state must have filled
+    static constexpr int KEEP_MAX = 2048;        // 1 MiB on a 16 x 16 board
     void candidatesOf(const State& st, Candidates& out) const;
     void forgetKept()
     {
         for (int key : keptUsed_)
             kept_[key].clear();
         keptUsed_.clear();
+        keptCount_ = 0;
     }
     bool findWitness();
     bool knownSound(int c, int k) const { return haveWitness_ && witness_[c] == k; }
@@ -252,6 +257,7 @@ private:
 
     void nakedSingles();
     uint64_t unitsWithOne(int digitIndex) const;
+    uint64_t unitsWithNone(int digitIndex) const;
     void hiddenSingles();
     void nakedPair();
     void boxLine();
@@ -271,7 +277,7 @@ private:
     }
     void propagate(int c, int d, bool mayStop);
     void emptyCells(const State& st, uint64_t (&empty)[B]) const;
-    bool settled(const uint64_t (&empty)[B]) const;
+    bool settled() const;
     void propagateSweeps(int c, int d);
     void trialSearch();
 };
@@ -384,6 +390,7 @@ inline void Engine<B, D>::place(int c, int d)
             dropPeer(geo_->bandCell[w][std::countr_zero(m)], d - 1);
         bands[w] &= ~peers;
     }
+    s_.placedUnits[d - 1] |= geo_->cellUnitMask[c];
     --s_.remaining;
     progress_ = 1;
 }
