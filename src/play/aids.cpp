@@ -609,4 +609,20 @@ std::vector<CellRef> contradictionCells()
     return {};
 }
 
+bool refusalCause(int col, int row, CellRef* holder)
+{
+    const int n = g_size, b = g_boxSize;
+    if (col < 0 || row < 0 || col >= n || row >= n || !isEmpty(g_board[col][row].code))
+        return false;
+    const UnitRef units[] = {{UnitRef::ROW, row}, {UnitRef::COLUMN, col}, {UnitRef::BOX, row / b * b + col / b}};
+    for (const UnitRef& u : units)
+        for (const CellRef& c : cellsOf(u, b))
+            if (!isEmpty(g_board[c.col][c.row].code) && digitOf(g_board[c.col][c.row].code) == g_digit) {
+                if (holder)
+                    *holder = c;
+                return true;
+            }
+    return false;
+}
+
 }  // namespace play

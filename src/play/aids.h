@@ -99,4 +99,9 @@ Repaint undoToBeforeFirstMistake(int* undone = nullptr);
 // no candidate left. Empty when neither is on the board.
 std::vector<CellRef> contradictionCells();
 
+// Why a press on (col, row) was refused: the cell of its row, column or box
+// (the units the press checks, in that order) that already holds the
+// selected digit. False when the press would not be refused for that reason.
+bool refusalCause(int col, int row, CellRef* holder);
+
 }  // namespace play

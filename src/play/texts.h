@@ -44,3 +44,20 @@ inline constexpr const char* WINDOW_TITLE = "解答ツール";
 inline constexpr const char* DOCUMENT_NAME = "ドルカミーネ";
 
 }  // namespace texts
+
+// The aids of the hint menu: what the board window says after each command.
+// The counts and cell names are put in by the caller at the marked places.
+namespace texts {
+inline constexpr const char* AID_CHECK_ALL_RIGHT = "間違った答えはありません。";
+inline constexpr const char* AID_CHECK_WRONG = "間違った答えが%d個あります（印のマス）。";
+inline constexpr const char* AID_NO_SOLUTION = "この問題には解がありません。";
+inline constexpr const char* AID_SEVERAL = "この問題には解が複数あります（印の2マスは解によって数字が変わります）。";
+inline constexpr const char* AID_SEVERAL_NO_CHECK = "この問題には解が複数あるため、答え合わせができません。";
+inline constexpr const char* AID_UNKNOWN = "解の数を調べきれませんでした。";
+inline constexpr const char* AID_ONE_SOLUTION = "この問題の解は一つです。ヒントで次の一手を調べられます。";
+inline constexpr const char* AID_BACK_NONE = "戻す手はありません。";
+inline constexpr const char* AID_BACK_DONE = "%d手戻しました。";
+inline constexpr const char* AID_BACK_STILL_WRONG = "%d手戻しましたが、記録にない間違った答えが残っています。";
+inline constexpr const char* AID_CONTRADICTION = "矛盾の原因は印のマスです。";
+inline constexpr const char* AID_NO_CONTRADICTION = "矛盾は見つかりません。";
+}  // namespace texts
