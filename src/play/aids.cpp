@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "gen/counter.h"
+#include "play/texts.h"
 
 namespace play {
 
@@ -303,26 +304,56 @@ bool applyBoxLine(Work& w, Elimination& step)
 
 std::string cellName(const CellRef& c)
 {
-    return std::to_string(c.row + 1) + "行" + std::to_string(c.col + 1) + "列";
+    return std::to_string(c.row + 1) + texts::HINT_ROW + std::to_string(c.col + 1) + texts::HINT_COL;
 }
 
 std::string unitName(const UnitRef& u)
 {
     switch (u.kind) {
     case UnitRef::ROW:
-        return std::to_string(u.index + 1) + "行目";
+        return std::to_string(u.index + 1) + texts::HINT_ROW_UNIT;
     case UnitRef::COLUMN:
-        return std::to_string(u.index + 1) + "列目";
+        return std::to_string(u.index + 1) + texts::HINT_COL_UNIT;
     case UnitRef::BOX:
-        return "左上から" + std::to_string(u.index + 1) + "番目の枠";
+        return texts::HINT_BOX_BEFORE + std::to_string(u.index + 1) + texts::HINT_BOX_AFTER;
     case UnitRef::MAIN_DIAGONAL:
-        return "右下がりの対角線";
+        return texts::HINT_MAIN_DIAGONAL;
     case UnitRef::ANTI_DIAGONAL:
-        return "右上がりの対角線";
+        return texts::HINT_ANTI_DIAGONAL;
     case UnitRef::NONE:
         break;
     }
     return {};
+}
+
+// Fills a sentence pattern: %c and %e cells, %u and %v units, %d and %f
+// digits, %n a count.
+struct Fill {
+    CellRef c, e;
+    UnitRef u, v;
+    int d = 0, f = 0, n = 0;
+};
+
+std::string fillIn(const char* pattern, const Fill& x)
+{
+    std::string out;
+    for (const char* p = pattern; *p; ++p) {
+        if (*p != '%' || !p[1]) {
+            out += *p;
+            continue;
+        }
+        switch (*++p) {
+        case 'c': out += cellName(x.c); break;
+        case 'e': out += cellName(x.e); break;
+        case 'u': out += unitName(x.u); break;
+        case 'v': out += unitName(x.v); break;
+        case 'd': out += std::to_string(x.d); break;
+        case 'f': out += std::to_string(x.f); break;
+        case 'n': out += std::to_string(x.n); break;
+        default: out += '%'; out += *p; break;
+        }
+    }
+    return out;
 }
 
 std::string cellNameEn(const CellRef& c)
@@ -404,42 +435,46 @@ Hint findHint()
 
 std::string hintSentence(const Hint& h)
 {
-    const std::string d = std::to_string(h.digit);
-    std::string single;
-    if (h.kind == Hint::NAKED_SINGLE)
-        single = cellName(h.cell) + "に入る数字は" + d + "だけです";
-    else if (h.kind == Hint::HIDDEN_SINGLE)
-        single = unitName(h.unit) + "で" + d + "が入るのは" + cellName(h.cell) + "だけです";
     std::string lead;
     if (!h.steps.empty()) {
         const Elimination& e = h.steps.back();
-        if (e.kind == Elimination::PAIR)
-            lead = unitName(e.unit) + "の" + cellName(e.cells[0]) + "と" + cellName(e.cells[1]) + "には" +
-                   std::to_string(e.digits[0]) + "と" + std::to_string(e.digits[1]) +
-                   "しか入らないので、ほかのマスからこの二つを除くと、";
-        else
-            lead = unitName(e.unit) + "の" + std::to_string(e.digits[0]) + "は" + unitName(e.line) +
-                   "にしか入らないので、" + unitName(e.line) + "のほかのマスから" + std::to_string(e.digits[0]) +
-                   "を除くと、";
+        Fill y;
+        y.u = e.unit;
+        y.v = e.line;
+        y.d = e.digits[0];
+        y.f = e.digits[1];
+        if (!e.cells.empty()) {
+            y.c = e.cells.front();
+            y.e = e.cells.back();
+        }
+        lead = fillIn(e.kind == Elimination::PAIR ? texts::HINT_PAIR_LEAD : texts::HINT_BOX_LINE_LEAD, y);
+    }
+    Fill x;
+    x.c = h.cell;
+    x.u = h.unit;
+    x.d = h.digit;
+    x.n = h.wrongCount;
+    if (h.cells.size() == 2) {
+        x.c = h.cells[0];
+        x.e = h.cells[1];
     }
     switch (h.kind) {
     case Hint::SOLVED:
-        return "空いているマスはありません。";
+        return texts::HINT_SOLVED;
     case Hint::WRONG_ANSWER:
-        return cellName(h.cell) + "の答えが正解と違います（違う答えは全部で" + std::to_string(h.wrongCount) +
-               "か所）。";
+        return fillIn(texts::HINT_WRONG, x);
     case Hint::CONTRADICTION:
         if (h.cells.size() == 2)
-            return unitName(h.unit) + "の" + cellName(h.cells[0]) + "と" + cellName(h.cells[1]) + "に同じ数字" + d +
-                   "があります。";
+            return fillIn(texts::HINT_REPEAT, x);
         if (h.cells.size() == 1)
-            return cellName(h.cell) + "に入る数字が残っていません。";
-        return unitName(h.unit) + "には" + d + "の入るマスが残っていません。";
+            return fillIn(texts::HINT_DEAD_CELL, x);
+        return fillIn(texts::HINT_DEAD_UNIT, x);
     case Hint::NAKED_SINGLE:
+        return lead + fillIn(texts::HINT_NAKED, x) + texts::HINT_END;
     case Hint::HIDDEN_SINGLE:
-        return lead + single + "。";
+        return lead + fillIn(texts::HINT_HIDDEN, x) + texts::HINT_END;
     case Hint::ASSUMPTION:
-        return "理詰めで決まるマスがありません。" + cellName(h.cell) + "に" + d + "を仮定して試す必要があります。";
+        return fillIn(texts::HINT_ASSUMPTION, x);
     }
     return {};
 }

@@ -61,3 +61,27 @@ inline constexpr const char* AID_BACK_STILL_WRONG = "%d手戻しましたが、�
 inline constexpr const char* AID_CONTRADICTION = "矛盾の原因は印のマスです。";
 inline constexpr const char* AID_NO_CONTRADICTION = "矛盾は見つかりません。";
 }  // namespace texts
+
+// The hint's sentence, put together from these parts: cells read "R行C列",
+// units as below, digits as plain numbers.
+namespace texts {
+inline constexpr const char* HINT_ROW = "行";
+inline constexpr const char* HINT_COL = "列";
+inline constexpr const char* HINT_ROW_UNIT = "行目";
+inline constexpr const char* HINT_COL_UNIT = "列目";
+inline constexpr const char* HINT_BOX_BEFORE = "左上から";
+inline constexpr const char* HINT_BOX_AFTER = "番目の枠";
+inline constexpr const char* HINT_MAIN_DIAGONAL = "右下がりの対角線";
+inline constexpr const char* HINT_ANTI_DIAGONAL = "右上がりの対角線";
+inline constexpr const char* HINT_SOLVED = "空いているマスはありません。";
+inline constexpr const char* HINT_NAKED = "%cに入る数字は%dだけです";
+inline constexpr const char* HINT_HIDDEN = "%uで%dが入るのは%cだけです";
+inline constexpr const char* HINT_PAIR_LEAD = "%uの%cと%eには%dと%fしか入らないので、ほかのマスからこの二つを除くと、";
+inline constexpr const char* HINT_BOX_LINE_LEAD = "%uの%dは%vにしか入らないので、%vのほかのマスから%dを除くと、";
+inline constexpr const char* HINT_END = "。";
+inline constexpr const char* HINT_WRONG = "%cの答えが正解と違います（違う答えは全部で%nか所）。";
+inline constexpr const char* HINT_REPEAT = "%uの%cと%eに同じ数字%dがあります。";
+inline constexpr const char* HINT_DEAD_CELL = "%cに入る数字が残っていません。";
+inline constexpr const char* HINT_DEAD_UNIT = "%uには%dの入るマスが残っていません。";
+inline constexpr const char* HINT_ASSUMPTION = "理詰めで決まるマスがありません。%cに%dを仮定して試す必要があります。";
+}  // namespace texts
