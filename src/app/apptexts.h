@@ -31,6 +31,16 @@ inline constexpr const char* ITEM_HELP_SETUP = "操作説明(作成時)　(&Q)";
 inline constexpr const char* ITEM_HELP_ANSWER = "操作説明(解答時)　(&A)";
 inline constexpr const char* ITEM_ABOUT = "ﾊﾞｰｼﾞｮﾝ情報(&V)";
 
+// The hint menu (ours, after Settings). The key names after the tab show
+// beside the items.
+inline constexpr const char* MENU_AIDS = "ヒント(&K)";
+inline constexpr const char* ITEM_AID_HINT = "ヒント(&H)\tH";
+inline constexpr const char* ITEM_AID_CHECK = "答え合わせ(&C)\tF3";
+inline constexpr const char* ITEM_AID_BACK_TO_MISTAKE = "間違える前まで戻す(&B)\tF4";
+inline constexpr const char* ITEM_AID_COUNT = "解の数を調べる(&N)\tF5";
+inline constexpr const char* ITEM_AID_CONTRADICTION = "矛盾の原因を示す(&X)";
+inline constexpr const char* ITEM_AID_REFUSAL_BLINK = "入力できない理由を点滅で示す(&R)";
+
 // Dialog 131, the size change.
 inline constexpr const char* SIZE_TITLE = "サイズ変更確認";
 inline constexpr const char* SIZE_QUESTION = "サイズを変更しますか？";

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace {
 
@@ -44,6 +45,12 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     view_->setPrompts(dialogPrompts());
     view_->setFileListener([this](FileCommand) { markBoardSaved(); });
     markBoardSaved();
+    // The hint menu's sentences show as a tip below the board, gone at the
+    // next press.
+    view_->setAidMessageHandler([this](const std::string& text) {
+        const QPoint at = view_->mapToGlobal(QPoint(50, 60 + 27 * g_size + 8));
+        QToolTip::showText(at, QString::fromUtf8(text), view_, QRect(), 20000);
+    });
     buildMenus();
     buildAccelerators();
     // The commands the view and the application hand to the printing

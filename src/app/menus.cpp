@@ -2,6 +2,7 @@
 
 #include "app/apptexts.h"
 #include "view/commands.h"
+#include "view/overlay.h"
 
 using namespace apptexts;
 
@@ -27,6 +28,17 @@ const std::vector<MenuDef>& menuTable()
              {nullptr, 0, false},
              {ITEM_DIAGONAL_OFF, ID_DIAGONAL_OFF, true},
              {ITEM_DIAGONAL_ON, ID_DIAGONAL_ON, true},
+         }},
+        {MENU_AIDS,
+         {
+             {ITEM_AID_HINT, ID_AID_HINT, false},
+             {ITEM_AID_CHECK, ID_AID_CHECK, false},
+             {ITEM_AID_BACK_TO_MISTAKE, ID_AID_BACK_TO_MISTAKE, false},
+             {nullptr, 0, false},
+             {ITEM_AID_COUNT, ID_AID_COUNT, false},
+             {ITEM_AID_CONTRADICTION, ID_AID_CONTRADICTION, false},
+             {nullptr, 0, false},
+             {ITEM_AID_REFUSAL_BLINK, ID_AID_REFUSAL_BLINK, true},
          }},
         {MENU_HELP,
          {
@@ -60,6 +72,12 @@ const std::vector<AcceleratorDef>& acceleratorTable()
         {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
         {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
         {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+        // The hint menu's keys (ours). F1 stays free for help.
+        {QKeySequence(Qt::Key_H), ID_AID_HINT},
+        {QKeySequence(Qt::Key_F2), ID_AID_HINT},
+        {QKeySequence(Qt::Key_F3), ID_AID_CHECK},
+        {QKeySequence(Qt::Key_F4), ID_AID_BACK_TO_MISTAKE},
+        {QKeySequence(Qt::Key_F5), ID_AID_COUNT},
     };
     return keys;
 }

@@ -28,6 +28,7 @@ extern const CliCommand SOLVE_COMMAND;
 extern const CliCommand BATCH_COMMAND;
 extern const CliCommand COUNT_COMMAND;
 extern const CliCommand GENERATE_COMMAND;
+extern const CliCommand HINT_COMMAND;
 extern const CliCommand CONVERT_COMMAND;
 extern const CliCommand TEXT_COMMAND;
 // The painted subcommands: in dolkamine-cli-qt the commands themselves (Qt

@@ -44,3 +44,44 @@ inline constexpr const char* WINDOW_TITLE = "解答ツール";
 inline constexpr const char* DOCUMENT_NAME = "ドルカミーネ";
 
 }  // namespace texts
+
+// The aids of the hint menu: what the board window says after each command.
+// The counts and cell names are put in by the caller at the marked places.
+namespace texts {
+inline constexpr const char* AID_CHECK_ALL_RIGHT = "間違った答えはありません。";
+inline constexpr const char* AID_CHECK_WRONG = "間違った答えが%d個あります（印のマス）。";
+inline constexpr const char* AID_NO_SOLUTION = "この問題には解がありません。";
+inline constexpr const char* AID_SEVERAL = "この問題には解が複数あります（印の2マスは解によって数字が変わります）。";
+inline constexpr const char* AID_SEVERAL_NO_CHECK = "この問題には解が複数あるため、答え合わせができません。";
+inline constexpr const char* AID_UNKNOWN = "解の数を調べきれませんでした。";
+inline constexpr const char* AID_ONE_SOLUTION = "この問題の解は一つです。ヒントで次の一手を調べられます。";
+inline constexpr const char* AID_BACK_NONE = "戻す手はありません。";
+inline constexpr const char* AID_BACK_DONE = "%d手戻しました。";
+inline constexpr const char* AID_BACK_STILL_WRONG = "%d手戻しましたが、記録にない間違った答えが残っています。";
+inline constexpr const char* AID_CONTRADICTION = "矛盾の原因は印のマスです。";
+inline constexpr const char* AID_NO_CONTRADICTION = "矛盾は見つかりません。";
+}  // namespace texts
+
+// The hint's sentence, put together from these parts: cells read "R行C列",
+// units as below, digits as plain numbers.
+namespace texts {
+inline constexpr const char* HINT_ROW = "行";
+inline constexpr const char* HINT_COL = "列";
+inline constexpr const char* HINT_ROW_UNIT = "行目";
+inline constexpr const char* HINT_COL_UNIT = "列目";
+inline constexpr const char* HINT_BOX_BEFORE = "左上から";
+inline constexpr const char* HINT_BOX_AFTER = "番目の枠";
+inline constexpr const char* HINT_MAIN_DIAGONAL = "右下がりの対角線";
+inline constexpr const char* HINT_ANTI_DIAGONAL = "右上がりの対角線";
+inline constexpr const char* HINT_SOLVED = "空いているマスはありません。";
+inline constexpr const char* HINT_NAKED = "%cに入る数字は%dだけです";
+inline constexpr const char* HINT_HIDDEN = "%uで%dが入るのは%cだけです";
+inline constexpr const char* HINT_PAIR_LEAD = "%uの%cと%eには%dと%fしか入らないので、ほかのマスからこの二つを除くと、";
+inline constexpr const char* HINT_BOX_LINE_LEAD = "%uの%dは%vにしか入らないので、%vのほかのマスから%dを除くと、";
+inline constexpr const char* HINT_END = "。";
+inline constexpr const char* HINT_WRONG = "%cの答えが正解と違います（違う答えは全部で%nか所）。";
+inline constexpr const char* HINT_REPEAT = "%uの%cと%eに同じ数字%dがあります。";
+inline constexpr const char* HINT_DEAD_CELL = "%cに入る数字が残っていません。";
+inline constexpr const char* HINT_DEAD_UNIT = "%uには%dの入るマスが残っていません。";
+inline constexpr const char* HINT_ASSUMPTION = "理詰めで決まるマスがありません。%cに%dを仮定して試す必要があります。";
+}  // namespace texts

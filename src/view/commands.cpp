@@ -19,6 +19,11 @@ std::optional<std::string> askPath(const ViewPrompts& prompts, FileCommand comma
 
 bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
 {
+    // The marks of the hint menu go away with any other command.
+    if (handleAidCommand(id, cmdUI))
+        return true;
+    if (!cmdUI)
+        dismissOverlay();
     if (cmdUI) {
         switch (id) {
         case ID_SIZE_9: OnUpdateSize9(cmdUI); return true;

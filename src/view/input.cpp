@@ -42,13 +42,18 @@ void CDolkamineView::applyRepaint(const play::Repaint& repaint)
 void CDolkamineView::OnLButtonDown(QPoint point)
 {
     SetCapture();
+    dismissOverlay();
     const int n = g_size;
     const int x = point.x(), y = point.y();
     // The areas do not overlap, so at most one of these acts.
     if (layout::strictlyInside(layout::digitBarHitArea(n), x, y))
         applyRepaint(play::selectDigit(layout::digitAt(y)));
-    if (layout::strictlyInside(layout::boardHitArea(n), x, y))
-        applyRepaint(play::enterDigit(layout::colAt(x), layout::rowAt(y)));
+    if (layout::strictlyInside(layout::boardHitArea(n), x, y)) {
+        const play::Repaint repaint = play::enterDigit(layout::colAt(x), layout::rowAt(y));
+        applyRepaint(repaint);
+        if (repaint.kind == play::Repaint::NONE)
+            noteRefusal(layout::colAt(x), layout::rowAt(y));
+    }
     if (layout::strictlyInside(layout::lowerButtonHitArea(n), x, y))
         applyRepaint(play::pressLowerButton());
     if (layout::strictlyInside(layout::upperButtonHitArea(n), x, y)) {
@@ -64,6 +69,7 @@ void CDolkamineView::OnLButtonUp() { ReleaseCapture(); }
 void CDolkamineView::OnRButtonDown(QPoint point)
 {
     SetCapture();
+    dismissOverlay();
     const int x = point.x(), y = point.y();
     if (layout::strictlyInside(layout::boardHitArea(g_size), x, y))
         applyRepaint(play::clearCell(layout::colAt(x), layout::rowAt(y)));

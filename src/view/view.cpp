@@ -30,6 +30,7 @@ CDolkamineView::CDolkamineView(QWidget* parent) : QWidget(parent)
 void CDolkamineView::OnDraw(CDC* pDC)
 {
     paintBoard(pDC, [this](int cx, int cy) { fitMainWindow(cx, cy); });
+    drawOverlay(pDC);
 }
 
 void CDolkamineView::InvalidateRect(const CRect* rect, bool erase) { screen_.InvalidateRect(rect, erase); }

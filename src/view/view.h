@@ -7,10 +7,16 @@
 #include "platform/screen.h"
 #include "play/play.h"
 #include "view/commands.h"
+#include "view/overlay.h"
 
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QTimer;
 
 struct CPrintInfo;
 
@@ -77,6 +83,21 @@ public:
     // SaveData), so the window can tell the board from what is on disk.
     void setFileListener(std::function<void(FileCommand)> listener) { fileListener_ = std::move(listener); }
 
+    // The hint menu (overlay.cpp): its commands, the marks they leave until
+    // the next press or command, and the sentence each one says, handed to
+    // the window around the view.
+    bool handleAidCommand(unsigned id, CCmdUI* cmdUI);
+    void OnAidHint();
+    void OnAidCheck();
+    void OnAidBackToMistake();
+    void OnAidCount();
+    void OnAidContradiction();
+    void dismissOverlay();
+    const AidOverlay& overlay() const { return overlay_; }
+    bool refusalBlink() const { return refusalBlink_; }
+    const std::string& lastAidMessage() const { return aidMessage_; }
+    void setAidMessageHandler(std::function<void(const std::string&)> handler) { aidMessageHandler_ = std::move(handler); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -99,6 +120,22 @@ private:
     // The size commands: dialog 131, then the reset deferred to the next paint.
     void changeBoxSize(uint8_t boxSize);
     void setDiagonal(int32_t diagonal);
+
+    // overlay.cpp: the marks over the board and the refused press's blink.
+    void showOverlay(AidOverlay overlay, const std::string& message);
+    void drawOverlay(CDC* pDC);
+    void noteRefusal(int col, int row);
+    void restoreUnderOverlay();
+    void paintOverlayNow();
+    AidOverlay overlay_;
+    CBitmap underOverlay_;  // the board's pixels under the marks
+    QPoint underAt_;
+    std::string aidMessage_;
+    std::function<void(const std::string&)> aidMessageHandler_;
+    bool refusalBlink_ = false;
+    QTimer* blinkTimer_ = nullptr;
+    int blinkCount_ = 0;
+    bool blinkHidden_ = false;
 
     CScreen screen_;
     ViewPrompts prompts_;

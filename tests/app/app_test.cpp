@@ -55,6 +55,16 @@ const std::vector<ExpectedMenu> kMenus = {
       {"終了(&X)", 57665}}},
     {"設定(&S)",
      {{" 9* 9  (&M)", 32771}, {"16*16  (&L)", 32772}, {nullptr, 0}, {"対角線なし(&F)", 32777}, {"対角線あり(&N)", 32778}}},
+    // Ours: the hint menu between Settings and Help.
+    {"ヒント(&K)",
+     {{"ヒント(&H)\tH", 32840},
+      {"答え合わせ(&C)\tF3", 32841},
+      {"間違える前まで戻す(&B)\tF4", 32842},
+      {nullptr, 0},
+      {"解の数を調べる(&N)\tF5", 32843},
+      {"矛盾の原因を示す(&X)", 32844},
+      {nullptr, 0},
+      {"入力できない理由を点滅で示す(&R)", 32845}}},
     {"ﾍﾙﾌﾟ(&H)",
      {{"ドルカミーネ\u3000ルール説明(&R)", 32774},
       {nullptr, 0},
@@ -75,7 +85,7 @@ std::vector<bool> checks(CMainFrame* frame)
 
 using App = AppTest;
 
-TEST_F(App, MenuBarHoldsExactlyTheThreeMenusWithTheirItemsAndIds)
+TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
 {
     const QList<QAction*> bar = frame->menuBar()->actions();
     ASSERT_EQ(bar.size(), static_cast<qsizetype>(kMenus.size()));
@@ -99,9 +109,9 @@ TEST_F(App, MenuBarHoldsExactlyTheThreeMenusWithTheirItemsAndIds)
             // Keys are on the accelerator table, never shown beside an item.
             EXPECT_TRUE(items[i]->shortcut().isEmpty());
             EXPECT_TRUE(items[i]->isEnabled());
-            // Only the four settings carry check marks.
+            // Only the four settings and our blink switch carry check marks.
             EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
-                                                   e.id == ID_DIAGONAL_ON);
+                                                   e.id == ID_DIAGONAL_ON || e.id == 32845);
         }
     }
     // The blanks that are easy to get wrong, one character at a time.
@@ -151,6 +161,10 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
         {QKeySequence(QStringLiteral("Ctrl+C")), 57634},     {QKeySequence(QStringLiteral("Ctrl+Ins")), 57634},
         {QKeySequence(QStringLiteral("Ctrl+V")), 57637},     {QKeySequence(QStringLiteral("Shift+Ins")), 57637},
         {QKeySequence(QStringLiteral("F6")), 57680},         {QKeySequence(QStringLiteral("Shift+F6")), 57681},
+        // Ours: the hint menu.
+        {QKeySequence(QStringLiteral("H")), 32840},          {QKeySequence(QStringLiteral("F2")), 32840},
+        {QKeySequence(QStringLiteral("F3")), 32841},         {QKeySequence(QStringLiteral("F4")), 32842},
+        {QKeySequence(QStringLiteral("F5")), 32843},
     };
     const std::vector<QAction*>& keys = frame->acceleratorActions();
     ASSERT_EQ(keys.size(), expected.size());

@@ -690,3 +690,35 @@ TEST_F(Cli, BatchKeepGoingRatesTheGoodLinesAndNamesTheBadOnes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cli, HintSaysWhatTheWindowsHintFinds)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"hint", CLASSIC}, "r5c5 can only take 5.\n"},
+        {{"hint", CLASSIC_SOLUTION}, "The board is complete.\n"},
+        {{"hint", REPEATED}, "r1c1 and r1c2 both hold 5 in row 1.\n"},
+        {{"hint", "--json", "..9.463.261.2..784..2..89.6.5.9.7........2.39............6..4......2....7365.42.."},
+         "{\"kind\":\"naked-single\",\"cell\":{\"col\":7,\"row\":8},\"digit\":9,\"unit\":null,\"cells\":[],"
+         "\"steps\":[{\"kind\":\"pair\",\"unit\":{\"kind\":\"column\",\"index\":7},\"line\":null,"
+         "\"cells\":[{\"col\":7,\"row\":0},{\"col\":7,\"row\":2}],\"digits\":[1,5],\"removed\":[{\"col\":7,\"row\":3},"
+         "{\"col\":7,\"row\":5},{\"col\":7,\"row\":6},{\"col\":7,\"row\":7},{\"col\":7,\"row\":8}]}],"
+         "\"text\":\"The pair r1c8, r3c8 in column 8 holds 1 and 5, which leave the rest of that unit; then r9c8 can "
+         "only take 9.\"}\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.code, EXIT_OK) << r;
+        EXPECT_EQ(r.out, c.out) << r;
+        resetProgramState();
+    }
+    const CliRun bad = cli({"hint", "12345"});
+    EXPECT_EQ(bad.code, EXIT_BAD_INPUT) << bad;
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Help while playing: the next step explained, the answers checked against
+// the unique solution, the way back to before the first mistake, how many
+// solutions the givens have, and what caused a contradiction. Every aid reads
+// the program-wide board and changes nothing but what it says it does (the
+// way back undoes moves through the normal undo). Standard C++ only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "play/play.h"
+
+namespace play {
+
+struct CellRef {
+    int col = 0, row = 0;
+    friend bool operator==(const CellRef&, const CellRef&) = default;
+};
+
+// A unit of the board. index: the row, the column, or the box counted row by
+// row from the top-left (0-based); unused for the diagonals. MAIN_DIAGONAL
+// runs from the top-left to the bottom-right.
+struct UnitRef {
+    enum Kind : uint8_t { NONE, ROW, COLUMN, BOX, MAIN_DIAGONAL, ANTI_DIAGONAL };
+    Kind kind = NONE;
+    int index = 0;
+    friend bool operator==(const UnitRef&, const UnitRef&) = default;
+};
+
+// The cells of a unit on the current board, in reading order.
+std::vector<CellRef> unitCells(const UnitRef& unit);
+
+// One candidate elimination of the deduction passes that came before a single.
+struct Elimination {
+    enum Kind : uint8_t { PAIR, BOX_LINE };
+    Kind kind = PAIR;
+    UnitRef unit;                 // PAIR: the unit of the pair; BOX_LINE: the box
+    UnitRef line;                 // BOX_LINE: the row or column the box's digit is confined to
+    std::vector<CellRef> cells;   // PAIR: the two cells; BOX_LINE: the box's cells that hold the digit
+    int digits[2] = {0, 0};       // PAIR: both digits; BOX_LINE: the digit in digits[0]
+    std::vector<CellRef> removed; // cells that lost a candidate (the digits above)
+};
+
+struct Hint {
+    enum Kind : uint8_t {
+        SOLVED,         // no empty cell and nothing wrong
+        WRONG_ANSWER,   // an answer differs from the unique solution: cell
+        CONTRADICTION,  // cells: two equal digits of a unit, or the one cell with no digit left
+        NAKED_SINGLE,   // cell takes digit, its only candidate
+        HIDDEN_SINGLE,  // digit has only cell left in unit
+        ASSUMPTION,     // the passes find nothing: the trial search would first assume digit at cell
+    };
+    Kind kind = SOLVED;
+    CellRef cell;
+    int digit = 0;
+    UnitRef unit;                    // HIDDEN_SINGLE: the unit; CONTRADICTION: the unit with the repeat
+    std::vector<CellRef> cells;      // CONTRADICTION: the cells that cause it
+    std::vector<Elimination> steps;  // eliminations that lead to the single, in order
+    int wrongCount = 0;              // WRONG_ANSWER: how many answers differ
+};
+
+// The next step on the current board (givens and answers), found by the
+// solver's deduction passes in their order and without any trial search.
+// A wrong answer is reported before anything is built on it.
+Hint findHint();
+
+// The hint as one sentence in Japanese, for the window.
+std::string hintSentence(const Hint& hint);
+// The same in plain English, for the command line.
+std::string hintSentenceEnglish(const Hint& hint);
+
+// How many completions the givens have, and for several, two cells whose
+// digits differ between two of them.
+struct SolutionSurvey {
+    enum Verdict : uint8_t { NONE, ONE, SEVERAL, UNKNOWN };
+    Verdict verdict = UNKNOWN;       // UNKNOWN: the count stopped at its node limit
+    std::vector<int> solution;       // ONE: the solution, digit at row * N + col
+    CellRef differ[2];               // SEVERAL: two cells that differ ...
+    int first[2] = {0, 0};           // ... their digits in one solution
+    int second[2] = {0, 0};          // ... and in another
+};
+SolutionSurvey surveySolutions();
+
+// The answers checked against the unique solution of the givens.
+struct AnswerCheck {
+    SolutionSurvey::Verdict verdict = SolutionSurvey::UNKNOWN;
+    std::vector<CellRef> wrong;  // answers that differ (ONE only), in reading order
+};
+AnswerCheck checkAnswers();
+
+// Undoes moves through the normal undo until no answer differs from the
+// unique solution or the history is empty. undone receives the count.
+// Nothing happens unless the givens have exactly one solution.
+Repaint undoToBeforeFirstMistake(int* undone = nullptr);
+
+// After a solve that ended in the conflict verdict: the cells that cause it,
+// two equal digits of one unit (first found), else the first empty cell with
+// no candidate left. Empty when neither is on the board.
+std::vector<CellRef> contradictionCells();
+
+// Why a press on (col, row) was refused: the cell of its row, column or box
+// (the units the press checks, in that order) that already holds the
+// selected digit. False when the press would not be refused for that reason.
+bool refusalCause(int col, int row, CellRef* holder);
+
+}  // namespace play

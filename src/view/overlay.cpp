@@ -1,0 +1,287 @@
+// The hint menu's commands and the marks they draw over the board. Each mark
+// stays until the next press on the window or the next command; removing it
+// repaints the board, which brings back exactly what was there before.
+#include "view/overlay.h"
+
+#include "paint/layout.h"
+#include "play/aids.h"
+#include "play/texts.h"
+#include "view/view.h"
+
+#include <QTimer>
+
+namespace {
+
+// How the refusal blink runs: the mark shows and hides this many times.
+constexpr int BLINK_TOGGLES = 6;
+constexpr int BLINK_INTERVAL_MS = 150;
+
+std::string withCount(const char* format, int count)
+{
+    std::string s = format;
+    const size_t at = s.find("%d");
+    if (at != std::string::npos)
+        s.replace(at, 2, std::to_string(count));
+    return s;
+}
+
+struct MarkStyle {
+    COLORREF color;
+    int width;  // pen width
+    int inset;  // from the cell's top-left corner
+};
+
+// Square outlines inside the cell tile, in colours that the board never
+// uses, so none is mistaken for the red ring of a second solution.
+MarkStyle styleOf(AidMark::Kind kind)
+{
+    switch (kind) {
+    case AidMark::HINT_CELL: return {RGB(0, 90, 255), 2, 3};
+    case AidMark::HINT_UNIT: return {RGB(120, 170, 255), 1, 1};
+    case AidMark::WRONG: return {RGB(255, 140, 0), 2, 3};
+    case AidMark::DIFFERS: return {RGB(0, 170, 0), 2, 3};
+    case AidMark::CAUSE: return {RGB(200, 0, 200), 2, 3};
+    case AidMark::REFUSAL: return {RGB(255, 190, 0), 3, 3};
+    }
+    return {RGB(0, 0, 0), 1, 1};
+}
+
+void addCells(AidOverlay& o, AidMark::Kind kind, const std::vector<play::CellRef>& cells)
+{
+    for (const play::CellRef& c : cells)
+        o.marks.push_back({kind, c});
+}
+
+}  // namespace
+
+bool CDolkamineView::handleAidCommand(unsigned id, CCmdUI* cmdUI)
+{
+    if (cmdUI) {
+        if (id != ID_AID_REFUSAL_BLINK)
+            return false;
+        cmdUI->SetCheck(refusalBlink_ ? 1 : 0);
+        return true;
+    }
+    switch (id) {
+    case ID_AID_HINT: OnAidHint(); return true;
+    case ID_AID_CHECK: OnAidCheck(); return true;
+    case ID_AID_BACK_TO_MISTAKE: OnAidBackToMistake(); return true;
+    case ID_AID_COUNT: OnAidCount(); return true;
+    case ID_AID_CONTRADICTION: OnAidContradiction(); return true;
+    case ID_AID_REFUSAL_BLINK: refusalBlink_ = !refusalBlink_; return true;
+    default: return false;
+    }
+}
+
+// The marks are drawn straight onto the screen image over a copy of what the
+// board showed; taking them away puts that copy back. A repaint of the board
+// would not do: some states leave parts of a cell as they were, so a mark
+// could outlive its command.
+void CDolkamineView::dismissOverlay()
+{
+    if (blinkTimer_)
+        blinkTimer_->stop();
+    const bool drawn = !overlay_.empty() && !blinkHidden_;
+    overlay_ = {};
+    blinkHidden_ = false;
+    if (drawn)
+        restoreUnderOverlay();
+}
+
+void CDolkamineView::restoreUnderOverlay()
+{
+    if (underOverlay_.isNull())
+        return;
+    CDC screenDC(&screen_.image());
+    CDC memDC;
+    memDC.CreateCompatibleDC(&screenDC);
+    memDC.SelectObject(&underOverlay_);
+    screenDC.BitBlt(underAt_.x(), underAt_.y(), underOverlay_.image().width(), underOverlay_.image().height(), &memDC, 0,
+                    0, SRCCOPY);
+    update(QRect(underAt_, underOverlay_.image().size()));
+}
+
+void CDolkamineView::paintOverlayNow()
+{
+    CDC screenDC(&screen_.image());
+    drawOverlay(&screenDC);
+    update(QRect(underAt_, underOverlay_.image().size()));
+}
+
+void CDolkamineView::showOverlay(AidOverlay overlay, const std::string& message)
+{
+    dismissOverlay();
+    if (!overlay.empty() && g_size) {
+        // Whatever waits to be painted is painted first, so the copy holds
+        // what the board shows.
+        screen_.UpdateWindow();
+        const QRect board = toQRect(layout::boardRect(g_size)) & screen_.clientRect();
+        underAt_ = board.topLeft();
+        underOverlay_.image() = screen_.image().copy(board);
+        overlay_ = std::move(overlay);
+        paintOverlayNow();
+    } else {
+        overlay_ = std::move(overlay);
+    }
+    aidMessage_ = message;
+    if (aidMessageHandler_ && !message.empty())
+        aidMessageHandler_(message);
+}
+
+void CDolkamineView::drawOverlay(CDC* pDC)
+{
+    if (overlay_.empty() || blinkHidden_)
+        return;
+    CBrush* oldBrush = pDC->SelectObject(CBrush::nullBrush());
+    for (const AidMark& m : overlay_.marks) {
+        if (m.cell.col < 0 || m.cell.row < 0 || m.cell.col >= g_size || m.cell.row >= g_size)
+            continue;
+        const MarkStyle s = styleOf(m.kind);
+        CPen pen(PS_SOLID, s.width, s.color);
+        CPen* oldPen = pDC->SelectObject(&pen);
+        const int x = layout::cellX(m.cell.col), y = layout::cellY(m.cell.row);
+        pDC->Rectangle(x + s.inset, y + s.inset, x + layout::TILE - s.inset, y + layout::TILE - s.inset);
+        pDC->SelectObject(oldPen);
+    }
+    pDC->SelectObject(oldBrush);
+}
+
+void CDolkamineView::OnAidHint()
+{
+    // A second press enters the hinted digit as a recorded answer.
+    if (overlay_.hintPending) {
+        const play::CellRef c = overlay_.hintCell;
+        const int d = overlay_.hintDigit;
+        dismissOverlay();
+        if ((g_mode == MODE_ANSWER || g_mode == MODE_ANSWERING) && isEmpty(g_board[c.col][c.row].code)) {
+            applyRepaint(play::selectDigit(d));
+            applyRepaint(play::enterDigit(c.col, c.row));
+        }
+        return;
+    }
+    const play::Hint h = play::findHint();
+    AidOverlay o;
+    switch (h.kind) {
+    case play::Hint::NAKED_SINGLE:
+    case play::Hint::HIDDEN_SINGLE:
+        if (h.kind == play::Hint::HIDDEN_SINGLE)
+            addCells(o, AidMark::HINT_UNIT, play::unitCells(h.unit));
+        if (!h.steps.empty())
+            addCells(o, AidMark::HINT_UNIT, h.steps.back().cells);
+        o.marks.push_back({AidMark::HINT_CELL, h.cell});
+        o.hintPending = g_mode == MODE_ANSWER || g_mode == MODE_ANSWERING;
+        o.hintCell = h.cell;
+        o.hintDigit = h.digit;
+        break;
+    case play::Hint::WRONG_ANSWER:
+        o.marks.push_back({AidMark::WRONG, h.cell});
+        break;
+    case play::Hint::CONTRADICTION:
+        addCells(o, h.cells.size() <= 2 ? AidMark::CAUSE : AidMark::HINT_UNIT, h.cells);
+        break;
+    case play::Hint::ASSUMPTION:
+        o.marks.push_back({AidMark::HINT_CELL, h.cell});
+        break;
+    case play::Hint::SOLVED:
+        break;
+    }
+    showOverlay(std::move(o), play::hintSentence(h));
+}
+
+void CDolkamineView::OnAidCheck()
+{
+    const play::AnswerCheck check = play::checkAnswers();
+    AidOverlay o;
+    std::string message;
+    switch (check.verdict) {
+    case play::SolutionSurvey::ONE:
+        addCells(o, AidMark::WRONG, check.wrong);
+        message = check.wrong.empty() ? texts::AID_CHECK_ALL_RIGHT
+                                      : withCount(texts::AID_CHECK_WRONG, static_cast<int>(check.wrong.size()));
+        break;
+    case play::SolutionSurvey::NONE: message = texts::AID_NO_SOLUTION; break;
+    case play::SolutionSurvey::SEVERAL: message = texts::AID_SEVERAL_NO_CHECK; break;
+    case play::SolutionSurvey::UNKNOWN: message = texts::AID_UNKNOWN; break;
+    }
+    showOverlay(std::move(o), message);
+}
+
+void CDolkamineView::OnAidBackToMistake()
+{
+    dismissOverlay();
+    const play::AnswerCheck before = play::checkAnswers();
+    std::string message;
+    switch (before.verdict) {
+    case play::SolutionSurvey::ONE: {
+        int undone = 0;
+        applyRepaint(play::undoToBeforeFirstMistake(&undone));
+        if (undone == 0 && before.wrong.empty())
+            message = texts::AID_CHECK_ALL_RIGHT;
+        else if (!play::checkAnswers().wrong.empty())
+            message = withCount(texts::AID_BACK_STILL_WRONG, undone);
+        else
+            message = withCount(texts::AID_BACK_DONE, undone);
+        break;
+    }
+    case play::SolutionSurvey::NONE: message = texts::AID_NO_SOLUTION; break;
+    case play::SolutionSurvey::SEVERAL: message = texts::AID_SEVERAL_NO_CHECK; break;
+    case play::SolutionSurvey::UNKNOWN: message = texts::AID_UNKNOWN; break;
+    }
+    showOverlay({}, message);
+}
+
+void CDolkamineView::OnAidCount()
+{
+    const play::SolutionSurvey s = play::surveySolutions();
+    AidOverlay o;
+    std::string message;
+    switch (s.verdict) {
+    case play::SolutionSurvey::ONE: message = texts::AID_ONE_SOLUTION; break;
+    case play::SolutionSurvey::NONE: message = texts::AID_NO_SOLUTION; break;
+    case play::SolutionSurvey::SEVERAL:
+        if (s.first[0] != s.second[0])
+            addCells(o, AidMark::DIFFERS, {s.differ[0], s.differ[1]});
+        message = texts::AID_SEVERAL;
+        break;
+    case play::SolutionSurvey::UNKNOWN: message = texts::AID_UNKNOWN; break;
+    }
+    showOverlay(std::move(o), message);
+}
+
+void CDolkamineView::OnAidContradiction()
+{
+    AidOverlay o;
+    if (g_status == STATUS_CONFLICT)
+        addCells(o, AidMark::CAUSE, play::contradictionCells());
+    const bool found = !o.empty();
+    showOverlay(std::move(o), found ? texts::AID_CONTRADICTION : texts::AID_NO_CONTRADICTION);
+}
+
+void CDolkamineView::noteRefusal(int col, int row)
+{
+    play::CellRef holder;
+    if (!refusalBlink_ || !play::refusalCause(col, row, &holder))
+        return;
+    AidOverlay o;
+    o.marks.push_back({AidMark::REFUSAL, holder});
+    showOverlay(std::move(o), {});
+    if (!blinkTimer_) {
+        blinkTimer_ = new QTimer(this);
+        blinkTimer_->setInterval(BLINK_INTERVAL_MS);
+        connect(blinkTimer_, &QTimer::timeout, this, [this] {
+            if (++blinkCount_ >= BLINK_TOGGLES) {
+                blinkHidden_ = false;
+                dismissOverlay();
+                return;
+            }
+            blinkHidden_ = !blinkHidden_;
+            if (blinkHidden_)
+                restoreUnderOverlay();
+            else
+                paintOverlayNow();
+        });
+    }
+    blinkCount_ = 0;
+    blinkHidden_ = false;
+    blinkTimer_->start();
+}

@@ -1,0 +1,39 @@
+// What the aids of the hint menu draw over the board: marks on cells, kept
+// until the next press or command. The board itself is painted as always;
+// these marks are drawn on top of it only while they are set.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "play/aids.h"
+
+// Command ids of the hint menu. They sit well above the program's own range
+// so that no later command of the Settings or Help menus meets them.
+constexpr unsigned ID_AID_HINT = 32840;
+constexpr unsigned ID_AID_CHECK = 32841;
+constexpr unsigned ID_AID_BACK_TO_MISTAKE = 32842;
+constexpr unsigned ID_AID_COUNT = 32843;
+constexpr unsigned ID_AID_CONTRADICTION = 32844;
+constexpr unsigned ID_AID_REFUSAL_BLINK = 32845;
+
+struct AidMark {
+    enum Kind : unsigned char {
+        HINT_CELL,  // the cell the hint is about
+        HINT_UNIT,  // the unit (or the pair, the box) that proves it
+        WRONG,      // an answer that differs from the solution
+        DIFFERS,    // a cell whose digit differs between two solutions
+        CAUSE,      // a cell that causes the contradiction
+        REFUSAL,    // the cell that holds the refused digit (blinks)
+    };
+    Kind kind;
+    play::CellRef cell;
+};
+
+struct AidOverlay {
+    std::vector<AidMark> marks;
+    bool hintPending = false;  // the next hint press enters the hinted digit
+    play::CellRef hintCell;
+    int hintDigit = 0;
+    bool empty() const { return marks.empty(); }
+};
