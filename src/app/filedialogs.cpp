@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QMessageBox>
 
 std::unique_ptr<QFileDialog> makeFileDialog(FileCommand command, QWidget* parent)
@@ -44,4 +45,20 @@ void showWriteFailure(FileCommand command, const std::string& path, QWidget* par
     const char* sentence = command == FileCommand::SaveText ? apptexts::EXPORT_FAILED : apptexts::SAVE_FAILED;
     QMessageBox::warning(parent, QApplication::applicationName(),
                          QString::fromUtf8(sentence) + QStringLiteral("\n") + QFile::decodeName(path.c_str()));
+}
+
+void showPasteFailure(bool clipboardEmpty, QWidget* parent)
+{
+    QMessageBox::warning(parent, QString::fromUtf8(apptexts::PASTE_TITLE),
+                         QString::fromUtf8(clipboardEmpty ? apptexts::PASTE_EMPTY : apptexts::PASTE_NO_PUZZLE));
+}
+
+void showKeyHelp(QWidget* parent)
+{
+    QStringList lines;
+    for (const char* line : apptexts::KEYS_LINES)
+        lines << QString::fromUtf8(line);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(apptexts::KEYS_TITLE), lines.join(QLatin1Char('\n')),
+                    QMessageBox::Ok, parent);
+    box.exec();
 }

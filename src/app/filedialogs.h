@@ -20,3 +20,9 @@ std::optional<std::string> askPathWithDialog(FileCommand command, QWidget* paren
 
 // Tells the user that a save or export did not happen.
 void showWriteFailure(FileCommand command, const std::string& path, QWidget* parent);
+
+// A paste that found no puzzle on the clipboard (or no text at all).
+void showPasteFailure(bool clipboardEmpty, QWidget* parent);
+
+// The Help item of ours: every key of the board window.
+void showKeyHelp(QWidget* parent);

@@ -10,6 +10,7 @@
 #include "paint/layout.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -49,6 +50,13 @@ const std::vector<ExpectedMenu> kMenus = {
       {"ﾌﾟﾘﾝﾀの設定(&R)", 57606},
       {nullptr, 0},
       {"終了(&X)", 57665}}},
+    // Ours: the Edit menu, with the keys named after a tab.
+    {"編集(&E)",
+     {{"元に戻す(&U)\tCtrl+Z", 57643},
+      {"やり直し(&R)\tCtrl+Y", 57644},
+      {nullptr, 0},
+      {"問題をコピー(&C)\tCtrl+C", 57634},
+      {"問題を貼り付け(&P)\tCtrl+V", 57637}}},
     {"設定(&S)",
      {{" 9* 9  (&M)", 32771}, {"16*16  (&L)", 32772}, {nullptr, 0}, {"対角線なし(&F)", 32777}, {"対角線あり(&N)", 32778}}},
     {"ﾍﾙﾌﾟ(&H)",
@@ -56,6 +64,7 @@ const std::vector<ExpectedMenu> kMenus = {
       {nullptr, 0},
       {"操作説明(作成時)\u3000(&Q)", 32775},
       {"操作説明(解答時)\u3000(&A)", 32776},
+      {"キー操作(&K)", 32850},
       {nullptr, 0},
       {"ﾊﾞｰｼﾞｮﾝ情報(&V)", 57664}}},
 };
@@ -71,8 +80,9 @@ std::vector<bool> checks(CMainFrame* frame)
 
 using App = AppTest;
 
-TEST_F(App, MenuBarHoldsExactlyTheThreeMenusWithTheirItemsAndIds)
+TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
 {
+    frame->updateCommandUI();  // as a menu does when it opens
     const QList<QAction*> bar = frame->menuBar()->actions();
     ASSERT_EQ(bar.size(), static_cast<qsizetype>(kMenus.size()));
     for (size_t m = 0; m < kMenus.size(); ++m) {
@@ -94,7 +104,13 @@ TEST_F(App, MenuBarHoldsExactlyTheThreeMenusWithTheirItemsAndIds)
             EXPECT_EQ(frame->commandAction(e.id), items[i]);
             // Keys are on the accelerator table, never shown beside an item.
             EXPECT_TRUE(items[i]->shortcut().isEmpty());
-            EXPECT_TRUE(items[i]->isEnabled());
+            // On a new board there is nothing to take back or make again;
+            // the clipboard of the test may be empty.
+            if (e.id == ID_EDIT_UNDO || e.id == ID_EDIT_REDO) {
+                EXPECT_FALSE(items[i]->isEnabled());
+            } else if (e.id != ID_EDIT_PASTE) {
+                EXPECT_TRUE(items[i]->isEnabled());
+            }
             // Only the four settings carry check marks.
             EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
                                                    e.id == ID_DIAGONAL_ON);
@@ -146,6 +162,7 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
         {QKeySequence(QStringLiteral("Ctrl+X")), 57635},     {QKeySequence(QStringLiteral("Shift+Del")), 57635},
         {QKeySequence(QStringLiteral("Ctrl+C")), 57634},     {QKeySequence(QStringLiteral("Ctrl+Ins")), 57634},
         {QKeySequence(QStringLiteral("Ctrl+V")), 57637},     {QKeySequence(QStringLiteral("Shift+Ins")), 57637},
+        {QKeySequence(QStringLiteral("Ctrl+Y")), 57644},     {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), 57644},
         {QKeySequence(QStringLiteral("F6")), 57680},         {QKeySequence(QStringLiteral("Shift+F6")), 57681},
     };
     const std::vector<QAction*>& keys = frame->acceleratorActions();
@@ -179,11 +196,11 @@ TEST_F(App, KeysWithoutAHandlerAndCtrlNChangeNothing)
     QApplication::processEvents();
     const StateCopy before = StateCopy::take();
     const int paints = view->screen().paintCount();
+    // Copy changes nothing on the board either.
     const std::vector<std::pair<int, Qt::KeyboardModifiers>> keys = {
-        {Qt::Key_N, Qt::ControlModifier},       {Qt::Key_Z, Qt::ControlModifier},  {Qt::Key_Backspace, Qt::AltModifier},
-        {Qt::Key_X, Qt::ControlModifier},       {Qt::Key_Delete, Qt::ShiftModifier}, {Qt::Key_C, Qt::ControlModifier},
-        {Qt::Key_Insert, Qt::ControlModifier},  {Qt::Key_V, Qt::ControlModifier},  {Qt::Key_Insert, Qt::ShiftModifier},
-        {Qt::Key_F6, Qt::NoModifier},           {Qt::Key_F6, Qt::ShiftModifier},
+        {Qt::Key_N, Qt::ControlModifier},      {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
+        {Qt::Key_C, Qt::ControlModifier},      {Qt::Key_Insert, Qt::ControlModifier},
+        {Qt::Key_F6, Qt::NoModifier},          {Qt::Key_F6, Qt::ShiftModifier},
     };
     for (const auto& [key, mods] : keys) {
         QTest::keyClick(frame, static_cast<Qt::Key>(key), mods);
@@ -202,9 +219,59 @@ TEST_F(App, KeysWithoutAHandlerAndCtrlNChangeNothing)
         QApplication::processEvents();
         EXPECT_EQ(inMode.differences(StateCopy::take()), "") << "mode " << int(mode);
     }
-    // The edit and pane keys reach no handler.
-    for (unsigned id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE})
+    // The cut and pane keys reach no handler.
+    for (unsigned id : {ID_EDIT_CUT, ID_NEXT_PANE, ID_PREV_PANE})
         EXPECT_FALSE(frame->routeCommand(id)) << id;
+}
+
+// Ours: the undo and redo keys through the frame's accelerators, and the
+// paste keys with a puzzle and with text that holds none.
+TEST_F(App, EditKeysUndoRedoAndPaste)
+{
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    answeringBoard();
+    view->InvalidateRect(nullptr, false);
+    QApplication::processEvents();
+    const StateCopy two = StateCopy::take();
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int historyAfter;
+    };
+    const Step steps[] = {
+        {Qt::Key_Z, Qt::ControlModifier, 1},
+        {Qt::Key_Backspace, Qt::AltModifier, 0},
+        {Qt::Key_Z, Qt::ControlModifier, 0},  // nothing left to take back
+        {Qt::Key_Y, Qt::ControlModifier, 1},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::Key_Y, Qt::ControlModifier, 2},  // nothing left to make again
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(frame, static_cast<Qt::Key>(s.key), s.mods);
+        QApplication::processEvents();
+        EXPECT_EQ(g_historyLen, s.historyAfter) << QKeySequence(s.key | s.mods).toString().toStdString();
+    }
+    EXPECT_EQ(two.differences(StateCopy::take()), "");
+
+    // Text without a puzzle: a message box, nothing changed.
+    QApplication::clipboard()->setText(QStringLiteral("no puzzle here"));
+    answerNextModal([](QWidget* modal) { modal->close(); });
+    QTest::keyClick(frame, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(modalsAnswered, 1);
+    EXPECT_EQ(two.differences(StateCopy::take()), "");
+
+    // A puzzle line: a new puzzle in answer mode.
+    const std::string line = "......9219.1......2...7..4...7..238...3...1.68....3.94........76....14...8..9..6.";
+    QApplication::clipboard()->setText(QString::fromStdString(line));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_Insert, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(formatBoardLine(), line);
+    EXPECT_EQ(g_mode, MODE_ANSWER);
+    EXPECT_EQ(g_historyLen, 0);
 }
 
 TEST_F(App, KeysOfLoadSaveAndPrintReachTheirCommands)
