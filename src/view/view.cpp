@@ -66,6 +66,9 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
         const QImage& shown = cancelled_ ? beforeSolveImage_ : screen_.image();
         const QRect r = event->rect() & shown.rect();
         p.drawImage(r.topLeft(), shown, r);
+        // A window grown since the press shows the window background beyond.
+        for (const QRect& beyond : QRegion(event->rect()).subtracted(QRegion(shown.rect())))
+            p.fillRect(beyond, toQColor(WINDOW_BACKGROUND));
         return;
     }
     inPaintEvent_ = true;

@@ -6,7 +6,8 @@
 #   e2e.sh DOLKAMINE DATA_DIR OUT_DIR
 #
 # Steps: start (window 523 x 373, empty board), enter a puzzle's givens with
-# the digit bar, switch to answer mode, let the program solve it, change the
+# the digit bar, save them, clear the board and type the same givens with
+# keys (the saved files must match), switch to answer mode, let the program solve it, change the
 # size to 16 x 16 through the Settings menu and dialog 131, load a .dlk with
 # Ctrl+O and the file dialog, and quit through the File menu without being
 # asked to save. Screenshots of each step stay in OUT_DIR.
@@ -130,6 +131,52 @@ done
 shot givens
 expect_rgb "given 5 top-left is blue" "$out/givens.png" 52 62 24 24 "b > r + 0.1 && b > g + 0.1"
 expect_rgb "cell (2,0) is still empty" "$out/givens.png" 106 62 24 24 "r > 0.95 && g > 0.95"
+
+# Ctrl+S saves the board made by mouse; "全クリア" by its key (F2) empties
+# it; the same givens typed with keys (the cursor starts top-left, digits
+# enter at it, Right wraps round the row) must save the same bytes.
+save_as() {  # path
+  xdotool windowfocus --sync "$WID" || true
+  xdotool key --clearmodifiers ctrl+s
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the save dialog did not appear"
+  sleep 0.5
+  xdotool type --delay 20 "$1"
+  sleep 0.3
+  xdotool key Return
+  if ! waitfor test -s "$1"; then
+    xdotool key Return  # the completer's list took the first Return
+  fi
+  waitfor test -s "$1" || fail "$1 was not saved"
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le 1 ]" || true
+}
+save_as "$out/by-mouse.dlk"
+xdotool windowfocus --sync "$WID" || true
+xdotool key F2
+sleep 0.3
+shot cleared-by-key
+expect_rgb "F2 in setup clears the board" "$out/cleared-by-key.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
+keys=(ctrl+Home)
+for i in $(seq 0 80); do
+  c=${puzzle:$i:1}
+  [ "$c" != . ] && keys+=("$c")
+  keys+=(Right)
+  [ $((i % 9)) -eq 8 ] && keys+=(Down)
+done
+xdotool key --delay 15 "${keys[@]}"
+sleep 0.3
+shot typed
+expect_rgb "typed: given 5 top-left is blue" "$out/typed.png" 52 62 24 24 "b > r + 0.1 && b > g + 0.1"
+save_as "$out/by-keys.dlk"
+cmp "$out/by-mouse.dlk" "$out/by-keys.dlk" || fail "the typed puzzle saved other bytes than the clicked one"
+echo "ok: the puzzle typed with keys saves the same bytes as the clicked one"
+# A press on the board hides the cursor again before the mouse goes on (a
+# right press on an empty cell, which changes nothing in setup mode).
+xdotool mousemove --window "$WID" 117 $((73 + OY)) click 3
+sleep 0.3
+shot cursor-hidden
+cmp <(convert "$out/cursor-hidden.png" -crop 24x24+52+$((62 + OY)) rgb:-) \
+    <(convert "$out/givens.png" -crop 24x24+52+$((62 + OY)) rgb:-) || fail "the cursor is still drawn after a press on the board"
+echo "ok: a press on the board hides the cursor"
 
 click 443 258   # "解答モードへ"
 shot answer
