@@ -151,7 +151,13 @@ void CDolkamineView::startSolve()
     cancelled_ = false;
     setCursor(Qt::BusyCursor);
     emit solvingChanged(true);
-    worker_ = QThread::create([] { play::runAutoSolve(); });
+    solveDone_.store(false, std::memory_order_relaxed);
+    worker_ = QThread::create([this] {
+        play::runAutoSolve();
+        // Hands the puzzle variables back: everything the solver wrote is
+        // seen by the window thread once it has read this flag.
+        solveDone_.store(true, std::memory_order_release);
+    });
     connect(worker_, &QThread::finished, this, &CDolkamineView::finishSolve, Qt::QueuedConnection);
     worker_->start();
 }
@@ -163,6 +169,11 @@ void CDolkamineView::finishSolve()
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
+    // Set before the thread ended; reading it orders the solver's writes
+    // before every read below (also for a race detector, which does not see
+    // inside the framework's own wait).
+    if (!solveDone_.load(std::memory_order_acquire))
+        return;  // cannot happen: the thread has ended
     solving_ = false;
     unsetCursor();
     if (cancelled_) {

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 
 class QThread;
@@ -162,6 +163,7 @@ private:
     bool solving_ = false;
     bool cancelled_ = false;
     QThread* worker_ = nullptr;
+    std::atomic<bool> solveDone_{false};  // set by the solver's thread as its last act
     std::shared_ptr<play::SavedState> beforeSolve_;
     QImage beforeSolveImage_;  // the screen as it was before the press
 };
