@@ -3,6 +3,7 @@
 #include "app/apptexts.h"
 #include "app/dialogs.h"
 #include "app/doc.h"
+#include "app/filedialogs.h"
 #include "app/mainframe.h"
 #include "paint/paint.h"
 #include "play/texts.h"
@@ -94,6 +95,7 @@ bool CDolkamineApp::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
     case ID_HELP_RULES: OnHelpRules(); return true;
     case ID_HELP_SETUP: OnHelpSetup(); return true;
     case ID_HELP_ANSWER: OnHelpAnswer(); return true;
+    case ID_HELP_KEYS: showKeyHelp(m_pMainWnd.get()); return true;
     case ID_FILE_NEW: OnFileNew(); return true;
     case ID_APP_EXIT: OnAppExit(); return true;
     default: return false;

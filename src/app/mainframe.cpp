@@ -27,10 +27,27 @@ class ActionCmdUI : public CCmdUI {
 public:
     ActionCmdUI(unsigned id, QAction* action) : CCmdUI(id), action_(action) {}
     void SetCheck(int check) override { action_->setChecked(check != 0); }
+    void Enable(bool on) override { action_->setEnabled(on); }
 
 private:
     QAction* action_;
 };
+
+// The commands that touch no puzzle variable and so stay usable while the
+// automatic answer runs on its own thread.
+bool usableWhileSolving(unsigned id)
+{
+    switch (id) {
+    case ID_APP_ABOUT:
+    case ID_HELP_RULES:
+    case ID_HELP_SETUP:
+    case ID_HELP_ANSWER:
+    case ID_HELP_KEYS:
+        return true;
+    default:
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -53,6 +70,9 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     });
     buildMenus();
     buildAccelerators();
+    // The menus follow the automatic answer: board commands are greyed out
+    // while it runs.
+    connect(view_, &CDolkamineView::solvingChanged, this, &CMainFrame::updateCommandUI);
     // The commands the view and the application hand to the printing
     // machinery (app/printing).
     setCommandHandler(ID_FILE_PRINT, [this] { onFilePrint(*view_, false); });
@@ -73,6 +93,7 @@ ViewPrompts CMainFrame::dialogPrompts()
     p.reportWriteFailure = [this](FileCommand command, const std::string& path, const std::string& reason) {
         showWriteFailure(command, path, reason, this);
     };
+    p.reportPasteFailure = [this](bool clipboardEmpty) { showPasteFailure(clipboardEmpty, this); };
     return p;
 }
 
@@ -132,6 +153,12 @@ void CMainFrame::buildAccelerators()
 
 bool CMainFrame::routeCommand(unsigned id)
 {
+    // A command that would touch the board waits for no one: it is dropped
+    // while the solver runs (its menu item is greyed out meanwhile).
+    if (view_->isSolving() && !usableWhileSolving(id)) {
+        updateCommandUI();
+        return false;
+    }
     bool handled = view_->OnCmdMsg(id) || doc_->OnCmdMsg(id, nullptr) || OnCmdMsg(id, nullptr);
     if (!handled)
         if (CDolkamineApp* app = CDolkamineApp::instance())
@@ -149,9 +176,13 @@ bool CMainFrame::routeCommand(unsigned id)
 
 void CMainFrame::updateCommandUI()
 {
+    const bool solving = view_->isSolving();
     for (const auto& [id, action] : actions_) {
-        if (!action->isCheckable())
+        if (solving) {
+            action->setEnabled(usableWhileSolving(id));
             continue;
+        }
+        action->setEnabled(true);
         ActionCmdUI ui(id, action);
         if (!view_->OnCmdMsg(id, &ui) && !doc_->OnCmdMsg(id, &ui))
             OnCmdMsg(id, &ui);

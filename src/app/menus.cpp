@@ -21,6 +21,14 @@ const std::vector<MenuDef>& menuTable()
              {nullptr, 0, false},
              {ITEM_EXIT, ID_APP_EXIT, false},
          }},
+        {MENU_EDIT,
+         {
+             {ITEM_UNDO, ID_EDIT_UNDO, false},
+             {ITEM_REDO, ID_EDIT_REDO, false},
+             {nullptr, 0, false},
+             {ITEM_COPY, ID_EDIT_COPY, false},
+             {ITEM_PASTE, ID_EDIT_PASTE, false},
+         }},
         {MENU_SETTINGS,
          {
              {ITEM_SIZE_9, ID_SIZE_9, true},
@@ -46,6 +54,7 @@ const std::vector<MenuDef>& menuTable()
              {nullptr, 0, false},
              {ITEM_HELP_SETUP, ID_HELP_SETUP, false},
              {ITEM_HELP_ANSWER, ID_HELP_ANSWER, false},
+             {ITEM_HELP_KEYS, ID_HELP_KEYS, false},
              {nullptr, 0, false},
              {ITEM_ABOUT, ID_APP_ABOUT, false},
          }},
@@ -55,8 +64,9 @@ const std::vector<MenuDef>& menuTable()
 
 const std::vector<AcceleratorDef>& acceleratorTable()
 {
-    // Only the keys of load, save and print lead anywhere; the edit and pane
-    // keys have no handler and do nothing (undo is a button on the board).
+    // The keys of load, save and print, and of the Edit menu of ours (undo,
+    // redo, copy and paste of the puzzle); the cut and pane keys have no
+    // handler and do nothing.
     static const std::vector<AcceleratorDef> keys = {
         {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
         {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
@@ -70,14 +80,15 @@ const std::vector<AcceleratorDef>& acceleratorTable()
         {QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
         {QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},
         {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), ID_EDIT_REDO},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), ID_EDIT_REDO},
         {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
         {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
         // The hint menu's keys (ours). F1 stays free for help.
         {QKeySequence(Qt::Key_H), ID_AID_HINT},
-        {QKeySequence(Qt::Key_F2), ID_AID_HINT},
-        {QKeySequence(Qt::Key_F3), ID_AID_CHECK},
-        {QKeySequence(Qt::Key_F4), ID_AID_BACK_TO_MISTAKE},
-        {QKeySequence(Qt::Key_F5), ID_AID_COUNT},
+        {QKeySequence(Qt::Key_F4), ID_AID_CHECK},
+        {QKeySequence(Qt::Key_F5), ID_AID_BACK_TO_MISTAKE},
+        {QKeySequence(Qt::Key_F7), ID_AID_COUNT},
     };
     return keys;
 }

@@ -84,6 +84,49 @@ std::string textExportBytes()
     return out;
 }
 
+// The export's characters outside ASCII, in Shift_JIS and in UTF-8: the
+// picture is drawn once, in Shift_JIS, and translated.
+namespace {
+
+struct Glyph {
+    char sjis[3];
+    const char* utf8;
+};
+constexpr Glyph GLYPHS[] = {
+    {"\x81\x40", "\u3000"}, {"\x8A\xC8", "簡"}, {"\x88\xD5", "易"}, {"\x83\x68", "ド"},
+    {"\x83\x8B", "ル"},     {"\x83\x4A", "カ"}, {"\x83\x7E", "ミ"}, {"\x81\x5B", "ー"},
+    {"\x83\x6C", "ネ"},     {"\x82\x52", "３"}, {"\x82\x51", "２"}, {"\x84\xA1", "┌"},
+    {"\x84\x9F", "─"},      {"\x84\xA6", "┬"}, {"\x84\xA2", "┐"}, {"\x84\xA0", "│"},
+    {"\x81\x61", "∥"},      {"\x84\xA5", "├"}, {"\x84\xA9", "┼"}, {"\x81\x81", "＝"},
+    {"\x84\xA7", "┤"},      {"\x84\xA4", "└"}, {"\x84\xA8", "┴"}, {"\x84\xA3", "┘"},
+};
+
+}  // namespace
+
+std::string textExportUtf8()
+{
+    const std::string sjis = textExportBytes();
+    std::string out;
+    out.reserve(sjis.size() * 3 / 2);
+    for (size_t i = 0; i < sjis.size(); ++i) {
+        const char c = sjis[i];
+        if (c == '\r')
+            continue;
+        if (static_cast<unsigned char>(c) < 0x80) {
+            out += c;
+            continue;
+        }
+        // Every byte at 0x80 or above leads a pair of the table.
+        const char* utf8 = "?";
+        for (const Glyph& g : GLYPHS)
+            if (i + 1 < sjis.size() && g.sjis[0] == c && g.sjis[1] == sjis[i + 1])
+                utf8 = g.utf8;
+        out += utf8;
+        ++i;
+    }
+    return out;
+}
+
 bool saveTextExportAt(const std::string& path, std::string* error)
 {
     return writeFileSafely(path, textExportBytes(), error);

@@ -9,6 +9,9 @@
 // alike; mode, status, marks and the diagonal rule play no part.
 std::string textExportBytes();
 
+// The same picture in UTF-8 with LF line ends, for the clipboard.
+std::string textExportUtf8();
+
 // Writes the export to path with the same care as a save (a temporary file
 // renamed over path once complete). Changes no state. On failure returns false
 // with a reason in *error.

@@ -2,7 +2,35 @@
 
 #include "solver/solver.h"
 
+#include <cstring>
+
 namespace play {
+
+namespace {
+
+// The redo list: history records that undo took back, the newest last. It
+// can never hold more than the history did, so the history's capacity bounds it.
+struct RedoRecord {
+    uint8_t col, row, digit;
+};
+RedoRecord redoList[HISTORY_CAPACITY];
+int redoLen = 0;
+
+// One history record written as appendHistory does, without ending redo.
+void recordMove(int col, int row, int digit)
+{
+    if (g_historyLen >= HISTORY_CAPACITY)
+        g_historyLen = 0;
+    g_historyCol[g_historyLen] = static_cast<uint8_t>(col);
+    g_historyRow[g_historyLen] = static_cast<uint8_t>(row);
+    g_historyDigit[g_historyLen] = static_cast<uint8_t>(digit);
+    ++g_historyLen;
+    // Every move stays on the board, but none can be taken back any more.
+    if (g_historyLen > HISTORY_CAPACITY - 1)
+        g_historyLen = 0;
+}
+
+}  // namespace
 
 Repaint selectDigit(int digit)
 {
@@ -56,6 +84,7 @@ Repaint clearCell(int col, int row)
 
 Repaint pressLowerButton()
 {
+    redoLen = 0;
     switch (g_mode) {
     case MODE_SETUP:
         // A status message that is showing stays.
@@ -81,7 +110,11 @@ Repaint pressLowerButton()
 
 bool upperButtonSolves() { return g_mode == MODE_ANSWER; }
 
-void beginAutoSolve() { g_status = STATUS_ANALYSING; }
+void beginAutoSolve()
+{
+    redoLen = 0;
+    g_status = STATUS_ANALYSING;
+}
 
 void runAutoSolve()
 {
@@ -114,6 +147,7 @@ Repaint pressUpperButton(const std::function<void()>& paintNow)
     switch (g_mode) {
     case MODE_SETUP:
     case MODE_SOLVED:
+        redoLen = 0;
         resetBoard();
         g_status = STATUS_NONE;
         g_mode = MODE_SETUP;
@@ -138,15 +172,9 @@ Repaint pressUpperButton(const std::function<void()>& paintNow)
 // arrays.
 void appendHistory(int col, int row, int digit)
 {
-    if (g_historyLen >= HISTORY_CAPACITY)
-        g_historyLen = 0;
-    g_historyCol[g_historyLen] = static_cast<uint8_t>(col);
-    g_historyRow[g_historyLen] = static_cast<uint8_t>(row);
-    g_historyDigit[g_historyLen] = static_cast<uint8_t>(digit);
-    ++g_historyLen;
-    // Every move stays on the board, but none can be taken back any more.
-    if (g_historyLen > HISTORY_CAPACITY - 1)
-        g_historyLen = 0;
+    // A new move: what undo took back can no longer be made again.
+    redoLen = 0;
+    recordMove(col, row, digit);
 }
 
 // A column byte below REMOVAL_OFFSET is an entered answer, which is emptied
@@ -159,6 +187,8 @@ void undoLastMove()
         return;
     const int i = g_historyLen - 1;
     const int n = g_size;
+    if (redoLen < HISTORY_CAPACITY)
+        redoList[redoLen++] = {g_historyCol[i], g_historyRow[i], g_historyDigit[i]};
     if (g_historyCol[i] < REMOVAL_OFFSET) {
         const int col = g_historyCol[i], row = g_historyRow[i];
         // A record that points off the board is never written by the
@@ -179,9 +209,115 @@ void undoLastMove()
 void enterPuzzleForAnswering(const PuzzleLine& line)
 {
     loadPuzzleLineGivens(line);
+    redoLen = 0;
     g_mode = MODE_ANSWER;
     g_historyLen = 0;
     g_status = STATUS_NONE;
+}
+
+bool canUndo() { return g_mode == MODE_ANSWERING && g_historyLen > 0; }
+
+bool canRedo() { return redoLen > 0 && (g_mode == MODE_ANSWER || g_mode == MODE_ANSWERING); }
+
+Repaint undo()
+{
+    if (!canUndo())
+        return {};
+    return pressUpperButton();
+}
+
+// The taken-back record is made again only when the board still shows what
+// undo left; anything else means the list is stale, and it is dropped.
+Repaint redo()
+{
+    if (!canRedo())
+        return {};
+    const RedoRecord r = redoList[--redoLen];
+    const int n = g_size;
+    const bool removal = r.col >= REMOVAL_OFFSET;
+    const int col = removal ? r.col - REMOVAL_OFFSET : r.col;
+    const int row = removal ? r.row - REMOVAL_OFFSET : r.row;
+    if (col >= n || row < 0 || row >= n || r.digit < 1 || r.digit > n) {
+        redoLen = 0;
+        return {};
+    }
+    Cell& cell = g_board[col][row];
+    if (removal ? cell.code != ANSWER_BASE + r.digit : !isEmpty(cell.code)) {
+        redoLen = 0;
+        return {};
+    }
+    cell.code = removal ? 0 : static_cast<uint8_t>(ANSWER_BASE + r.digit);
+    g_mode = MODE_ANSWERING;
+    recordMove(r.col, r.row, r.digit);
+    // As for a press: the first record changes the buttons as well.
+    if (g_historyLen == 1)
+        return {Repaint::ALL};
+    return {Repaint::CELL, col, row};
+}
+
+void clearRedo() { redoLen = 0; }
+
+int redoCount() { return redoLen; }
+
+struct SavedState {
+    Cell board[MAX_SIZE][MAX_SIZE];
+    uint8_t boxSize, size, mode, status, digit, paintPhase, historyLen;
+    int32_t diagonal, resizePending, remaining, progress, difficulty, altDigit, altCol, altRow;
+    uint8_t historyCol[HISTORY_CAPACITY], historyRow[HISTORY_CAPACITY], historyDigit[HISTORY_CAPACITY];
+    RedoRecord redo[HISTORY_CAPACITY];
+    int redoLen;
+};
+
+std::shared_ptr<SavedState> saveState()
+{
+    auto s = std::make_shared<SavedState>();
+    std::memcpy(s->board, g_board, sizeof g_board);
+    s->boxSize = g_boxSize;
+    s->size = g_size;
+    s->mode = g_mode;
+    s->status = g_status;
+    s->digit = g_digit;
+    s->paintPhase = g_paintPhase;
+    s->historyLen = g_historyLen;
+    s->diagonal = g_diagonal;
+    s->resizePending = g_resizePending;
+    s->remaining = g_remaining;
+    s->progress = g_progress;
+    s->difficulty = g_difficulty;
+    s->altDigit = g_altDigit;
+    s->altCol = g_altCol;
+    s->altRow = g_altRow;
+    std::memcpy(s->historyCol, g_historyCol, sizeof g_historyCol);
+    std::memcpy(s->historyRow, g_historyRow, sizeof g_historyRow);
+    std::memcpy(s->historyDigit, g_historyDigit, sizeof g_historyDigit);
+    std::memcpy(s->redo, redoList, sizeof redoList);
+    s->redoLen = redoLen;
+    return s;
+}
+
+void restoreState(const SavedState& s)
+{
+    std::memcpy(g_board, s.board, sizeof g_board);
+    g_boxSize = s.boxSize;
+    g_size = s.size;
+    g_mode = s.mode;
+    g_status = s.status;
+    g_digit = s.digit;
+    g_paintPhase = s.paintPhase;
+    g_historyLen = s.historyLen;
+    g_diagonal = s.diagonal;
+    g_resizePending = s.resizePending;
+    g_remaining = s.remaining;
+    g_progress = s.progress;
+    g_difficulty = s.difficulty;
+    g_altDigit = s.altDigit;
+    g_altCol = s.altCol;
+    g_altRow = s.altRow;
+    std::memcpy(g_historyCol, s.historyCol, sizeof g_historyCol);
+    std::memcpy(g_historyRow, s.historyRow, sizeof g_historyRow);
+    std::memcpy(g_historyDigit, s.historyDigit, sizeof g_historyDigit);
+    std::memcpy(redoList, s.redo, sizeof redoList);
+    redoLen = s.redoLen;
 }
 
 }  // namespace play

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "board/board.h"
 #include "board/puzzleline.h"
@@ -72,6 +73,26 @@ Repaint afterUpperButton();
 // history instead. undoLastMove takes back the newest record.
 void appendHistory(int col, int row, int digit);
 void undoLastMove();
+
+// Redo: what undo took back, newest last, until a new move or any other
+// change of the board. Kept beside the history and never in the data file.
+// undoLastMove files the record it takes back here; appendHistory (a new
+// move) and every other board change (clearRedo) empty it.
+bool canUndo();  // "1つ戻る" would take back a record
+bool canRedo();
+// Undo as the "1つ戻る" button does it (NONE when it would not act).
+Repaint undo();
+// Makes the newest taken-back move again and records it in the history as
+// the mouse would have; NONE when there is nothing to redo.
+Repaint redo();
+void clearRedo();
+int redoCount();
+
+// Every program-wide puzzle variable, copied whole, so a window can put the
+// state back as it was (an automatic answer that the user cancels).
+struct SavedState;
+std::shared_ptr<SavedState> saveState();
+void restoreState(const SavedState& saved);
 
 // A puzzle line's digits as the givens of an empty board in answer mode with
 // an empty history and no status, ready for the automatic answer.

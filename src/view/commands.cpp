@@ -3,8 +3,13 @@
 // check marks of the Settings menu.
 #include "board/board.h"
 #include "io/datafile.h"
+#include "io/pastetext.h"
 #include "io/textexport.h"
+#include "play/play.h"
 #include "view/view.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 
@@ -19,6 +24,14 @@ std::optional<std::string> askPath(const ViewPrompts& prompts, FileCommand comma
 
 bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
 {
+    // While the solver runs, the puzzle variables are its own: no command of
+    // the view runs (the frame does not send them), no update handler reads
+    // them.
+    if (solving_) {
+        if (cmdUI)
+            cmdUI->Enable(false);
+        return false;
+    }
     // The marks of the hint menu go away with any other command.
     if (handleAidCommand(id, cmdUI))
         return true;
@@ -26,6 +39,10 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
         dismissOverlay();
     if (cmdUI) {
         switch (id) {
+        case ID_EDIT_UNDO: OnUpdateEditUndo(cmdUI); return true;
+        case ID_EDIT_REDO: OnUpdateEditRedo(cmdUI); return true;
+        case ID_EDIT_COPY: OnUpdateEditCopy(cmdUI); return true;
+        case ID_EDIT_PASTE: OnUpdateEditPaste(cmdUI); return true;
         case ID_SIZE_9: OnUpdateSize9(cmdUI); return true;
         case ID_SIZE_16: OnUpdateSize16(cmdUI); return true;
         case ID_DIAGONAL_OFF: OnUpdateDiagonalOff(cmdUI); return true;
@@ -44,6 +61,10 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
     case ID_SIZE_16: OnSize16(); return true;
     case ID_DIAGONAL_OFF: OnDiagonalOff(); return true;
     case ID_DIAGONAL_ON: OnDiagonalOn(); return true;
+    case ID_EDIT_UNDO: OnEditUndo(); return true;
+    case ID_EDIT_REDO: OnEditRedo(); return true;
+    case ID_EDIT_COPY: OnEditCopy(); return true;
+    case ID_EDIT_PASTE: OnEditPaste(); return true;
     default: return false;
     }
 }
@@ -61,6 +82,7 @@ void CDolkamineView::openDataFile(const std::string& path)
     // A file that cannot be read sets the bad-file status and changes nothing
     // else; either way the next paint fits the window to the board.
     const bool loaded = loadDataFileAt(path);
+    play::clearRedo();
     InvalidateRect(nullptr, false);
     if (loaded && fileListener_)
         fileListener_(FileCommand::LoadData);
@@ -104,6 +126,7 @@ void CDolkamineView::changeBoxSize(uint8_t boxSize)
     // (and so the check mark) has changed.
     g_boxSize = boxSize;
     g_paintPhase = PAINT_RESET;
+    play::clearRedo();
     InvalidateRect(nullptr, false);
 }
 
@@ -122,3 +145,49 @@ void CDolkamineView::OnUpdateSize9(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_boxSize 
 void CDolkamineView::OnUpdateSize16(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_boxSize == 4); }
 void CDolkamineView::OnUpdateDiagonalOff(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_diagonal == 0); }
 void CDolkamineView::OnUpdateDiagonalOn(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_diagonal == 1); }
+
+void CDolkamineView::OnEditUndo() { applyRepaint(play::undo()); }
+void CDolkamineView::OnEditRedo() { applyRepaint(play::redo()); }
+
+// The puzzle line first (the form the command line and other programs read),
+// then the text export's picture for reading in a mail or a chat.
+void CDolkamineView::OnEditCopy()
+{
+    if (g_size == 0)
+        return;
+    const std::string text = formatBoardLine() + "\n\n" + textExportUtf8();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void CDolkamineView::OnEditPaste()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    pastePuzzleText(text.toStdString());
+}
+
+bool CDolkamineView::pastePuzzleText(const std::string& text)
+{
+    PuzzleLine puzzle;
+    const PasteFault fault = puzzleFromText(text, puzzle);
+    if (fault != PasteFault::NONE) {
+        if (prompts_.reportPasteFailure)
+            prompts_.reportPasteFailure(fault == PasteFault::EMPTY);
+        return false;
+    }
+    const bool resized = puzzle.boxSize != g_boxSize || g_size == 0;
+    // A new puzzle in answer mode; the diagonal setting stays as it is.
+    play::enterPuzzleForAnswering(puzzle);
+    g_paintPhase = PAINT_BACKGROUND;
+    if (resized)
+        g_resizePending = 1;
+    InvalidateRect(nullptr, false);
+    return true;
+}
+
+void CDolkamineView::OnUpdateEditUndo(CCmdUI* pCmdUI) { pCmdUI->Enable(play::canUndo()); }
+void CDolkamineView::OnUpdateEditRedo(CCmdUI* pCmdUI) { pCmdUI->Enable(play::canRedo()); }
+void CDolkamineView::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(g_size != 0); }
+void CDolkamineView::OnUpdateEditPaste(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!QGuiApplication::clipboard()->text().isEmpty());
+}

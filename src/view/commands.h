@@ -23,6 +23,7 @@ constexpr unsigned ID_EDIT_COPY = 57634;
 constexpr unsigned ID_EDIT_CUT = 57635;
 constexpr unsigned ID_EDIT_PASTE = 57637;
 constexpr unsigned ID_EDIT_UNDO = 57643;
+constexpr unsigned ID_EDIT_REDO = 57644;
 constexpr unsigned ID_APP_ABOUT = 57664;
 constexpr unsigned ID_APP_EXIT = 57665;
 constexpr unsigned ID_NEXT_PANE = 57680;
@@ -36,6 +37,8 @@ constexpr unsigned ID_HELP_SETUP = 32775;
 constexpr unsigned ID_HELP_ANSWER = 32776;
 constexpr unsigned ID_DIAGONAL_OFF = 32777;
 constexpr unsigned ID_DIAGONAL_ON = 32778;
+// Commands of ours, beyond the original menus.
+constexpr unsigned ID_HELP_KEYS = 32850;
 
 // Dialog results.
 constexpr int IDOK = 1;
@@ -47,6 +50,7 @@ public:
     explicit CCmdUI(unsigned id) : m_nID(id) {}
     virtual ~CCmdUI() = default;
     virtual void SetCheck(int check) = 0;  // 0 clears the check mark, 1 sets it
+    virtual void Enable(bool on) = 0;      // greys the item out when false
     unsigned m_nID;
 };
 
@@ -62,4 +66,6 @@ struct ViewPrompts {
     std::function<int()> confirmSizeChange;
     // Tells the user that a file could not be written.
     std::function<void(FileCommand, const std::string& path, const std::string& reason)> reportWriteFailure;
+    // Tells the user that the clipboard held no puzzle (or no text at all).
+    std::function<void(bool clipboardEmpty)> reportPasteFailure;
 };

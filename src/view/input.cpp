@@ -57,10 +57,13 @@ void CDolkamineView::OnLButtonDown(QPoint point)
     if (layout::strictlyInside(layout::lowerButtonHitArea(n), x, y))
         applyRepaint(play::pressLowerButton());
     if (layout::strictlyInside(layout::upperButtonHitArea(n), x, y)) {
-        // The automatic answer runs inside this press and nothing else is
-        // painted until it returns, so the analysing message is painted (with
-        // an erase) before the solver starts and stays on screen while it runs.
-        applyRepaint(play::pressUpperButton([this] { RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }));
+        // The automatic answer runs on a thread of its own; the analysing
+        // message is painted (with an erase) before it starts and stays on
+        // screen while it runs.
+        if (play::upperButtonSolves())
+            startSolve();
+        else
+            applyRepaint(play::pressUpperButton());
     }
 }
 
@@ -84,6 +87,15 @@ void CDolkamineView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     held_ |= event->button();
+    // While the solver runs, presses are dropped, not kept for later.
+    if (solving_) {
+        event->accept();
+        return;
+    }
+    // A press on the board takes the cell cursor away; the next key shows it
+    // again on the pressed cell.
+    if (layout::strictlyInside(layout::boardHitArea(g_size), point.x(), point.y()))
+        setCursorCell(layout::colAt(point.x()), layout::rowAt(point.y()), false);
     switch (event->button()) {
     case Qt::LeftButton:
         OnLButtonDown(point);

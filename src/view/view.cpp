@@ -15,6 +15,8 @@
 CDolkamineView::CDolkamineView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Keys reach the board (keyboard play) without a click first.
+    setFocusPolicy(Qt::StrongFocus);
     screen_.setDrawHandler([this](CDC* dc) { OnDraw(dc); });
     screen_.setUpdateRequestHandler([this] { update(); });
     screen_.setPaintedHandler([this](const QRegion& region) {
@@ -58,12 +60,33 @@ void CDolkamineView::fitMainWindow(int cx, int cy)
 
 void CDolkamineView::paintEvent(QPaintEvent* event)
 {
+    QPainter p(this);
+    if (solving_) {
+        // The solver owns the puzzle variables: nothing is drawn anew, the
+        // kept picture is shown (after Esc, the one of before the press).
+        const QImage& shown = cancelled_ ? beforeSolveImage_ : screen_.image();
+        const QRect r = event->rect() & shown.rect();
+        p.drawImage(r.topLeft(), shown, r);
+        // A window grown since the press shows the window background beyond.
+        for (const QRect& beyond : QRegion(event->rect()).subtracted(QRegion(shown.rect())))
+            p.fillRect(beyond, toQColor(WINDOW_BACKGROUND));
+        return;
+    }
     inPaintEvent_ = true;
     screen_.UpdateWindow();
     inPaintEvent_ = false;
-    QPainter p(this);
     const QRect r = event->rect() & screen_.clientRect();
     p.drawImage(r.topLeft(), screen_.image(), r);
+    if (cursorShown_ && cursorCol_ < g_size && cursorRow_ < g_size) {
+        // The keyboard's cell cursor: a white line round a blue frame, inside
+        // the cell's borders, so it reads on every tile colour.
+        const int x = layout::cellX(cursorCol_), y = layout::cellY(cursorRow_);
+        p.setPen(QPen(QColor(255, 255, 255), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(x + 1, y + 1, 25, 25);
+        p.setPen(QPen(QColor(0, 70, 230), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(QRectF(x + 3, y + 3, 22, 22));
+    }
 }
 
 void CDolkamineView::resizeEvent(QResizeEvent* event)

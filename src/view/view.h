@@ -9,6 +9,7 @@
 #include "view/commands.h"
 #include "view/overlay.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
@@ -16,7 +17,15 @@
 #include <functional>
 #include <string>
 
+
+#include <atomic>
+#include <memory>
+
+class QThread;
 class QTimer;
+namespace play {
+struct SavedState;
+}
 
 struct CPrintInfo;
 
@@ -60,6 +69,25 @@ public:
 
     QSize sizeHint() const override;
 
+    // Keyboard play (keys.cpp): the keys run the same play actions as the
+    // mouse. The cell cursor is a frame of ours, drawn over the screen image
+    // from the first arrow or digit key on and hidden by a press on the board.
+    // Returns false for a key that has no meaning here.
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool cursorShown() const { return cursorShown_; }
+    QPoint cursorCell() const { return QPoint(cursorCol_, cursorRow_); }
+
+    // The automatic answer runs on a thread of its own (keys.cpp). While it
+    // runs, the window thread reads no puzzle variable: the view shows its
+    // kept screen image, drops board input and refuses board commands.
+    bool isSolving() const { return solving_; }
+    // Esc during the solve: the window shows the board as before the press at
+    // once; the state is put back when the solver's thread has ended.
+    void cancelSolve();
+    // Waits for a running solve to end; its result is applied at once when
+    // applyResult is true, else by the event loop.
+    void waitForSolve(bool applyResult = true);
+
     // Commands (commands.cpp). OnCmdMsg runs the view's handler of command
     // id, or with cmdUI its update handler; false when the view has none.
     bool OnCmdMsg(unsigned id, CCmdUI* cmdUI = nullptr);
@@ -74,6 +102,19 @@ public:
     void OnUpdateSize16(CCmdUI* pCmdUI);
     void OnUpdateDiagonalOff(CCmdUI* pCmdUI);
     void OnUpdateDiagonalOn(CCmdUI* pCmdUI);
+    // The Edit menu of ours: undo and redo of moves, copy and paste of the
+    // puzzle as text.
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    // Enters a puzzle read from text (a puzzle line or a 9- or 16-line grid)
+    // as a new puzzle in answer mode; false, with the user told, otherwise.
+    bool pastePuzzleText(const std::string& text);
     // Loads the data file at path as the load command does after its dialog.
     void openDataFile(const std::string& path);
     // Where the commands ask for paths and confirmations (the application's
@@ -98,7 +139,14 @@ public:
     const std::string& lastAidMessage() const { return aidMessage_; }
     void setAidMessageHandler(std::function<void(const std::string&)> handler) { aidMessageHandler_ = std::move(handler); }
 
+    ~CDolkamineView() override;
+
+signals:
+    // The automatic answer started (true) or ended (false).
+    void solvingChanged(bool solving);
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -136,6 +184,11 @@ private:
     QTimer* blinkTimer_ = nullptr;
     int blinkCount_ = 0;
     bool blinkHidden_ = false;
+    // The upper button's press in answer mode, off the window's thread.
+    void startSolve();
+    void finishSolve();
+    // The cursor frame: shown, moved, or its cell repainted.
+    void setCursorCell(int col, int row, bool shown);
 
     CScreen screen_;
     ViewPrompts prompts_;
@@ -145,4 +198,12 @@ private:
     Qt::MouseButtons held_;   // buttons pressed and not yet released
     QSize lastFit_;
     int fits_ = 0;
+    bool cursorShown_ = false;
+    int cursorCol_ = 0, cursorRow_ = 0;
+    bool solving_ = false;
+    bool cancelled_ = false;
+    QThread* worker_ = nullptr;
+    std::atomic<bool> solveDone_{false};  // set by the solver's thread as its last act
+    std::shared_ptr<play::SavedState> beforeSolve_;
+    QImage beforeSolveImage_;  // the screen as it was before the press
 };

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -53,15 +54,22 @@ const std::vector<ExpectedMenu> kMenus = {
       {"ﾌﾟﾘﾝﾀの設定(&R)", 57606},
       {nullptr, 0},
       {"終了(&X)", 57665}}},
+    // Ours: the Edit menu, with the keys named after a tab.
+    {"編集(&E)",
+     {{"元に戻す(&U)\tCtrl+Z", 57643},
+      {"やり直し(&R)\tCtrl+Y", 57644},
+      {nullptr, 0},
+      {"問題をコピー(&C)\tCtrl+C", 57634},
+      {"問題を貼り付け(&P)\tCtrl+V", 57637}}},
     {"設定(&S)",
      {{" 9* 9  (&M)", 32771}, {"16*16  (&L)", 32772}, {nullptr, 0}, {"対角線なし(&F)", 32777}, {"対角線あり(&N)", 32778}}},
     // Ours: the hint menu between Settings and Help.
     {"ヒント(&K)",
      {{"ヒント(&H)\tH", 32840},
-      {"答え合わせ(&C)\tF3", 32841},
-      {"間違える前まで戻す(&B)\tF4", 32842},
+      {"答え合わせ(&C)\tF4", 32841},
+      {"間違える前まで戻す(&B)\tF5", 32842},
       {nullptr, 0},
-      {"解の数を調べる(&N)\tF5", 32843},
+      {"解の数を調べる(&N)\tF7", 32843},
       {"矛盾の原因を示す(&X)", 32844},
       {nullptr, 0},
       {"入力できない理由を点滅で示す(&R)", 32845}}},
@@ -70,6 +78,7 @@ const std::vector<ExpectedMenu> kMenus = {
       {nullptr, 0},
       {"操作説明(作成時)\u3000(&Q)", 32775},
       {"操作説明(解答時)\u3000(&A)", 32776},
+      {"キー操作(&K)", 32850},
       {nullptr, 0},
       {"ﾊﾞｰｼﾞｮﾝ情報(&V)", 57664}}},
 };
@@ -87,6 +96,7 @@ using App = AppTest;
 
 TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
 {
+    frame->updateCommandUI();  // as a menu does when it opens
     const QList<QAction*> bar = frame->menuBar()->actions();
     ASSERT_EQ(bar.size(), static_cast<qsizetype>(kMenus.size()));
     for (size_t m = 0; m < kMenus.size(); ++m) {
@@ -108,7 +118,13 @@ TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
             EXPECT_EQ(frame->commandAction(e.id), items[i]);
             // Keys are on the accelerator table, never shown beside an item.
             EXPECT_TRUE(items[i]->shortcut().isEmpty());
-            EXPECT_TRUE(items[i]->isEnabled());
+            // On a new board there is nothing to take back or make again;
+            // the clipboard of the test may be empty.
+            if (e.id == ID_EDIT_UNDO || e.id == ID_EDIT_REDO) {
+                EXPECT_FALSE(items[i]->isEnabled());
+            } else if (e.id != ID_EDIT_PASTE) {
+                EXPECT_TRUE(items[i]->isEnabled());
+            }
             // Only the four settings and our blink switch carry check marks.
             EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
                                                    e.id == ID_DIAGONAL_ON || e.id == 32845);
@@ -160,11 +176,11 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
         {QKeySequence(QStringLiteral("Ctrl+X")), 57635},     {QKeySequence(QStringLiteral("Shift+Del")), 57635},
         {QKeySequence(QStringLiteral("Ctrl+C")), 57634},     {QKeySequence(QStringLiteral("Ctrl+Ins")), 57634},
         {QKeySequence(QStringLiteral("Ctrl+V")), 57637},     {QKeySequence(QStringLiteral("Shift+Ins")), 57637},
+        {QKeySequence(QStringLiteral("Ctrl+Y")), 57644},     {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), 57644},
         {QKeySequence(QStringLiteral("F6")), 57680},         {QKeySequence(QStringLiteral("Shift+F6")), 57681},
         // Ours: the hint menu.
-        {QKeySequence(QStringLiteral("H")), 32840},          {QKeySequence(QStringLiteral("F2")), 32840},
-        {QKeySequence(QStringLiteral("F3")), 32841},         {QKeySequence(QStringLiteral("F4")), 32842},
-        {QKeySequence(QStringLiteral("F5")), 32843},
+        {QKeySequence(QStringLiteral("H")), 32840},          {QKeySequence(QStringLiteral("F4")), 32841},
+        {QKeySequence(QStringLiteral("F5")), 32842},         {QKeySequence(QStringLiteral("F7")), 32843},
     };
     const std::vector<QAction*>& keys = frame->acceleratorActions();
     ASSERT_EQ(keys.size(), expected.size());
@@ -197,11 +213,11 @@ TEST_F(App, KeysWithoutAHandlerAndCtrlNChangeNothing)
     QApplication::processEvents();
     const StateCopy before = StateCopy::take();
     const int paints = view->screen().paintCount();
+    // Copy changes nothing on the board either.
     const std::vector<std::pair<int, Qt::KeyboardModifiers>> keys = {
-        {Qt::Key_N, Qt::ControlModifier},       {Qt::Key_Z, Qt::ControlModifier},  {Qt::Key_Backspace, Qt::AltModifier},
-        {Qt::Key_X, Qt::ControlModifier},       {Qt::Key_Delete, Qt::ShiftModifier}, {Qt::Key_C, Qt::ControlModifier},
-        {Qt::Key_Insert, Qt::ControlModifier},  {Qt::Key_V, Qt::ControlModifier},  {Qt::Key_Insert, Qt::ShiftModifier},
-        {Qt::Key_F6, Qt::NoModifier},           {Qt::Key_F6, Qt::ShiftModifier},
+        {Qt::Key_N, Qt::ControlModifier},      {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
+        {Qt::Key_C, Qt::ControlModifier},      {Qt::Key_Insert, Qt::ControlModifier},
+        {Qt::Key_F6, Qt::NoModifier},          {Qt::Key_F6, Qt::ShiftModifier},
     };
     for (const auto& [key, mods] : keys) {
         QTest::keyClick(frame, static_cast<Qt::Key>(key), mods);
@@ -220,9 +236,59 @@ TEST_F(App, KeysWithoutAHandlerAndCtrlNChangeNothing)
         QApplication::processEvents();
         EXPECT_EQ(inMode.differences(StateCopy::take()), "") << "mode " << int(mode);
     }
-    // The edit and pane keys reach no handler.
-    for (unsigned id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_NEXT_PANE, ID_PREV_PANE})
+    // The cut and pane keys reach no handler.
+    for (unsigned id : {ID_EDIT_CUT, ID_NEXT_PANE, ID_PREV_PANE})
         EXPECT_FALSE(frame->routeCommand(id)) << id;
+}
+
+// Ours: the undo and redo keys through the frame's accelerators, and the
+// paste keys with a puzzle and with text that holds none.
+TEST_F(App, EditKeysUndoRedoAndPaste)
+{
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    answeringBoard();
+    view->InvalidateRect(nullptr, false);
+    QApplication::processEvents();
+    const StateCopy two = StateCopy::take();
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int historyAfter;
+    };
+    const Step steps[] = {
+        {Qt::Key_Z, Qt::ControlModifier, 1},
+        {Qt::Key_Backspace, Qt::AltModifier, 0},
+        {Qt::Key_Z, Qt::ControlModifier, 0},  // nothing left to take back
+        {Qt::Key_Y, Qt::ControlModifier, 1},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::Key_Y, Qt::ControlModifier, 2},  // nothing left to make again
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(frame, static_cast<Qt::Key>(s.key), s.mods);
+        QApplication::processEvents();
+        EXPECT_EQ(g_historyLen, s.historyAfter) << QKeySequence(s.key | s.mods).toString().toStdString();
+    }
+    EXPECT_EQ(two.differences(StateCopy::take()), "");
+
+    // Text without a puzzle: a message box, nothing changed.
+    QApplication::clipboard()->setText(QStringLiteral("no puzzle here"));
+    answerNextModal([](QWidget* modal) { modal->close(); });
+    QTest::keyClick(frame, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(modalsAnswered, 1);
+    EXPECT_EQ(two.differences(StateCopy::take()), "");
+
+    // A puzzle line: a new puzzle in answer mode.
+    const std::string line = "......9219.1......2...7..4...7..238...3...1.68....3.94........76....14...8..9..6.";
+    QApplication::clipboard()->setText(QString::fromStdString(line));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::keyClick(frame, Qt::Key_Insert, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(formatBoardLine(), line);
+    EXPECT_EQ(g_mode, MODE_ANSWER);
+    EXPECT_EQ(g_historyLen, 0);
 }
 
 TEST_F(App, KeysOfLoadSaveAndPrintReachTheirCommands)

@@ -108,6 +108,8 @@ TEST_F(Soak, TenThousandPressesAndMenuCommandsKeepEveryVariableInItsLimits)
             action = std::string(button == Qt::LeftButton ? "left" : "right") + " press at " + std::to_string(p.x()) +
                      "," + std::to_string(p.y());
             QTest::mousePress(view, button, Qt::NoModifier, p);
+            // An automatic answer runs on a thread of its own: wait for it.
+            view->waitForSolve();
             QTest::mouseRelease(view, button, Qt::NoModifier, p);
             ++presses;
         } else {

@@ -1,5 +1,7 @@
 #include "io/textexport.h"
 
+#include <iconv.h>
+
 #include "iotest.h"
 #include "support/state.h"
 
@@ -131,6 +133,31 @@ TEST_F(TextExport, SavesTheSameBytes)
     EXPECT_EQ(readText(dir / "board.txt"), readText(fixture("export_9x9.txt")));
     EXPECT_FALSE(saveTextExportAt((dir / "missing" / "board.txt").string(), &error));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"board.txt"});
+}
+
+// The clipboard's picture is the export itself, decoded from code page 932
+// by the C library and with LF line ends, for both sizes and every digit.
+TEST_F(TextExport, Utf8PictureIsTheExportDecoded)
+{
+    for (int b : {3, 4}) {
+        SCOPED_TRACE("box size " + std::to_string(b));
+        g_boxSize = static_cast<uint8_t>(b);
+        resetBoard();
+        for (int d = 1; d <= g_size; ++d)
+            g_board[d - 1][d % g_size].code = static_cast<uint8_t>((d % 2 ? GIVEN_BASE : ANSWER_BASE) + d);
+        const std::string sjis = textExportBytes();
+        iconv_t cd = iconv_open("UTF-8", "CP932");
+        ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+        std::string utf8(sjis.size() * 3, '\0');
+        char* in = const_cast<char*>(sjis.data());
+        char* out = utf8.data();
+        size_t inLeft = sjis.size(), outLeft = utf8.size();
+        ASSERT_NE(iconv(cd, &in, &inLeft, &out, &outLeft), static_cast<size_t>(-1));
+        iconv_close(cd);
+        utf8.resize(utf8.size() - outLeft);
+        EXPECT_EQ(textExportUtf8(), replaceAll(utf8, "\r\n", "\n"));
+        EXPECT_EQ(textExportUtf8().find('?'), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -118,6 +118,9 @@ protected:
     void click(Qt::MouseButton button, QPoint p)
     {
         QTest::mousePress(view.get(), button, Qt::NoModifier, p);
+        // The automatic answer runs on a thread of its own; its end is
+        // applied here, as the event loop would once it has finished.
+        view->waitForSolve();
         QTest::mouseRelease(view.get(), button, Qt::NoModifier, p);
     }
     void left(QPoint p) { click(Qt::LeftButton, p); }

@@ -1,0 +1,103 @@
+// The board window on Qt's offscreen platform: one key handled and its
+// repaint painted (a digit entered and taken back, a cursor step), and the
+// automatic answer's press until the window paints an uncovered area again.
+//
+//   QT_QPA_PLATFORM=offscreen build/release/bench/keys_bench
+#include <benchmark/benchmark.h>
+
+#include "board/board.h"
+#include "board/puzzleline.h"
+#include "paint/layout.h"
+#include "play/play.h"
+#include "solver/solver.h"
+#include "view/view.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+QApplication* app()
+{
+    static int argc = 1;
+    static char name[] = "keys_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return &a;
+}
+
+// An answer-mode board of box size b with the cursor shown at (1, 0).
+std::unique_ptr<CDolkamineView> answeringView(int b)
+{
+    app();
+    resetProgramState();
+    resetSolverState();
+    play::clearRedo();
+    auto view = std::make_unique<CDolkamineView>();
+    view->show();
+    QApplication::processEvents();
+    g_boxSize = static_cast<uint8_t>(b);
+    g_paintPhase = PAINT_RESET;
+    view->InvalidateRect(nullptr, false);
+    QApplication::processEvents();
+    play::pressLowerButton();
+    view->InvalidateRect(nullptr, false);
+    QApplication::processEvents();
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    QApplication::processEvents();
+    return view;
+}
+
+// A digit typed into the cursor's cell, then taken back with Delete; each
+// key's repaint painted before the next (two keys per iteration).
+void BM_DigitAndDeleteKeys(benchmark::State& state)
+{
+    auto view = answeringView(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QTest::keyClick(view.get(), Qt::Key_5);
+        view->repaint();
+        QTest::keyClick(view.get(), Qt::Key_Delete);
+        view->repaint();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_DigitAndDeleteKeys)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// A cursor step, painted (one key per iteration).
+void BM_CursorStep(benchmark::State& state)
+{
+    auto view = answeringView(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        view->repaint();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CursorStep)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// From the press of "自動解答" on an empty 16 x 16 board with the diagonal
+// rule (the solver keeps working) until the window has painted an uncovered
+// area from its kept image.
+void BM_SolvePressToExpose(benchmark::State& state)
+{
+    auto view = answeringView(4);
+    g_diagonal = 1;
+    const QPoint upper(layout::columnX(16) + 50, layout::UPPER_BUTTON_Y + 17);
+    for (auto _ : state) {
+        QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, upper);
+        view->repaint();  // the expose: painted at once
+        state.PauseTiming();
+        QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, upper);
+        view->waitForSolve();
+        play::pressLowerButton();  // back to answer mode for the next press
+        view->InvalidateRect(nullptr, false);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SolvePressToExpose)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
