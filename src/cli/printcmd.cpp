@@ -44,7 +44,7 @@ constexpr const char* SOLUTION_CAPTION = "解答 ";
 // side margins, 30 mm from the top (the printed page's grid row), 10 mm from
 // the bottom.
 constexpr int PAGE_W = 2100, PAGE_H = 2970;
-constexpr int AREA_X = 200, AREA_Y = 300, AREA_W = 1700, AREA_H = 2570;
+constexpr int AREA_X = 200, AREA_Y = 300, AREA_W = PAGE_W - 2 * AREA_X, AREA_H = PAGE_H - AREA_Y - 100;
 constexpr int CAPTION_H = 50;     // caption font height
 constexpr int CAPTION_ROOM = 80;  // from a slot's top to its grid's top
 constexpr int SLOT_GAP = 100;     // between grids side by side or one above the other
