@@ -149,7 +149,6 @@ void appendBadResult(std::string& out, int lineNo, const std::string& reason, bo
     out += std::to_string(lineNo) + "\tbad\t-\t-\t-\t" + reason + "\n";
 }
 
-
 // Rates a run of puzzles with the crew. Each thread takes the next small
 // block of puzzles until none is left; the calling thread reports progress
 // as the blocks complete. Results land at their puzzles' places, so the
@@ -157,50 +156,33 @@ void appendBadResult(std::string& out, int lineNo, const std::string& reason, bo
 void rateAll(Crew& crew, const Puzzles& puzzles, size_t base, size_t count, bool diagonal, bool json,
              Outcome* results, const std::function<void(size_t)>& progress)
 {
-    const size_t jobs = crew.size();
-    // A block is small enough that no thread is left with much to finish
-    // while the others wait (a thread may be held up by the system) and large
-    // enough to keep the threads off the shared counter: a few puzzles.
-    const size_t block = std::clamp<size_t>(count / (jobs * 32), 1, 4);
-    std::atomic<size_t> next{0};
-    std::atomic<size_t> done{0};
     const Entry* entries = puzzles.entries.data() + base;
-    const std::function<void(bool)> work = [&](bool reporting) {
-        for (;;) {
-            const size_t first = next.fetch_add(block);
-            if (first >= count)
+    shareOut(
+        crew, count,
+        [&](size_t i) {
+            Outcome& out = results[i];
+            out.line.clear();
+            if (entries[i].error >= 0) {
+                out.status = BAD_LINE;
+                out.difficulty = 0;
+                appendBadResult(out.line, entries[i].lineNo, puzzles.reasons[static_cast<size_t>(entries[i].error)],
+                                json);
                 return;
-            const size_t last = std::min(first + block, count);
-            for (size_t i = first; i < last; ++i) {
-                Outcome& out = results[i];
-                out.line.clear();
-                if (entries[i].error >= 0) {
-                    out.status = BAD_LINE;
-                    out.difficulty = 0;
-                    appendBadResult(out.line, entries[i].lineNo,
-                                    puzzles.reasons[static_cast<size_t>(entries[i].error)], json);
-                    continue;
-                }
-                const PuzzleRating r = ratePuzzle(puzzles.puzzle(entries[i]), diagonal, json);  // only JSON shows the board
-                out.status = r.status;
-                out.difficulty = r.difficulty;
-                if (json) {
-                    out.line += "{\"line\":";
-                    out.line += std::to_string(entries[i].lineNo);
-                    out.line += ',';
-                    appendResultJson(out.line, r);
-                    out.line += "}\n";
-                } else {
-                    appendTextResult(out.line, entries[i].lineNo, r);
-                }
             }
-            const size_t total = done.fetch_add(last - first) + (last - first);
-            if (reporting)
-                progress(total);
-        }
-    };
-    crew.run(work);
-    progress(count);
+            const PuzzleRating r = ratePuzzle(puzzles.puzzle(entries[i]), diagonal, json);  // only JSON shows the board
+            out.status = r.status;
+            out.difficulty = r.difficulty;
+            if (json) {
+                out.line += "{\"line\":";
+                out.line += std::to_string(entries[i].lineNo);
+                out.line += ',';
+                appendResultJson(out.line, r);
+                out.line += "}\n";
+            } else {
+                appendTextResult(out.line, entries[i].lineNo, r);
+            }
+        },
+        progress);
 }
 
 int runBatch(const std::vector<std::string>& args, CliStreams& io)

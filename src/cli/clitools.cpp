@@ -424,19 +424,13 @@ size_t crewHelpers(int jobs, std::string_view text)
     return std::min(static_cast<size_t>(jobs), (lines + LINES_PER_THREAD - 1) / LINES_PER_THREAD) - 1;
 }
 
-namespace {
-
-// Works through one window of puzzles with the crew. The calling thread
-// reports progress as the blocks complete. Results land at their puzzles'
-// places, so the output order is the input order whatever the timing.
-void workThroughWindow(Crew& crew, std::string_view text, const PuzzleEntry* entries, size_t count,
-                       const std::function<void(const PuzzleEntry&, const PuzzleLine&, PuzzleOutcome&)>& work,
-                       PuzzleOutcome* results, const std::function<void(size_t)>& progress)
+void shareOut(Crew& crew, size_t count, const std::function<void(size_t)>& each,
+              const std::function<void(size_t)>& progress)
 {
     const size_t jobs = crew.size();
     // A block is small enough that no thread is left with much to finish
     // while the others wait (a thread may be held up by the system) and large
-    // enough to keep the threads off the shared counter: a few puzzles.
+    // enough to keep the threads off the shared counter: a few items.
     const size_t block = std::clamp<size_t>(count / (jobs * 32), 1, 4);
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
@@ -446,12 +440,8 @@ void workThroughWindow(Crew& crew, std::string_view text, const PuzzleEntry* ent
             if (first >= count)
                 return;
             const size_t last = std::min(first + block, count);
-            for (size_t i = first; i < last; ++i) {
-                PuzzleLine puzzle;
-                parsePuzzleLine(text.substr(entries[i].start, entries[i].length), puzzle);  // checked before
-                results[i].line.clear();
-                work(entries[i], puzzle, results[i]);
-            }
+            for (size_t i = first; i < last; ++i)
+                each(i);
             const size_t total = done.fetch_add(last - first) + (last - first);
             if (reporting)
                 progress(total);
@@ -459,6 +449,25 @@ void workThroughWindow(Crew& crew, std::string_view text, const PuzzleEntry* ent
     };
     crew.run(share);
     progress(count);
+}
+
+namespace {
+
+// Works through one window of puzzles with the crew. Results land at their
+// puzzles' places, so the output order is the input order whatever the timing.
+void workThroughWindow(Crew& crew, std::string_view text, const PuzzleEntry* entries, size_t count,
+                       const std::function<void(const PuzzleEntry&, const PuzzleLine&, PuzzleOutcome&)>& work,
+                       PuzzleOutcome* results, const std::function<void(size_t)>& progress)
+{
+    shareOut(
+        crew, count,
+        [&](size_t i) {
+            PuzzleLine puzzle;
+            parsePuzzleLine(text.substr(entries[i].start, entries[i].length), puzzle);  // checked before
+            results[i].line.clear();
+            work(entries[i], puzzle, results[i]);
+        },
+        progress);
 }
 
 }  // namespace

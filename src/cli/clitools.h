@@ -279,6 +279,12 @@ struct PuzzleOutcome {
     std::string line;
 };
 
+// Runs each(i) for every i below count on the crew's threads, each thread
+// taking the next small block until none is left; progress(done) runs on the
+// calling thread as its blocks complete, and progress(count) at the end.
+void shareOut(Crew& crew, size_t count, const std::function<void(size_t)>& each,
+              const std::function<void(size_t)>& progress);
+
 // How many helper threads a collection of this text is worth, for jobs
 // threads in all: a thread is worth its start for some tens of puzzles.
 size_t crewHelpers(int jobs, std::string_view text);

@@ -6,30 +6,14 @@
 #include <string>
 
 #include "play/play.h"
+#include "support/repaint.h"
 #include "support/state.h"
 #include "support/statecopy.h"
-
-namespace play {
-
-// Found by GoogleTest beside the type, for readable failures.
-void PrintTo(const Repaint& r, std::ostream* os)
-{
-    static const char* const names[] = {"NONE", "CELL", "DIGIT_BAR", "BOARD", "ALL"};
-    *os << names[r.kind];
-    if (r.kind == Repaint::CELL)
-        *os << "(" << r.col << "," << r.row << ")";
-}
-
-}  // namespace play
 
 namespace {
 
 using play::Repaint;
-
-const Repaint NOTHING{};
-const Repaint ALL{Repaint::ALL};
-const Repaint BOARD{Repaint::BOARD};
-Repaint cell(int col, int row) { return {Repaint::CELL, col, row}; }
+using namespace repaints;
 
 class Play : public StateTest {
 protected:

@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "play/play.h"
+#include "support/repaint.h"
 #include "support/state.h"
 #include "support/statecopy.h"
 
 namespace {
 
 using play::Repaint;
-
-const Repaint NOTHING{};
-const Repaint ALL{Repaint::ALL};
-const Repaint BOARD{Repaint::BOARD};
-Repaint cell(int col, int row) { return {Repaint::CELL, col, row}; }
+using namespace repaints;
 
 class Redo : public StateTest {
 protected:

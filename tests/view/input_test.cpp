@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "support/qtapp.h"
 #include "support/pixels.h"
+#include "support/requests.h"
 #include "support/state.h"
 #include "support/statecopy.h"
 #include "paint/layout.h"
@@ -27,17 +28,6 @@
 #include <string>
 #include <vector>
 
-// Readable repaint requests in failure messages.
-void PrintTo(const RepaintRequest& r, std::ostream* os)
-{
-    *os << (r.call == RepaintRequest::REDRAW_WINDOW ? "RedrawWindow(" : "InvalidateRect(");
-    if (r.whole)
-        *os << "all";
-    else
-        *os << r.rect.left << "," << r.rect.top << "," << r.rect.right << "," << r.rect.bottom;
-    *os << ", flags " << r.flags << ")";
-}
-
 namespace {
 
 const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QApplication>);
@@ -49,33 +39,6 @@ constexpr COLORREF WHITE = RGB(255, 255, 255);
 constexpr COLORREF BLUE = RGB(0, 0, 255);
 constexpr COLORREF GREEN = RGB(0, 128, 0);
 constexpr COLORREF CYAN = RGB(0, 255, 255);
-
-// The three kinds of repaint request the input makes.
-RepaintRequest repaintRect(const CRect& r)
-{
-    RepaintRequest q;
-    q.call = RepaintRequest::REDRAW_WINDOW;
-    q.whole = false;
-    q.rect = r;
-    q.flags = RDW_INVALIDATE;
-    return q;
-}
-RepaintRequest repaintAll()
-{
-    RepaintRequest q;
-    q.call = RepaintRequest::INVALIDATE_RECT;
-    q.whole = true;
-    q.flags = 0;
-    return q;
-}
-RepaintRequest paintAllNow()
-{
-    RepaintRequest q;
-    q.call = RepaintRequest::REDRAW_WINDOW;
-    q.whole = true;
-    q.flags = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW;
-    return q;
-}
 
 // The inside of a cell tile, clear of its border and the box lines.
 QRect cellInside(int col, int row) { return QRect(cellX(col) + 3, cellY(row) + 3, 22, 22); }

@@ -13,6 +13,8 @@
 #include "support/statecopy.h"
 #include "view/view.h"
 
+#include "support/requests.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -23,16 +25,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-void PrintTo(const RepaintRequest& r, std::ostream* os)
-{
-    *os << (r.call == RepaintRequest::REDRAW_WINDOW ? "RedrawWindow(" : "InvalidateRect(");
-    if (r.whole)
-        *os << "all";
-    else
-        *os << r.rect.left << "," << r.rect.top << "," << r.rect.right << "," << r.rect.bottom;
-    *os << ", flags " << r.flags << ")";
-}
 
 namespace {
 
@@ -137,24 +129,6 @@ protected:
     }
 };
 
-RepaintRequest redraw(const CRect& r)
-{
-    RepaintRequest q;
-    q.call = RepaintRequest::REDRAW_WINDOW;
-    q.whole = false;
-    q.rect = r;
-    q.flags = RDW_INVALIDATE;
-    return q;
-}
-RepaintRequest all()
-{
-    RepaintRequest q;
-    q.call = RepaintRequest::INVALIDATE_RECT;
-    q.whole = true;
-    q.flags = 0;
-    return q;
-}
-
 // Every key on a cell does what the mouse presses for it do: the same state
 // afterwards and the same repaint requests, in every mode and on cells of
 // every kind. (2, 2) holds a given 8, (1, 1) an answer 7, (3, 3) is empty,
@@ -224,16 +198,16 @@ TEST_F(Keys, OtherKeysByMode)
         Requests requests;
     };
     const Case cases[] = {
-        {"PageDown steps the bar", Qt::Key_PageDown, MODE_SETUP, 3, MODE_SETUP, 4, {redraw(digitBarRect(9))}},
-        {"PageDown wraps to 1", Qt::Key_PageDown, MODE_ANSWER, 9, MODE_ANSWER, 1, {redraw(digitBarRect(9))}},
-        {"+ steps the bar", Qt::Key_Plus, MODE_SOLVED, 1, MODE_SOLVED, 2, {redraw(digitBarRect(9))}},
-        {"PageUp wraps to 9", Qt::Key_PageUp, MODE_SETUP, 1, MODE_SETUP, 9, {redraw(digitBarRect(9))}},
-        {"- steps the bar", Qt::Key_Minus, MODE_ANSWERING, 5, MODE_ANSWERING, 4, {redraw(digitBarRect(9))}},
-        {"F3 in setup", Qt::Key_F3, MODE_SETUP, 1, MODE_ANSWER, 1, {all()}},
-        {"F3 in answer mode", Qt::Key_F3, MODE_ANSWER, 1, MODE_SETUP, 1, {all()}},
-        {"F3 restarts", Qt::Key_F3, MODE_ANSWERING, 1, MODE_ANSWER, 1, {all()}},
-        {"F2 clears in setup", Qt::Key_F2, MODE_SETUP, 4, MODE_SETUP, 1, {all()}},
-        {"F2 takes back one move", Qt::Key_F2, MODE_ANSWERING, 4, MODE_ANSWER, 4, {all()}},
+        {"PageDown steps the bar", Qt::Key_PageDown, MODE_SETUP, 3, MODE_SETUP, 4, {repaintRect(digitBarRect(9))}},
+        {"PageDown wraps to 1", Qt::Key_PageDown, MODE_ANSWER, 9, MODE_ANSWER, 1, {repaintRect(digitBarRect(9))}},
+        {"+ steps the bar", Qt::Key_Plus, MODE_SOLVED, 1, MODE_SOLVED, 2, {repaintRect(digitBarRect(9))}},
+        {"PageUp wraps to 9", Qt::Key_PageUp, MODE_SETUP, 1, MODE_SETUP, 9, {repaintRect(digitBarRect(9))}},
+        {"- steps the bar", Qt::Key_Minus, MODE_ANSWERING, 5, MODE_ANSWERING, 4, {repaintRect(digitBarRect(9))}},
+        {"F3 in setup", Qt::Key_F3, MODE_SETUP, 1, MODE_ANSWER, 1, {repaintAll()}},
+        {"F3 in answer mode", Qt::Key_F3, MODE_ANSWER, 1, MODE_SETUP, 1, {repaintAll()}},
+        {"F3 restarts", Qt::Key_F3, MODE_ANSWERING, 1, MODE_ANSWER, 1, {repaintAll()}},
+        {"F2 clears in setup", Qt::Key_F2, MODE_SETUP, 4, MODE_SETUP, 1, {repaintAll()}},
+        {"F2 takes back one move", Qt::Key_F2, MODE_ANSWERING, 4, MODE_ANSWER, 4, {repaintAll()}},
         {"a letter beyond a 9 x 9 board", Qt::Key_A, MODE_SETUP, 4, MODE_SETUP, 4, {}},
         {"a key of no meaning", Qt::Key_Q, MODE_SETUP, 4, MODE_SETUP, 4, {}},
     };
