@@ -131,9 +131,12 @@ void CDolkamineApp::OnHelpAnswer()
 void CDolkamineApp::OnFileNew()
 {
     // The one document is reused. It is never modified, so nothing asks to
-    // save, and a new document resets nothing: the board stays as it is.
+    // save, and a new document resets nothing. The board changes only through
+    // our new-puzzle dialog, and only once a puzzle has been made.
     if (doc_)
         doc_->OnNewDocument();
+    if (m_pMainWnd)
+        m_pMainWnd->newPuzzle();
 }
 
 void CDolkamineApp::OnAppExit()

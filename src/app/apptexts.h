@@ -12,7 +12,8 @@ inline constexpr const char* MENU_HELP = "ﾍﾙﾌﾟ(&H)";
 // Ours, after the File menu.
 inline constexpr const char* MENU_EDIT = "編集(&E)";
 
-// File menu.
+// File menu. The new-puzzle item is ours, at the top.
+inline constexpr const char* ITEM_NEW_PUZZLE = "新しい問題(&N)...";
 inline constexpr const char* ITEM_OPEN = "ﾃﾞｰﾀを読み込む(&O)";
 inline constexpr const char* ITEM_SAVE_AS = "ﾃﾞｰﾀを保存する(&A)";
 inline constexpr const char* ITEM_SAVE_TEXT = "ﾃｷｽﾄ形式で保存(&T)";
@@ -141,6 +142,33 @@ inline constexpr const char* SAVE_QUESTION = "変更を保存しますか？";
 inline constexpr const char* SAVE_QUESTION_SAVE = "保存する(&S)";
 inline constexpr const char* SAVE_QUESTION_DISCARD = "保存しない(&N)";
 inline constexpr const char* SAVE_QUESTION_CANCEL = "キャンセル";
+
+// The new-puzzle dialog (ours): the star level and the symmetry of the
+// givens are chosen; the size and the diagonal rule are the current settings.
+inline constexpr const char* NEW_PUZZLE_TITLE = "新しい問題";
+inline constexpr const char* NEW_PUZZLE_BOARD = "盤：";
+inline constexpr const char* NEW_PUZZLE_SIZE_9 = " 9* 9";
+inline constexpr const char* NEW_PUZZLE_SIZE_16 = "16*16";
+inline constexpr const char* NEW_PUZZLE_DIAGONAL_OFF = "対角線なし";
+inline constexpr const char* NEW_PUZZLE_DIAGONAL_ON = "対角線あり";
+inline constexpr const char* NEW_PUZZLE_SETTINGS_HINT = "（大きさと対角線は設定メニューで変えられます）";
+inline constexpr const char* NEW_PUZZLE_STARS = "難易度(&D)：";
+inline constexpr const char* NEW_PUZZLE_SYMMETRY = "数字の配置(&Y)：";
+// The symmetries in the order of the generator's Symmetry values.
+inline constexpr const char* NEW_PUZZLE_SYMMETRIES[5] = {
+    "対称なし",
+    "点対称（180度回転）",
+    "90度回転対称",
+    "左右対称",
+    "対角線対称",
+};
+inline constexpr const char* NEW_PUZZLE_MAKE = "作成";
+// While the puzzle is made: %1 is the number of grids tried so far.
+inline constexpr const char* NEW_PUZZLE_WORKING = "問題を作っています．しばらくお待ちください．\n試した盤面：%1";
+// The time allowed ran out: %1 is the stars asked for, %2 the seconds.
+inline constexpr const char* NEW_PUZZLE_OUT_OF_TIME =
+    "%2秒の内に難易度 %1 の問題を作れませんでした．\n"
+    "盤面はそのままです．もう一度試すか，別の難易度を選んでください．";
 
 // The desktop entry's name and the version.
 inline constexpr const char* APP_VERSION = "1.0.0.1";

@@ -8,6 +8,7 @@
 #include "app/filedialogs.h"
 #include "app/menus.h"
 #include "app/printing.h"
+#include "board/board.h"
 #include "play/texts.h"
 #include "view/view.h"
 
@@ -18,7 +19,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -246,6 +251,59 @@ CMainFrame::SaveAnswer CMainFrame::askSaveWithMessageBox()
     if (box.clickedButton() == discard)
         return SaveAnswer::Discard;
     return SaveAnswer::Cancel;
+}
+
+void CMainFrame::newPuzzle()
+{
+    if (puzzleMaker())
+        return;  // one at a time
+    const int boxSize = g_boxSize;
+    const bool diagonal = g_diagonal != 0;
+    std::optional<NewPuzzleChoice> choice;
+    if (newPuzzleQuestion_) {
+        choice = newPuzzleQuestion_();
+    } else {
+        CNewPuzzleDlg dlg(boxSize, diagonal, this);
+        choice = dlg.ask();
+    }
+    if (!choice || !confirmDiscard())
+        return;
+    GenRequest request;
+    request.boxSize = boxSize;
+    request.diagonal = diagonal;
+    request.stars = choice->stars;
+    request.symmetry = choice->symmetry;
+    request.seed = QRandomGenerator::global()->generate64();
+    request.budgetSeconds = newPuzzleBudget_;
+    request.jobs = std::max(1, QThread::idealThreadCount());
+    maker_ = new CPuzzleMaker(request, this);
+    const int stars = choice->stars;
+    connect(maker_, &CPuzzleMaker::made, this, [this, stars](const GenResult& result) { puzzleMade(result, stars); });
+    maker_->start();
+}
+
+CPuzzleMaker* CMainFrame::puzzleMaker() const { return maker_ && !maker_->isCancelled() ? maker_.data() : nullptr; }
+
+void CMainFrame::puzzleMade(const GenResult& result, int stars)
+{
+    switch (result.end) {
+    case GenResult::End::Done:
+        view_->enterNewPuzzle(result.puzzle);
+        break;
+    case GenResult::End::OutOfTime: {
+        QMessageBox box(QMessageBox::Information, QString::fromUtf8(apptexts::NEW_PUZZLE_TITLE),
+                        QString::fromUtf8(apptexts::NEW_PUZZLE_OUT_OF_TIME)
+                            .arg(QString::fromUtf8(texts::STARS[std::clamp(stars, 1, 5) - 1]))
+                            .arg(static_cast<int>(newPuzzleBudget_ + 0.5)),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("newPuzzleOutOfTime"));
+        box.exec();
+        break;
+    }
+    case GenResult::End::Cancelled:
+        break;
+    }
+    updateCommandUI();
 }
 
 void CMainFrame::closeWithoutAsking()

@@ -5,13 +5,16 @@
 // from the update handlers, run before a menu opens and after each command.
 #pragma once
 
+#include "app/newpuzzle.h"
 #include "view/commands.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class CDolkamineDoc;
@@ -72,6 +75,22 @@ public:
     // Closes the window without the question (the program's end).
     void closeWithoutAsking();
 
+    // The new-puzzle command of ours (Ctrl+N and the File menu): the dialog
+    // chooses the stars and the symmetry for the current size and diagonal
+    // rule, a changed board is asked about, then the puzzle is made on a
+    // thread of its own. The board changes only when a puzzle arrives: it
+    // becomes the new puzzle in answer mode. A cancel, or a time budget used
+    // up (told in a message box), leaves everything as it was.
+    void newPuzzle();
+    // The job under way; null when none (or once it was cancelled).
+    CPuzzleMaker* puzzleMaker() const;
+    // Tests answer the dialog in place of the user, and shorten the time budget.
+    void setNewPuzzleQuestion(std::function<std::optional<NewPuzzleChoice>()> question)
+    {
+        newPuzzleQuestion_ = std::move(question);
+    }
+    void setNewPuzzleBudget(double seconds) { newPuzzleBudget_ = seconds; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -86,6 +105,10 @@ private:
     std::map<unsigned, std::function<void()>> attached_;
     std::vector<uint8_t> savedWork_;
     std::function<SaveAnswer()> saveQuestion_;
+    void puzzleMade(const GenResult& result, int stars);
+    std::function<std::optional<NewPuzzleChoice>()> newPuzzleQuestion_;
+    double newPuzzleBudget_ = 30;
+    QPointer<CPuzzleMaker> maker_;
     bool asking_ = false;
     bool closingForGood_ = false;
 };

@@ -11,6 +11,8 @@ const std::vector<MenuDef>& menuTable()
     static const std::vector<MenuDef> menus = {
         {MENU_FILE,
          {
+             {ITEM_NEW_PUZZLE, ID_FILE_NEW, false},
+             {nullptr, 0, false},
              {ITEM_OPEN, ID_FILE_OPEN, false},
              {ITEM_SAVE_AS, ID_FILE_SAVE_AS, false},
              {ITEM_SAVE_TEXT, ID_FILE_SAVE_TEXT, false},

@@ -174,6 +174,13 @@ bool CDolkamineView::pastePuzzleText(const std::string& text)
             prompts_.reportPasteFailure(fault == PasteFault::EMPTY);
         return false;
     }
+    enterNewPuzzle(puzzle);
+    return true;
+}
+
+void CDolkamineView::enterNewPuzzle(const PuzzleLine& puzzle)
+{
+    dismissOverlay();
     const bool resized = puzzle.boxSize != g_boxSize || g_size == 0;
     // A new puzzle in answer mode; the diagonal setting stays as it is.
     play::enterPuzzleForAnswering(puzzle);
@@ -181,7 +188,6 @@ bool CDolkamineView::pastePuzzleText(const std::string& text)
     if (resized)
         g_resizePending = 1;
     InvalidateRect(nullptr, false);
-    return true;
 }
 
 void CDolkamineView::OnUpdateEditUndo(CCmdUI* pCmdUI) { pCmdUI->Enable(play::canUndo()); }

@@ -115,6 +115,9 @@ public:
     // Enters a puzzle read from text (a puzzle line or a 9- or 16-line grid)
     // as a new puzzle in answer mode; false, with the user told, otherwise.
     bool pastePuzzleText(const std::string& text);
+    // Replaces the board with puzzle's givens as a new puzzle in answer mode
+    // (empty history and redo list, no status, digit 1), repainted whole.
+    void enterNewPuzzle(const PuzzleLine& puzzle);
     // Loads the data file at path as the load command does after its dialog.
     void openDataFile(const std::string& path);
     // Where the commands ask for paths and confirmations (the application's

@@ -45,7 +45,10 @@ struct ExpectedMenu {
 // the program builds it from.
 const std::vector<ExpectedMenu> kMenus = {
     {"ﾌｧｲﾙ(&F)",
-     {{"ﾃﾞｰﾀを読み込む(&O)", 57601},
+     {// Ours: a new puzzle from the generator, on the new-document command.
+      {"新しい問題(&N)...", 57600},
+      {nullptr, 0},
+      {"ﾃﾞｰﾀを読み込む(&O)", 57601},
       {"ﾃﾞｰﾀを保存する(&A)", 57604},
       {"ﾃｷｽﾄ形式で保存(&T)", 32773},
       {nullptr, 0},
@@ -215,7 +218,7 @@ TEST_F(App, KeysWithoutAHandlerAndCtrlNChangeNothing)
     const int paints = view->screen().paintCount();
     // Copy changes nothing on the board either.
     const std::vector<std::pair<int, Qt::KeyboardModifiers>> keys = {
-        {Qt::Key_N, Qt::ControlModifier},      {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
+        {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
         {Qt::Key_C, Qt::ControlModifier},      {Qt::Key_Insert, Qt::ControlModifier},
         {Qt::Key_F6, Qt::NoModifier},          {Qt::Key_F6, Qt::ShiftModifier},
     };
@@ -228,7 +231,13 @@ TEST_F(App, KeysWithoutAHandlerAndCtrlNChangeNothing)
     EXPECT_EQ(modalsAnswered, 0);
     EXPECT_TRUE(frame->isVisible());
     // Ctrl+N reaches the application's new-document command, which keeps the
-    // board in every mode.
+    // board in every mode; our new-puzzle dialog it opens, cancelled, changes
+    // nothing either.
+    int asked = 0;
+    frame->setNewPuzzleQuestion([&asked]() -> std::optional<NewPuzzleChoice> {
+        ++asked;
+        return std::nullopt;
+    });
     for (uint8_t mode : {MODE_SETUP, MODE_ANSWER, MODE_ANSWERING, MODE_SOLVED}) {
         g_mode = mode;
         const StateCopy inMode = StateCopy::take();
@@ -236,6 +245,8 @@ TEST_F(App, KeysWithoutAHandlerAndCtrlNChangeNothing)
         QApplication::processEvents();
         EXPECT_EQ(inMode.differences(StateCopy::take()), "") << "mode " << int(mode);
     }
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(frame->puzzleMaker(), nullptr);
     // The cut and pane keys reach no handler.
     for (unsigned id : {ID_EDIT_CUT, ID_NEXT_PANE, ID_PREV_PANE})
         EXPECT_FALSE(frame->routeCommand(id)) << id;

@@ -90,6 +90,8 @@ TEST_F(Soak, TenThousandPressesAndMenuCommandsKeepEveryVariableInItsLimits)
     int failedWrites = 0;
     prompts.reportWriteFailure = [&](FileCommand, const std::string&, const std::string&) { ++failedWrites; };
     view->setPrompts(prompts);
+    // The new-puzzle dialog (ours) is cancelled: the command keeps the board.
+    frame->setNewPuzzleQuestion([] { return std::optional<NewPuzzleChoice>(); });
 
     const std::vector<unsigned> commands = {ID_SIZE_9,       ID_SIZE_16,      ID_DIAGONAL_OFF, ID_DIAGONAL_ON,
                                             ID_FILE_NEW,     ID_FILE_OPEN,    ID_FILE_SAVE_AS, ID_FILE_SAVE,

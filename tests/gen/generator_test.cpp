@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "gen/counter.h"
 #include "gentest.h"
@@ -177,6 +180,34 @@ TEST(Generator, TimeBudgetAndCancelEndItWithAReport)
     EXPECT_EQ(cancelled.end, GenResult::End::Cancelled);
     EXPECT_NE(cancelled.report.find("cancelled"), std::string::npos) << cancelled.report;
     EXPECT_EQ(cancelled.attempts, 0);
+}
+
+// A cancel that comes while the search runs (as the window's Cancel button
+// does, from another thread) ends it at its next step, long before its budget,
+// with the progress seen so far.
+TEST(Generator, CancelDuringTheSearchEndsIt)
+{
+    GenRequest req;
+    req.boxSize = 4;
+    req.diagonal = true;
+    req.stars = 5;
+    req.seed = 11;
+    req.jobs = 2;
+    req.budgetSeconds = 600;
+    std::atomic<bool> cancel{false};
+    std::atomic<int> progressCalls{0};
+    req.cancel = &cancel;
+    req.progress = [&](int) { ++progressCalls; };
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel.store(true);
+    });
+    const GenResult result = generatePuzzle(req);
+    canceller.join();
+    EXPECT_EQ(result.end, GenResult::End::Cancelled) << result.report;
+    EXPECT_LT(result.seconds, req.budgetSeconds);
+    EXPECT_NE(result.report.find("cancelled"), std::string::npos) << result.report;
+    EXPECT_EQ(result.attempts, progressCalls.load());
 }
 
 TEST(Generator, SymmetryNames)

@@ -1,0 +1,206 @@
+#include "app/newpuzzle.h"
+
+#include "app/apptexts.h"
+#include "app/dialogs.h"
+#include "play/texts.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+using namespace apptexts;
+
+namespace {
+
+constexpr Symmetry SYMMETRIES[5] = {Symmetry::None, Symmetry::Rotate180, Symmetry::Rotate90, Symmetry::Mirror,
+                                    Symmetry::Diagonals};
+
+// The user's settings file of the program (not the data file).
+QSettings userSettings() { return QSettings(QStringLiteral("dolkamine"), QStringLiteral("dolkamine")); }
+
+const QString STARS_KEY = QStringLiteral("newPuzzle/stars");
+const QString SYMMETRY_KEY = QStringLiteral("newPuzzle/symmetry");
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+NewPuzzleChoice rememberedNewPuzzleChoice()
+{
+    NewPuzzleChoice choice;
+    QSettings settings = userSettings();
+    bool ok = false;
+    const int stars = settings.value(STARS_KEY).toInt(&ok);
+    if (ok && stars >= 1 && stars <= 5)
+        choice.stars = stars;
+    Symmetry symmetry;
+    // Stored by name, so an edited or foreign value falls back to the default.
+    if (parseSymmetry(settings.value(SYMMETRY_KEY).toString().toStdString(), symmetry))
+        choice.symmetry = symmetry;
+    return choice;
+}
+
+void rememberNewPuzzleChoice(const NewPuzzleChoice& choice)
+{
+    QSettings settings = userSettings();
+    settings.setValue(STARS_KEY, choice.stars);
+    settings.setValue(SYMMETRY_KEY, QString::fromLatin1(symmetryName(choice.symmetry)));
+}
+
+CNewPuzzleDlg::CNewPuzzleDlg(int boxSize, bool diagonal, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("newPuzzleDialog"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setWindowTitle(u(NEW_PUZZLE_TITLE));
+    setFont(dialogFont());
+
+    auto* grid = new QGridLayout(this);
+    auto* board = new QLabel(u(boxSize == 4 ? NEW_PUZZLE_SIZE_16 : NEW_PUZZLE_SIZE_9) + QStringLiteral("　") +
+                                 u(diagonal ? NEW_PUZZLE_DIAGONAL_ON : NEW_PUZZLE_DIAGONAL_OFF),
+                             this);
+    board->setObjectName(QStringLiteral("board"));
+    grid->addWidget(new QLabel(u(NEW_PUZZLE_BOARD), this), 0, 0);
+    grid->addWidget(board, 0, 1);
+    grid->addWidget(new QLabel(u(NEW_PUZZLE_SETTINGS_HINT), this), 1, 0, 1, 2);
+
+    stars_ = new QComboBox(this);
+    stars_->setObjectName(QStringLiteral("stars"));
+    for (int s = 1; s <= 5; ++s)
+        stars_->addItem(u(texts::STARS[s - 1]), s);
+    symmetry_ = new QComboBox(this);
+    symmetry_->setObjectName(QStringLiteral("symmetry"));
+    for (int i = 0; i < 5; ++i)
+        symmetry_->addItem(u(NEW_PUZZLE_SYMMETRIES[i]), static_cast<int>(SYMMETRIES[i]));
+    auto* starsLabel = new QLabel(u(NEW_PUZZLE_STARS), this);
+    starsLabel->setBuddy(stars_);
+    auto* symmetryLabel = new QLabel(u(NEW_PUZZLE_SYMMETRY), this);
+    symmetryLabel->setBuddy(symmetry_);
+    grid->addWidget(starsLabel, 2, 0);
+    grid->addWidget(stars_, 2, 1);
+    grid->addWidget(symmetryLabel, 3, 0);
+    grid->addWidget(symmetry_, 3, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(u(NEW_PUZZLE_MAKE), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(u(CANCEL), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("IDOK"));
+    cancel->setObjectName(QStringLiteral("IDCANCEL"));
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    grid->addWidget(buttons, 4, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    const NewPuzzleChoice last = rememberedNewPuzzleChoice();
+    stars_->setCurrentIndex(stars_->findData(last.stars));
+    symmetry_->setCurrentIndex(symmetry_->findData(static_cast<int>(last.symmetry)));
+    stars_->setFocus();
+}
+
+NewPuzzleChoice CNewPuzzleDlg::choice() const
+{
+    NewPuzzleChoice c;
+    c.stars = stars_->currentData().toInt();
+    c.symmetry = static_cast<Symmetry>(symmetry_->currentData().toInt());
+    return c;
+}
+
+std::optional<NewPuzzleChoice> CNewPuzzleDlg::ask()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    const NewPuzzleChoice c = choice();
+    rememberNewPuzzleChoice(c);
+    return c;
+}
+
+CPuzzleMaker::CPuzzleMaker(const GenRequest& request, QWidget* parent) : QObject(parent), request_(request)
+{
+    request_.cancel = &cancel_;
+    // Called on the generator's threads: only a counter is written there;
+    // the window reads it on its own timer.
+    request_.progress = [this](int attempts) { attempts_.store(attempts, std::memory_order_relaxed); };
+}
+
+CPuzzleMaker::~CPuzzleMaker()
+{
+    if (thread_) {
+        cancel_.store(true);
+        thread_->wait();
+        delete thread_;
+    }
+    delete progress_.data();
+}
+
+void CPuzzleMaker::start()
+{
+    if (thread_)
+        return;
+    thread_ = QThread::create([this] { result_ = generatePuzzle(request_); });
+    // Queued: the result is handled on the window's thread, after the
+    // generator's thread has written its last.
+    connect(thread_, &QThread::finished, this, &CPuzzleMaker::threadEnded, Qt::QueuedConnection);
+    thread_->start();
+    showProgress();
+}
+
+void CPuzzleMaker::showProgress()
+{
+    auto* parentWidget = qobject_cast<QWidget*>(parent());
+    progress_ = new QProgressDialog(parentWidget);
+    progress_->setObjectName(QStringLiteral("newPuzzleProgress"));
+    progress_->setWindowTitle(u(NEW_PUZZLE_TITLE));
+    progress_->setFont(dialogFont());
+    progress_->setLabelText(u(NEW_PUZZLE_WORKING).arg(0));
+    progress_->setCancelButtonText(u(CANCEL));
+    progress_->setRange(0, 0);  // a busy bar: how long it takes is not known
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setMinimumDuration(0);
+    // Window-modal: the board takes no input while its replacement is made,
+    // but the window still paints and the event loop runs.
+    progress_->setWindowModality(Qt::WindowModal);
+    connect(progress_, &QProgressDialog::canceled, this, &CPuzzleMaker::cancel);
+    ticker_ = new QTimer(this);
+    connect(ticker_, &QTimer::timeout, this, [this] {
+        if (progress_)
+            progress_->setLabelText(u(NEW_PUZZLE_WORKING).arg(attempts_.load(std::memory_order_relaxed)));
+    });
+    ticker_->start(100);
+    progress_->show();
+}
+
+void CPuzzleMaker::cancel()
+{
+    cancel_.store(true);
+    if (ticker_)
+        ticker_->stop();
+    if (progress_) {
+        progress_->hide();
+        progress_->deleteLater();
+    }
+}
+
+void CPuzzleMaker::threadEnded()
+{
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+    if (ticker_)
+        ticker_->stop();
+    if (progress_) {
+        progress_->hide();
+        progress_->deleteLater();
+    }
+    // A result that comes after a cancel is dropped, whatever it is.
+    if (!cancel_.load())
+        emit made(result_);
+    deleteLater();
+}

@@ -1,0 +1,80 @@
+// The new-puzzle command of ours: a small dialog that chooses the star level
+// and the symmetry of the givens (both remembered in the user's settings; the
+// size and the diagonal rule are the current ones), and the job that makes
+// the puzzle on a thread of its own while the window goes on running.
+#pragma once
+
+#include "gen/generator.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <atomic>
+#include <optional>
+
+class QComboBox;
+class QThread;
+class QTimer;
+
+struct NewPuzzleChoice {
+    int stars = 3;  // 1 .. 5
+    Symmetry symmetry = Symmetry::None;
+};
+
+// The choice last made (3 stars and no symmetry before the first), and
+// keeping a choice for next time.
+NewPuzzleChoice rememberedNewPuzzleChoice();
+void rememberNewPuzzleChoice(const NewPuzzleChoice& choice);
+
+// The dialog. Its controls are named "board" (the size and diagonal rule in
+// words), "stars", "symmetry", "IDOK" and "IDCANCEL".
+class CNewPuzzleDlg : public QDialog {
+    Q_OBJECT
+public:
+    CNewPuzzleDlg(int boxSize, bool diagonal, QWidget* parent);
+    NewPuzzleChoice choice() const;
+    // Shows the dialog modally: the choice, remembered, on OK; nothing when
+    // cancelled.
+    std::optional<NewPuzzleChoice> ask();
+
+private:
+    QComboBox* stars_;
+    QComboBox* symmetry_;
+};
+
+// One generation. start() runs the generator on a thread of its own and shows
+// a window-modal progress dialog ("newPuzzleProgress", a busy bar, the grids
+// tried so far and a cancel button). When the thread has ended, made() is
+// sent on the window's thread with the generator's result, unless the job
+// was cancelled before; then the job deletes itself. Deleting a running job
+// cancels it and waits for its thread.
+class CPuzzleMaker : public QObject {
+    Q_OBJECT
+public:
+    CPuzzleMaker(const GenRequest& request, QWidget* parent);
+    ~CPuzzleMaker() override;
+
+    void start();
+    // Stops the generator at its next step (the rating under way, if any,
+    // runs to its end) and closes the progress dialog; nothing is sent.
+    void cancel();
+    bool isCancelled() const { return cancel_.load(); }
+    QProgressDialog* progressDialog() const { return progress_; }
+
+signals:
+    void made(const GenResult& result);
+
+private:
+    void threadEnded();
+    void showProgress();
+
+    GenRequest request_;
+    GenResult result_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<int> attempts_{0};
+    QThread* thread_ = nullptr;
+    QPointer<QProgressDialog> progress_;
+    QTimer* ticker_ = nullptr;
+};
