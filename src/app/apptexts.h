@@ -71,6 +71,7 @@ inline constexpr const char* KEYS_LINES[] = {
     "PageUp／PageDown，－／＋：数字バーの選択を一つ上／下へ動かします．",
     "F2　　　　　　　　：上のボタン（全クリア／自動解答／1つ戻る）を押します．",
     "F3　　　　　　　　：下のボタン（解答モードへ／作成モードへ／最初に戻る）を押します．",
+    "Ctrl＋N　　　　　 ：新しい問題を作ります（難易度と数字の配置を選びます）．",
     "Ctrl＋Z，Alt＋BackSpace：1つ戻します．",
     "Ctrl＋Y，Ctrl＋Shift＋Z：戻した数字をやり直します．",
     "Ctrl＋C　　　　　 ：問題をテキストでコピーします．",
@@ -163,8 +164,9 @@ inline constexpr const char* NEW_PUZZLE_SYMMETRIES[5] = {
     "対角線対称",
 };
 inline constexpr const char* NEW_PUZZLE_MAKE = "作成";
-// While the puzzle is made: %1 is the number of grids tried so far.
-inline constexpr const char* NEW_PUZZLE_WORKING = "問題を作っています．しばらくお待ちください．\n試した盤面：%1";
+// While the puzzle is made: %1 is the seconds gone, %2 the number of grids
+// tried so far.
+inline constexpr const char* NEW_PUZZLE_WORKING = "問題を作っています．しばらくお待ちください．\n経過：%1秒　試した盤面：%2";
 // The time allowed ran out: %1 is the stars asked for, %2 the seconds.
 inline constexpr const char* NEW_PUZZLE_OUT_OF_TIME =
     "%2秒の内に難易度 %1 の問題を作れませんでした．\n"

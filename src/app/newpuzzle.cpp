@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressDialog>
@@ -158,7 +159,9 @@ void CPuzzleMaker::showProgress()
     progress_->setObjectName(QStringLiteral("newPuzzleProgress"));
     progress_->setWindowTitle(u(NEW_PUZZLE_TITLE));
     progress_->setFont(dialogFont());
-    progress_->setLabelText(u(NEW_PUZZLE_WORKING).arg(0));
+    QElapsedTimer clock;
+    clock.start();
+    progress_->setLabelText(u(NEW_PUZZLE_WORKING).arg(0).arg(0));
     progress_->setCancelButtonText(u(CANCEL));
     progress_->setRange(0, 0);  // a busy bar: how long it takes is not known
     progress_->setAutoClose(false);
@@ -169,9 +172,11 @@ void CPuzzleMaker::showProgress()
     progress_->setWindowModality(Qt::WindowModal);
     connect(progress_, &QProgressDialog::canceled, this, &CPuzzleMaker::cancel);
     ticker_ = new QTimer(this);
-    connect(ticker_, &QTimer::timeout, this, [this] {
+    connect(ticker_, &QTimer::timeout, this, [this, clock] {
         if (progress_)
-            progress_->setLabelText(u(NEW_PUZZLE_WORKING).arg(attempts_.load(std::memory_order_relaxed)));
+            progress_->setLabelText(u(NEW_PUZZLE_WORKING)
+                                        .arg(clock.elapsed() / 1000)
+                                        .arg(attempts_.load(std::memory_order_relaxed)));
     });
     ticker_->start(100);
     progress_->show();
