@@ -11,11 +11,16 @@
 // on one thread: "median_ms", "p95_ms" and "givens" (the median) are over
 // the puzzles made. Times per puzzle are the thread's processor time, so that
 // other work on the machine does not inflate them.
+// For a shorter run, DOLKAMINE_GEN_PUZZLES=N sets the number of puzzles per
+// case and DOLKAMINE_GEN_BUDGET=SECONDS each puzzle's time budget (120 s);
+// a puzzle out of time counts in "out_of_time" and with its time in the
+// percentiles.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -51,6 +56,17 @@ std::vector<PuzzleLine> loadSet(const std::string& file)
             set.push_back(p);
     }
     return set;
+}
+
+// A positive number from the environment, or fallback.
+double envNumber(const char* name, double fallback)
+{
+    const char* text = std::getenv(name);
+    if (!text)
+        return fallback;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    return end != text && *end == '\0' && value > 0 ? value : fallback;
 }
 
 double quantile(std::vector<double> v, double q)
@@ -94,7 +110,7 @@ void generate(benchmark::State& state, int box, bool diagonal, int stars)
         req.diagonal = diagonal;
         req.stars = stars;
         req.seed = seed++;
-        req.budgetSeconds = 120;
+        req.budgetSeconds = envNumber("DOLKAMINE_GEN_BUDGET", 120);
         const double t = threadMs();
         const GenResult r = generatePuzzle(req);
         ms.push_back(threadMs() - t);
@@ -132,7 +148,7 @@ void registerAll()
                 const std::string name = std::string("generate/") + (box == 3 ? "9x9" : "16x16") +
                                          (diagonal ? "_diagonal" : "") + "/" + std::to_string(stars) + "stars";
                 // Enough puzzles for a 95th percentile where they are quick.
-                const int puzzles = box == 3 ? 100 : stars < 5 ? 40 : 10;
+                const int puzzles = static_cast<int>(envNumber("DOLKAMINE_GEN_PUZZLES", box == 3 ? 100 : stars < 5 ? 40 : 10));
                 benchmark::RegisterBenchmark(name.c_str(), generate, box, diagonal, stars)
                     ->Iterations(puzzles)
                     ->Unit(benchmark::kMillisecond);
