@@ -94,6 +94,7 @@ ViewPrompts CMainFrame::dialogPrompts()
         showWriteFailure(command, path, reason, this);
     };
     p.reportPasteFailure = [this](bool clipboardEmpty) { showPasteFailure(clipboardEmpty, this); };
+    p.confirmReplace = [this] { return confirmDiscard(); };
     return p;
 }
 

@@ -174,6 +174,10 @@ bool CDolkamineView::pastePuzzleText(const std::string& text)
             prompts_.reportPasteFailure(fault == PasteFault::EMPTY);
         return false;
     }
+    // A changed board is not thrown away unasked: the user may save it first
+    // or keep it (then nothing changes, the redo list included).
+    if (prompts_.confirmReplace && !prompts_.confirmReplace())
+        return false;
     const bool resized = puzzle.boxSize != g_boxSize || g_size == 0;
     // A new puzzle in answer mode; the diagonal setting stays as it is.
     play::enterPuzzleForAnswering(puzzle);

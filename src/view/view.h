@@ -113,7 +113,9 @@ public:
     void OnUpdateEditCopy(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
     // Enters a puzzle read from text (a puzzle line or a 9- or 16-line grid)
-    // as a new puzzle in answer mode; false, with the user told, otherwise.
+    // as a new puzzle in answer mode, once a changed board may be replaced;
+    // false, with the user told or the board kept at the user's word,
+    // otherwise.
     bool pastePuzzleText(const std::string& text);
     // Loads the data file at path as the load command does after its dialog.
     void openDataFile(const std::string& path);

@@ -279,13 +279,20 @@ TEST_F(App, EditKeysUndoRedoAndPaste)
     EXPECT_EQ(modalsAnswered, 1);
     EXPECT_EQ(two.differences(StateCopy::take()), "");
 
-    // A puzzle line: a new puzzle in answer mode.
+    // A puzzle line: a new puzzle in answer mode, once the changed board may
+    // be thrown away.
     const std::string line = "......9219.1......2...7..4...7..238...3...1.68....3.94........76....14...8..9..6.";
     QApplication::clipboard()->setText(QString::fromStdString(line));
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    int questions = 0;
+    frame->setSaveQuestion([&questions] {
+        ++questions;
+        return CMainFrame::SaveAnswer::Discard;
+    });
     QTest::keyClick(frame, Qt::Key_Insert, Qt::ShiftModifier);
     QApplication::processEvents();
+    EXPECT_EQ(questions, 1);
     EXPECT_EQ(formatBoardLine(), line);
     EXPECT_EQ(g_mode, MODE_ANSWER);
     EXPECT_EQ(g_historyLen, 0);
