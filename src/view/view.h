@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 #include <QWidget>
 
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <memory>
 
+class QPainter;
 class QThread;
 class QTimer;
 namespace play {
@@ -68,6 +70,20 @@ public:
     bool DoPreparePrinting(CPrintInfo* pInfo);
 
     QSize sizeHint() const override;
+
+    // The display scale of ours (display.cpp): the board window is painted in
+    // its own pixels as always and shown percent / 100 device pixels to each
+    // of them. 100 at a device pixel ratio of 1 shows the screen image as it
+    // is. A change fits the window to the board at the new scale.
+    int displayScale() const { return scale_; }
+    void setDisplayScale(int percent);
+    void OnUpdateDisplayScale(CCmdUI* pCmdUI);
+    // A point of the widget as a point of the board window (what a press
+    // there hits), and the widget's pixels that show a part of the board
+    // window.
+    QPoint toBoard(QPointF widgetPoint) const;
+    QRect toWidget(const QRect& boardRect) const;
+    QRegion toWidget(const QRegion& boardRegion) const;
 
     // Keyboard play (keys.cpp): the keys run the same play actions as the
     // mouse. The cell cursor is a frame of ours, drawn over the screen image
@@ -146,6 +162,8 @@ public:
 signals:
     // The automatic answer started (true) or ended (false).
     void solvingChanged(bool solving);
+    // The user chose another display scale (percent).
+    void displayScaleChosen(int percent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -191,6 +209,15 @@ private:
     void finishSolve();
     // The cursor frame: shown, moved, or its cell repainted.
     void setCursorCell(int col, int row, bool shown);
+    void drawCursor(QPainter& p);
+
+    // display.cpp: the screen image (or the picture kept during a solve)
+    // shown at the display scale.
+    bool scaled() const;
+    double viewPerBoard() const;  // the widget's pixels per board pixel
+    QSize boardSizeOfWidget() const;
+    void paintScaled(QPainter& p, const QImage& shown, const QRect& widgetRect);
+    int scale_ = 100;
 
     CScreen screen_;
     ViewPrompts prompts_;
