@@ -27,6 +27,11 @@ inline constexpr const char* ITEM_SIZE_9 = " 9* 9  (&M)";
 inline constexpr const char* ITEM_SIZE_16 = "16*16  (&L)";
 inline constexpr const char* ITEM_DIAGONAL_OFF = "対角線なし(&F)";
 inline constexpr const char* ITEM_DIAGONAL_ON = "対角線あり(&N)";
+// Ours, after the diagonal items: the display scale.
+inline constexpr const char* ITEM_SCALE_100 = "表示倍率 100%(&1)";
+inline constexpr const char* ITEM_SCALE_150 = "表示倍率 150%(&5)";
+inline constexpr const char* ITEM_SCALE_200 = "表示倍率 200%(&2)";
+inline constexpr const char* ITEM_SCALE_300 = "表示倍率 300%(&3)";
 
 // Help menu: the blank before (&R), (&Q) and (&A) is a full-width space.
 inline constexpr const char* ITEM_HELP_RULES = "ドルカミーネ　ルール説明(&R)";

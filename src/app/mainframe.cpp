@@ -8,6 +8,7 @@
 #include "app/filedialogs.h"
 #include "app/menus.h"
 #include "app/printing.h"
+#include "app/settings.h"
 #include "board/board.h"
 #include "play/texts.h"
 #include "view/view.h"
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QThread>
 #include <QToolTip>
 
@@ -70,9 +72,13 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     // The hint menu's sentences show as a tip below the board, gone at the
     // next press.
     view_->setAidMessageHandler([this](const std::string& text) {
-        const QPoint at = view_->mapToGlobal(QPoint(50, 60 + 27 * g_size + 8));
+        const QPoint at = view_->mapToGlobal(view_->toWidget(QRect(50, 60 + 27 * g_size + 8, 1, 1)).topLeft());
         QToolTip::showText(at, QString::fromUtf8(text), view_, QRect(), 20000);
     });
+    // The display scale chosen last (or the screen's), remembered anew at
+    // each choice.
+    view_->setDisplayScale(storedDisplayScale(screen() ? screen()->devicePixelRatio() : 1.0));
+    connect(view_, &CDolkamineView::displayScaleChosen, this, [](int percent) { storeDisplayScale(percent); });
     buildMenus();
     buildAccelerators();
     // The menus follow the automatic answer: board commands are greyed out
@@ -99,6 +105,7 @@ ViewPrompts CMainFrame::dialogPrompts()
         showWriteFailure(command, path, reason, this);
     };
     p.reportPasteFailure = [this](bool clipboardEmpty) { showPasteFailure(clipboardEmpty, this); };
+    p.confirmReplace = [this] { return confirmDiscard(); };
     return p;
 }
 

@@ -52,8 +52,9 @@ public:
     // four targets found no handler of their own.
     void setCommandHandler(unsigned id, std::function<void()> handler);
 
-    // The view's prompts: the application's file dialogs, dialog 131 and the
-    // message box of a failed write. Tests put their own in their place.
+    // The view's prompts: the application's file dialogs, dialog 131, the
+    // message boxes of a failed write or paste, and the close question before
+    // a paste replaces the board. Tests put their own in their place.
     ViewPrompts dialogPrompts();
 
     // The close question. The board counts as changed when its work (see

@@ -38,6 +38,11 @@ const std::vector<MenuDef>& menuTable()
              {nullptr, 0, false},
              {ITEM_DIAGONAL_OFF, ID_DIAGONAL_OFF, true},
              {ITEM_DIAGONAL_ON, ID_DIAGONAL_ON, true},
+             {nullptr, 0, false},
+             {ITEM_SCALE_100, ID_SCALE_100, true},
+             {ITEM_SCALE_150, ID_SCALE_150, true},
+             {ITEM_SCALE_200, ID_SCALE_200, true},
+             {ITEM_SCALE_300, ID_SCALE_300, true},
          }},
         {MENU_AIDS,
          {

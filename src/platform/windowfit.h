@@ -17,4 +17,7 @@ struct WindowFit {
 // much wider and taller the top-level window is than the view inside it.
 // minView: the view never gets a smaller client area than this, even when the
 // outer size asked for would give less; the window is then made bigger.
-WindowFit fitWindow(QSize outer, QMargins frame, QSize aroundView, QSize minView);
+// scale: how many of the window's pixels the view shows for each pixel of
+// the board window (the display scale); the view's area found at scale 1 is
+// made that much bigger, rounded up, while the parts around it keep theirs.
+WindowFit fitWindow(QSize outer, QMargins frame, QSize aroundView, QSize minView, double scale = 1.0);

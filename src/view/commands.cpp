@@ -47,7 +47,12 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
         case ID_SIZE_16: OnUpdateSize16(cmdUI); return true;
         case ID_DIAGONAL_OFF: OnUpdateDiagonalOff(cmdUI); return true;
         case ID_DIAGONAL_ON: OnUpdateDiagonalOn(cmdUI); return true;
-        default: return false;
+        default:
+            if (scaleOfCommand(id)) {
+                OnUpdateDisplayScale(cmdUI);
+                return true;
+            }
+            return false;
         }
     }
     switch (id) {
@@ -65,7 +70,13 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
     case ID_EDIT_REDO: OnEditRedo(); return true;
     case ID_EDIT_COPY: OnEditCopy(); return true;
     case ID_EDIT_PASTE: OnEditPaste(); return true;
-    default: return false;
+    default:
+        if (const int percent = scaleOfCommand(id)) {
+            setDisplayScale(percent);
+            emit displayScaleChosen(percent);
+            return true;
+        }
+        return false;
     }
 }
 
@@ -174,6 +185,10 @@ bool CDolkamineView::pastePuzzleText(const std::string& text)
             prompts_.reportPasteFailure(fault == PasteFault::EMPTY);
         return false;
     }
+    // A changed board is not thrown away unasked: the user may save it first
+    // or keep it (then nothing changes, the redo list included).
+    if (prompts_.confirmReplace && !prompts_.confirmReplace())
+        return false;
     enterNewPuzzle(puzzle);
     return true;
 }

@@ -39,6 +39,22 @@ constexpr unsigned ID_DIAGONAL_OFF = 32777;
 constexpr unsigned ID_DIAGONAL_ON = 32778;
 // Commands of ours, beyond the original menus.
 constexpr unsigned ID_HELP_KEYS = 32850;
+// The display scale in the Settings menu: 100, 150, 200 and 300 %.
+constexpr unsigned ID_SCALE_100 = 32880;
+constexpr unsigned ID_SCALE_150 = 32881;
+constexpr unsigned ID_SCALE_200 = 32882;
+constexpr unsigned ID_SCALE_300 = 32883;
+// The percent of a display scale command; 0 for any other command.
+constexpr int scaleOfCommand(unsigned id)
+{
+    switch (id) {
+    case ID_SCALE_100: return 100;
+    case ID_SCALE_150: return 150;
+    case ID_SCALE_200: return 200;
+    case ID_SCALE_300: return 300;
+    default: return 0;
+    }
+}
 
 // Dialog results.
 constexpr int IDOK = 1;
@@ -68,4 +84,8 @@ struct ViewPrompts {
     std::function<void(FileCommand, const std::string& path, const std::string& reason)> reportWriteFailure;
     // Tells the user that the clipboard held no puzzle (or no text at all).
     std::function<void(bool clipboardEmpty)> reportPasteFailure;
+    // Asked before a pasted puzzle replaces the board (the close question of
+    // a changed board): true to go on, false to keep the board as it is.
+    // Empty: go on.
+    std::function<bool()> confirmReplace;
 };

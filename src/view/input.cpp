@@ -85,7 +85,8 @@ void CDolkamineView::OnRButtonUp() { ReleaseCapture(); }
 // is by then.
 void CDolkamineView::mousePressEvent(QMouseEvent* event)
 {
-    const QPoint point = event->position().toPoint();
+    // In board pixels: at a display scale the press hits what it shows.
+    const QPoint point = toBoard(event->position());
     held_ |= event->button();
     // While the solver runs, presses are dropped, not kept for later.
     if (solving_) {

@@ -31,7 +31,9 @@ void CDolkamineView::setCursorCell(int col, int row, bool shown)
 {
     // The frame sits inside the cell's tile: repainting the tile's square of
     // the widget from the screen image takes an old frame away.
-    const auto tile = [](int c, int r) { return QRect(layout::cellX(c), layout::cellY(r), layout::TILE, layout::TILE); };
+    const auto tile = [this](int c, int r) {
+        return toWidget(QRect(layout::cellX(c), layout::cellY(r), layout::TILE, layout::TILE));
+    };
     if (cursorShown_)
         update(tile(cursorCol_, cursorRow_));
     cursorCol_ = col;

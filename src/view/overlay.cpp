@@ -98,14 +98,14 @@ void CDolkamineView::restoreUnderOverlay()
     memDC.SelectObject(&underOverlay_);
     screenDC.BitBlt(underAt_.x(), underAt_.y(), underOverlay_.image().width(), underOverlay_.image().height(), &memDC, 0,
                     0, SRCCOPY);
-    update(QRect(underAt_, underOverlay_.image().size()));
+    update(toWidget(QRect(underAt_, underOverlay_.image().size())));
 }
 
 void CDolkamineView::paintOverlayNow()
 {
     CDC screenDC(&screen_.image());
     drawOverlay(&screenDC);
-    update(QRect(underAt_, underOverlay_.image().size()));
+    update(toWidget(QRect(underAt_, underOverlay_.image().size())));
 }
 
 void CDolkamineView::showOverlay(AidOverlay overlay, const std::string& message)

@@ -23,7 +23,7 @@ CDolkamineView::CDolkamineView(QWidget* parent) : QWidget(parent)
         // A paint made at once (not from our own paint event) is shown at
         // once too, so the window shows it while a long task runs.
         if (!inPaintEvent_ && isVisible())
-            repaint(region);
+            repaint(toWidget(region));
     });
     // A new window is invalid and erased as a whole.
     screen_.InvalidateRect(nullptr, true);
@@ -42,7 +42,7 @@ void CDolkamineView::RedrawWindow(const CRect* rect, unsigned flags) { screen_.R
 QSize CDolkamineView::sizeHint() const
 {
     const int n = g_size ? g_size : 9;
-    return QSize(layout::paintedWidth(n), layout::paintedHeight(n));
+    return toWidget(QRect(0, 0, layout::paintedWidth(n), layout::paintedHeight(n))).size();
 }
 
 void CDolkamineView::fitMainWindow(int cx, int cy)
@@ -53,8 +53,8 @@ void CDolkamineView::fitMainWindow(int cx, int cy)
     const QSize aroundView = (top == this) ? QSize(0, 0) : top->size() - size();
     const QSize minView(layout::paintedWidth(g_size), layout::paintedHeight(g_size));
     QWindow* handle = top->windowHandle();
-    const WindowFit fit =
-        fitWindow(QSize(cx, cy), handle ? handle->frameMargins() : QMargins(), aroundView.expandedTo(QSize(0, 0)), minView);
+    const WindowFit fit = fitWindow(QSize(cx, cy), handle ? handle->frameMargins() : QMargins(),
+                                    aroundView.expandedTo(QSize(0, 0)), minView, viewPerBoard());
     top->resize(fit.windowSize);
 }
 
@@ -65,6 +65,10 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
         // The solver owns the puzzle variables: nothing is drawn anew, the
         // kept picture is shown (after Esc, the one of before the press).
         const QImage& shown = cancelled_ ? beforeSolveImage_ : screen_.image();
+        if (scaled()) {
+            paintScaled(p, shown, event->rect());
+            return;
+        }
         const QRect r = event->rect() & shown.rect();
         p.drawImage(r.topLeft(), shown, r);
         // A window grown since the press shows the window background beyond.
@@ -75,22 +79,34 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
     inPaintEvent_ = true;
     screen_.UpdateWindow();
     inPaintEvent_ = false;
-    const QRect r = event->rect() & screen_.clientRect();
-    p.drawImage(r.topLeft(), screen_.image(), r);
-    if (cursorShown_ && cursorCol_ < g_size && cursorRow_ < g_size) {
-        // The keyboard's cell cursor: a white line round a blue frame, inside
-        // the cell's borders, so it reads on every tile colour.
-        const int x = layout::cellX(cursorCol_), y = layout::cellY(cursorRow_);
-        p.setPen(QPen(QColor(255, 255, 255), 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(x + 1, y + 1, 25, 25);
-        p.setPen(QPen(QColor(0, 70, 230), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        p.drawRect(QRectF(x + 3, y + 3, 22, 22));
+    if (scaled()) {
+        paintScaled(p, screen_.image(), event->rect());
+    } else {
+        const QRect r = event->rect() & screen_.clientRect();
+        p.drawImage(r.topLeft(), screen_.image(), r);
     }
+    if (cursorShown_ && cursorCol_ < g_size && cursorRow_ < g_size)
+        drawCursor(p);
+}
+
+void CDolkamineView::drawCursor(QPainter& p)
+{
+    // The keyboard's cell cursor: a white line round a blue frame, inside
+    // the cell's borders, so it reads on every tile colour. At a display
+    // scale it grows with the board.
+    if (scaled())
+        p.scale(viewPerBoard(), viewPerBoard());
+    const int x = layout::cellX(cursorCol_), y = layout::cellY(cursorRow_);
+    p.setPen(QPen(QColor(255, 255, 255), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(x + 1, y + 1, 25, 25);
+    p.setPen(QPen(QColor(0, 70, 230), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(QRectF(x + 3, y + 3, 22, 22));
 }
 
 void CDolkamineView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    screen_.ensureSize(width(), height());
+    const QSize board = boardSizeOfWidget();
+    screen_.ensureSize(board.width(), board.height());
 }

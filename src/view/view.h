@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 #include <QWidget>
 
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <memory>
 
+class QPainter;
 class QThread;
 class QTimer;
 namespace play {
@@ -69,6 +71,20 @@ public:
 
     QSize sizeHint() const override;
 
+    // The display scale of ours (display.cpp): the board window is painted in
+    // its own pixels as always and shown percent / 100 device pixels to each
+    // of them. 100 at a device pixel ratio of 1 shows the screen image as it
+    // is. A change fits the window to the board at the new scale.
+    int displayScale() const { return scale_; }
+    void setDisplayScale(int percent);
+    void OnUpdateDisplayScale(CCmdUI* pCmdUI);
+    // A point of the widget as a point of the board window (what a press
+    // there hits), and the widget's pixels that show a part of the board
+    // window.
+    QPoint toBoard(QPointF widgetPoint) const;
+    QRect toWidget(const QRect& boardRect) const;
+    QRegion toWidget(const QRegion& boardRegion) const;
+
     // Keyboard play (keys.cpp): the keys run the same play actions as the
     // mouse. The cell cursor is a frame of ours, drawn over the screen image
     // from the first arrow or digit key on and hidden by a press on the board.
@@ -113,7 +129,9 @@ public:
     void OnUpdateEditCopy(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
     // Enters a puzzle read from text (a puzzle line or a 9- or 16-line grid)
-    // as a new puzzle in answer mode; false, with the user told, otherwise.
+    // as a new puzzle in answer mode, once a changed board may be replaced;
+    // false, with the user told or the board kept at the user's word,
+    // otherwise.
     bool pastePuzzleText(const std::string& text);
     // Replaces the board with puzzle's givens as a new puzzle in answer mode
     // (empty history and redo list, no status, digit 1), repainted whole.
@@ -147,6 +165,8 @@ public:
 signals:
     // The automatic answer started (true) or ended (false).
     void solvingChanged(bool solving);
+    // The user chose another display scale (percent).
+    void displayScaleChosen(int percent);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -192,6 +212,15 @@ private:
     void finishSolve();
     // The cursor frame: shown, moved, or its cell repainted.
     void setCursorCell(int col, int row, bool shown);
+    void drawCursor(QPainter& p);
+
+    // display.cpp: the screen image (or the picture kept during a solve)
+    // shown at the display scale.
+    bool scaled() const;
+    double viewPerBoard() const;  // the widget's pixels per board pixel
+    QSize boardSizeOfWidget() const;
+    void paintScaled(QPainter& p, const QImage& shown, const QRect& widgetRect);
+    int scale_ = 100;
 
     CScreen screen_;
     ViewPrompts prompts_;

@@ -65,7 +65,17 @@ const std::vector<ExpectedMenu> kMenus = {
       {"問題をコピー(&C)\tCtrl+C", 57634},
       {"問題を貼り付け(&P)\tCtrl+V", 57637}}},
     {"設定(&S)",
-     {{" 9* 9  (&M)", 32771}, {"16*16  (&L)", 32772}, {nullptr, 0}, {"対角線なし(&F)", 32777}, {"対角線あり(&N)", 32778}}},
+     {{" 9* 9  (&M)", 32771},
+      {"16*16  (&L)", 32772},
+      {nullptr, 0},
+      {"対角線なし(&F)", 32777},
+      {"対角線あり(&N)", 32778},
+      // Ours: the display scale.
+      {nullptr, 0},
+      {"表示倍率 100%(&1)", 32880},
+      {"表示倍率 150%(&5)", 32881},
+      {"表示倍率 200%(&2)", 32882},
+      {"表示倍率 300%(&3)", 32883}}},
     // Ours: the hint menu between Settings and Help.
     {"ヒント(&K)",
      {{"ヒント(&H)\tH", 32840},
@@ -128,9 +138,11 @@ TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
             } else if (e.id != ID_EDIT_PASTE) {
                 EXPECT_TRUE(items[i]->isEnabled());
             }
-            // Only the four settings and our blink switch carry check marks.
+            // Only the four settings, our display scales and our blink
+            // switch carry check marks.
             EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
-                                                   e.id == ID_DIAGONAL_ON || e.id == 32845);
+                                                   e.id == ID_DIAGONAL_ON || e.id == 32845 ||
+                                                   (e.id >= 32880 && e.id <= 32883));
         }
     }
     // The blanks that are easy to get wrong, one character at a time.
@@ -290,13 +302,20 @@ TEST_F(App, EditKeysUndoRedoAndPaste)
     EXPECT_EQ(modalsAnswered, 1);
     EXPECT_EQ(two.differences(StateCopy::take()), "");
 
-    // A puzzle line: a new puzzle in answer mode.
+    // A puzzle line: a new puzzle in answer mode, once the changed board may
+    // be thrown away.
     const std::string line = "......9219.1......2...7..4...7..238...3...1.68....3.94........76....14...8..9..6.";
     QApplication::clipboard()->setText(QString::fromStdString(line));
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    int questions = 0;
+    frame->setSaveQuestion([&questions] {
+        ++questions;
+        return CMainFrame::SaveAnswer::Discard;
+    });
     QTest::keyClick(frame, Qt::Key_Insert, Qt::ShiftModifier);
     QApplication::processEvents();
+    EXPECT_EQ(questions, 1);
     EXPECT_EQ(formatBoardLine(), line);
     EXPECT_EQ(g_mode, MODE_ANSWER);
     EXPECT_EQ(g_historyLen, 0);
@@ -458,6 +477,55 @@ TEST_F(App, DiagonalCommandsOnlyFlipTheFlagAndShowTheLabel)
     EXPECT_EQ(before.differences(StateCopy::take()), "");
     EXPECT_EQ(view->screen().image().pixel(label), plain);
     EXPECT_NE(shownOn, view->screen().image().copy(layout::columnX(9), layout::DIAGONAL_LABEL_Y, 101, 22));
+}
+
+// Ours: the display scale items of the Settings menu. Each fits the window to
+// the board at its scale (the view grows, the menu bar keeps its height),
+// moves the check mark, changes nothing of the puzzle, and is the scale of
+// the next start.
+TEST_F(App, DisplayScaleFitsTheWindowAndIsTheScaleOfTheNextStart)
+{
+    answeringBoard();
+    view->InvalidateRect(nullptr, false);
+    QApplication::processEvents();
+    EXPECT_EQ(view->displayScale(), 100) << "a screen of device pixel ratio 1 starts at 100 %";
+    const QSize view100 = view->size();
+    const int menuBar = frame->height() - view->height();
+    const StateCopy before = StateCopy::take();
+    const unsigned ids[] = {ID_SCALE_100, ID_SCALE_150, ID_SCALE_200, ID_SCALE_300};
+    const std::pair<unsigned, int> steps[] = {
+        {ID_SCALE_200, 200}, {ID_SCALE_150, 150}, {ID_SCALE_300, 300}, {ID_SCALE_100, 100}};
+    for (const auto& [id, percent] : steps) {
+        SCOPED_TRACE(percent);
+        const int fits = view->windowFitCount();
+        frame->routeCommand(id);
+        QApplication::processEvents();
+        EXPECT_EQ(view->displayScale(), percent);
+        EXPECT_EQ(view->windowFitCount(), fits + 1);
+        const QSize scaled((view100.width() * percent + 99) / 100, (view100.height() * percent + 99) / 100);
+        EXPECT_EQ(view->size(), scaled);
+        EXPECT_EQ(frame->height() - view->height(), menuBar);
+        for (unsigned other : ids)
+            EXPECT_EQ(frame->commandAction(other)->isChecked(), other == id) << other;
+        EXPECT_EQ(before.differences(StateCopy::take()), "");
+    }
+
+    // The choice comes back at the next start (a new program: its state
+    // afresh), with the window fitted to it.
+    frame->routeCommand(ID_SCALE_200);
+    resetProgramState();
+    start({QStringLiteral("dolkamine")});
+    QApplication::processEvents();
+    EXPECT_EQ(view->displayScale(), 200);
+    EXPECT_EQ(view->size(), view100 * 2);
+    EXPECT_TRUE(frame->commandAction(ID_SCALE_200)->isChecked());
+    // Forgotten, the start follows the screen again.
+    forgetSettings();
+    resetProgramState();
+    start({QStringLiteral("dolkamine")});
+    QApplication::processEvents();
+    EXPECT_EQ(view->displayScale(), 100);
+    EXPECT_EQ(view->size(), view100);
 }
 
 // ---- Dialog 131 -------------------------------------------------------------

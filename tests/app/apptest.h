@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/mainframe.h"
+#include "app/settings.h"
 #include "support/qtapp.h"
 #include "support/state.h"
 #include "view/view.h"
@@ -25,6 +26,8 @@ protected:
     void SetUp() override
     {
         StateTest::SetUp();
+        // Every test starts from the defaults (the display scale of ours).
+        forgetSettings();
         start({QStringLiteral("dolkamine")});
     }
     void TearDown() override

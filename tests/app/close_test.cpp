@@ -5,9 +5,12 @@
 
 #include "app/apptexts.h"
 #include "app/boardchanges.h"
+#include "board/puzzleline.h"
 #include "io/datafile.h"
+#include "play/play.h"
 #include "support/statecopy.h"
 
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QFile>
@@ -50,6 +53,9 @@ protected:
             return savePath;
         };
         p.reportWriteFailure = [this](FileCommand, const std::string&, const std::string&) { ++failures; };
+        p.reportPasteFailure = [this](bool) { ++pasteFailures; };
+        // The window's own question before a paste replaces the board.
+        p.confirmReplace = frame->dialogPrompts().confirmReplace;
         view->setPrompts(p);
         frame->setSaveQuestion([this] {
             ++questions;
@@ -73,6 +79,7 @@ protected:
     std::vector<FileCommand> asked;
     int questions = 0;
     int failures = 0;
+    int pasteFailures = 0;
 };
 
 enum class Path { CloseBox, ExitItem, Replace };
@@ -135,6 +142,77 @@ TEST_F(CloseQuestion, EachPathAsksAboutAChangedBoardAndFollowsTheAnswer)
                 // The saved file holds the board, and the board now counts as saved.
                 EXPECT_FALSE(frame->isBoardChanged());
             }
+        }
+    }
+}
+
+// Ctrl+V replaces a changed board only as closing would: after the question,
+// following its answer; a board as started, or a clipboard without a puzzle,
+// asks nothing.
+TEST_F(CloseQuestion, PasteAsksBeforeReplacingAChangedBoard)
+{
+    const std::string puzzle = "......9219.1......2...7..4...7..238...3...1.68....3.94........76....14...8..9..6.";
+    struct PasteCase {
+        const char* name;
+        bool work;             // the board holds unsaved work
+        const char* clipboard;
+        Answer answer;
+        const char* saveTo;    // what the save dialog answers; null: cancelled
+        int questions;
+        bool pasted;
+        bool fileWritten;
+    };
+    const std::vector<PasteCase> cases = {
+        {"unchanged board", false, puzzle.c_str(), Answer::Cancel, nullptr, 0, true, false},
+        {"cancel", true, puzzle.c_str(), Answer::Cancel, nullptr, 1, false, false},
+        {"don't save", true, puzzle.c_str(), Answer::Discard, nullptr, 1, true, false},
+        {"save", true, puzzle.c_str(), Answer::Save, "saved.dlk", 1, true, true},
+        {"save, its dialog cancelled", true, puzzle.c_str(), Answer::Save, nullptr, 1, false, false},
+        {"save, the write fails", true, puzzle.c_str(), Answer::Save, "missing/saved.dlk", 1, false, false},
+        {"no puzzle on the clipboard", true, "no puzzle here", Answer::Discard, nullptr, 0, false, false},
+    };
+    const QString saved = QString::fromStdString(path("saved.dlk"));
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart({QStringLiteral("dolkamine")});
+        if (c.work) {
+            someWork();
+            // Something to redo too: a kept board keeps it.
+            play::undo();
+            ASSERT_TRUE(play::canRedo());
+        }
+        answer = c.answer;
+        savePath = c.saveTo ? std::optional<std::string>(path(c.saveTo)) : std::nullopt;
+        questions = 0, pasteFailures = 0;
+        QFile::remove(saved);
+        QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+        const StateCopy before = StateCopy::take();
+        const bool redoBefore = play::canRedo();
+        const std::vector<uint8_t> workBefore = boardWork();
+        const std::string lineBefore = formatBoardLine();
+
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(pasteFailures, c.clipboard == puzzle.c_str() ? 0 : 1);
+        EXPECT_EQ(QFile::exists(saved), c.fileWritten);
+        if (c.pasted) {
+            EXPECT_EQ(formatBoardLine(), puzzle);
+            EXPECT_EQ(g_mode, MODE_ANSWER);
+            EXPECT_EQ(g_historyLen, 0);
+            EXPECT_FALSE(play::canRedo());
+        } else {
+            EXPECT_EQ(before.differences(StateCopy::take()), "");
+            EXPECT_EQ(play::canRedo(), redoBefore);
+            EXPECT_EQ(boardWork(), workBefore);
+        }
+        if (c.fileWritten) {
+            // The file holds the board as it was before the paste.
+            view->openDataFile(saved.toStdString());
+            EXPECT_EQ(formatBoardLine(), lineBefore);
         }
     }
 }

@@ -10,11 +10,16 @@
 # the client area plus the frame the manager reports (_NET_FRAME_EXTENTS).
 #
 # Steps: start (window 523 x 373, empty board), enter a puzzle's givens with
-# the digit bar, switch to answer mode, let the program solve it, change the
-# size to 16 x 16 through the Settings menu and dialog 131 (the exit item
-# asks about the solved board first, and Esc keeps it), load a .dlk with
+# the digit bar, save them, clear the board and type the same givens with
+# keys (the two saved files must match), switch to answer mode, let the
+# program solve it, change the size to 16 x 16 through the Settings menu and
+# dialog 131 (the exit item asks about the solved board first, and Esc keeps
+# it), paste a sparse 16 x 16 diagonal puzzle and start its long automatic
+# answer (the window repaints when it is hidden and shown again meanwhile,
+# and a click on the lower button meanwhile is dropped), load a .dlk with
 # Ctrl+O and the file dialog, and quit through the File menu without being
-# asked to save. Screenshots of each step stay in OUT_DIR.
+# asked to save. Screenshots of each step stay in OUT_DIR. The program's
+# remembered choices go to OUT_DIR too, never to the user's configuration.
 set -euo pipefail
 
 app=$1
@@ -25,12 +30,16 @@ rm -rf "$out"
 mkdir -p "$out"
 export XDG_RUNTIME_DIR="$out/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+export XDG_CONFIG_HOME="$out/config"
+mkdir -p "$XDG_CONFIG_HOME"
 
 xvfb_pid=
 app_pid=
 wm_pid=
+clip_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$clip_pid" ] && kill "$clip_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -159,6 +168,53 @@ shot givens
 expect_rgb "given 5 top-left is blue" "$out/givens.png" 52 62 24 24 "b > r + 0.1 && b > g + 0.1"
 expect_rgb "cell (2,0) is still empty" "$out/givens.png" 106 62 24 24 "r > 0.95 && g > 0.95"
 
+# Ctrl+S saves the board made by mouse; "全クリア" by its key (F2) empties
+# it; the same givens typed with keys (the cursor starts top-left, digits
+# enter at it, Right wraps round the row, Down goes to the next) must save
+# the same bytes.
+save_as() {  # path
+  xdotool windowfocus --sync "$WID" || true
+  xdotool key --clearmodifiers ctrl+s
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the save dialog did not appear"
+  sleep 0.5
+  xdotool type --delay 20 "$1"
+  sleep 0.3
+  xdotool key Return
+  if ! waitfor test -s "$1"; then
+    xdotool key Return  # the completer's list took the first Return
+  fi
+  waitfor test -s "$1" || fail "$1 was not saved"
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le 1 ]" || true
+}
+save_as "$out/by-mouse.dlk"
+xdotool windowfocus --sync "$WID" || true
+xdotool key F2
+sleep 0.3
+shot cleared-by-key
+expect_rgb "F2 in setup clears the board" "$out/cleared-by-key.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
+keys=(ctrl+Home)
+for i in $(seq 0 80); do
+  c=${puzzle:$i:1}
+  [ "$c" != . ] && keys+=("$c")
+  keys+=(Right)
+  [ $((i % 9)) -eq 8 ] && keys+=(Down)
+done
+xdotool key --delay 15 "${keys[@]}"
+sleep 0.3
+shot typed
+expect_rgb "typed: given 5 top-left is blue" "$out/typed.png" 52 62 24 24 "b > r + 0.1 && b > g + 0.1"
+save_as "$out/by-keys.dlk"
+cmp "$out/by-mouse.dlk" "$out/by-keys.dlk" || fail "the typed puzzle saved other bytes than the clicked one"
+echo "ok: the puzzle typed with keys saves the same bytes as the clicked one"
+# A press on the board hides the cursor again before the mouse goes on (a
+# right press on an empty cell, which changes nothing in setup mode).
+xdotool mousemove --window "$WID" 117 $((73 + OY)) click 3
+sleep 0.3
+shot cursor-hidden
+cmp <(convert "$out/cursor-hidden.png" -crop 24x24+52+$((62 + OY)) rgb:-) \
+    <(convert "$out/givens.png" -crop 24x24+52+$((62 + OY)) rgb:-) || fail "the cursor is still drawn after a press on the board"
+echo "ok: a press on the board hides the cursor"
+
 click 443 258   # "解答モードへ"
 shot answer
 expect_rgb "answer mode shows the green digit bar" "$out/answer.png" 345 89 24 24 "g > b + 0.05"
@@ -219,6 +275,78 @@ expect_size "16 x 16 board fits the window" 712x562
 shot size16
 expect_rgb "16 x 16: cell (15,15) is an empty cell" "$out/size16.png" $((50 + 27 * 15 + 2)) $((60 + 27 * 15 + 2)) 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
 expect_rgb "16 x 16: cell (2,0) was emptied" "$out/size16.png" 106 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
+
+# The view's pixels of one rectangle, as raw bytes (for comparing shots).
+pixels() {  # image x y w h
+  convert "$1" -crop "$4x$5+$2+$(($3 + OY))" +repage rgb:-
+}
+
+# A long automatic answer: the diagonal rule on (Settings menu), a sparse
+# 16 x 16 diagonal puzzle pasted from the clipboard (Ctrl+V, answer mode),
+# then "自動解答". While the solver runs the window is hidden and shown
+# again and must paint itself anew, and a click on the lower button (after
+# the answer it is "最初に戻る") must be dropped, not run afterwards.
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers alt+s
+sleep 0.3
+xdotool key n
+# Line 16 of the benchmark set is one of its slowest: several seconds.
+long=$(sed -n 16p "$data/../../bench/data/16x16_diag_clues90_50.txt")
+[ ${#long} -eq 256 ] || fail "no 16 x 16 line in the benchmark data"
+printf '%s\n' "$long" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+clip_pid=$!
+sleep 0.3
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers ctrl+v
+sleep 0.5
+kill "$clip_pid" 2>/dev/null || true
+wait "$clip_pid" 2>/dev/null || true
+clip_pid=
+shot pasted16
+expect_rgb "pasted: cell (0,0) is empty" "$out/pasted16.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
+expect_rgb "pasted: cell (3,0) holds the given A" "$out/pasted16.png" $((50 + 27 * 3 + 2)) 62 24 24 "b > r + 0.1 && b > g + 0.1"
+click 632 158   # "自動解答"
+start_ns=$(date +%s%N)
+import -window "$WID" "$out/solving.png"
+expect_rgb "the analysing message is shown" "$out/solving.png" 30 35 90 14 "r > 0.08"
+# Hidden and shown again: without a window manager the window is unmapped
+# and mapped, under one it is minimised and activated.
+if [ -n "$wm" ]; then
+  xdotool windowminimize --sync "$WID" || fail "the window could not be minimised"
+  xdotool windowactivate --sync "$WID" || true
+else
+  xdotool windowunmap --sync "$WID"
+  xdotool windowmap --sync "$WID"
+fi
+sleep 0.3
+import -window "$WID" "$out/exposed.png"
+click 632 258   # the lower button
+import -window "$WID" "$out/clicked.png"
+mid_ms=$((($(date +%s%N) - start_ns) / 1000000))
+# Still solving when the click was made: the status line and the empty cell
+# (0,0) as right after the press.
+cmp <(pixels "$out/solving.png" 0 0 490 60) <(pixels "$out/clicked.png" 0 0 490 60) ||
+  fail "the solve had ended ${mid_ms} ms after the press, before the click (choose a longer puzzle)"
+expect_rgb "exposed during the solve: cell (0,0) still empty" "$out/exposed.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
+cmp <(pixels "$out/solving.png" 0 0 712 500) <(pixels "$out/exposed.png" 0 0 712 500) ||
+  fail "the window hidden and shown again during the solve does not show its picture"
+echo "ok: the window repainted itself during the solve (${mid_ms} ms after the press)"
+# The answer ends: cell (0,0) gets its green digit and stays answered.
+solved=
+for _ in $(seq 120); do
+  import -window "$WID" "$out/solved16.png"
+  if [ "$(mean_rgb "$out/solved16.png" 52 62 24 24 | awk '{ print ($2 > $3 + 0.05 && $2 > $1 + 0.05) }')" = 1 ]; then
+    solved=1
+    break
+  fi
+  sleep 0.25
+done
+[ -n "$solved" ] || fail "the long automatic answer did not end"
+echo "ok: the long automatic answer ended after about $((($(date +%s%N) - start_ns) / 1000000)) ms"
+sleep 1
+shot solved16-later
+expect_rgb "the click during the solve was dropped: cell (0,0) still answered" "$out/solved16-later.png" 52 62 24 24 "g > b + 0.05 && g > r + 0.05"
+expect_rgb "the click during the solve was dropped: the verdict stays" "$out/solved16-later.png" 30 35 150 14 "r > 0.08"
 
 # Ctrl+O: the open dialog, a typed path, Return. (Without a window manager
 # the focus does not come back by itself after a dialog.)

@@ -1,0 +1,42 @@
+#include "app/settings.h"
+
+#include "platform/displayscale.h"
+
+#include <QSettings>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+// One file for the program, named in plain ASCII whatever the application's
+// (Japanese) display name.
+QSettings* openSettings() { return new QSettings(QStringLiteral("dolkamine"), QStringLiteral("dolkamine")); }
+
+constexpr const char* DISPLAY_SCALE_KEY = "view/displayScale";
+
+}  // namespace
+
+int storedDisplayScale(double devicePixelRatio)
+{
+    const std::unique_ptr<QSettings> settings(openSettings());
+    const int stored = settings->value(QString::fromLatin1(DISPLAY_SCALE_KEY), 0).toInt();
+    // A value that is not one of the choices (an edited file) counts as none.
+    if (std::find(std::begin(displayscale::CHOICES), std::end(displayscale::CHOICES), stored) !=
+        std::end(displayscale::CHOICES))
+        return stored;
+    return displayscale::forDevicePixelRatio(devicePixelRatio);
+}
+
+void storeDisplayScale(int percent)
+{
+    const std::unique_ptr<QSettings> settings(openSettings());
+    settings->setValue(QString::fromLatin1(DISPLAY_SCALE_KEY), percent);
+}
+
+void forgetSettings()
+{
+    const std::unique_ptr<QSettings> settings(openSettings());
+    settings->clear();
+}

@@ -1,0 +1,13 @@
+// The choices of ours the program remembers between runs, kept with QSettings
+// in the user's configuration folder ($XDG_CONFIG_HOME/dolkamine/dolkamine.conf).
+// Nothing of the puzzle is kept there: the board lives in the data files only.
+#pragma once
+
+// The display scale (percent) the window starts with: the one chosen last,
+// or, before any was chosen, the one that follows the screen's device pixel
+// ratio (100 at a ratio of 1).
+int storedDisplayScale(double devicePixelRatio);
+void storeDisplayScale(int percent);
+
+// Forgets every remembered choice (the next start uses the defaults).
+void forgetSettings();

@@ -1,0 +1,101 @@
+// The display scale of ours: the view paints its screen image in board pixels
+// exactly as at 100 %, and the widget shows it bigger, each board pixel as
+// scale / 100 device pixels (platform/displayscale). Presses are mapped back
+// to board pixels before they are hit-tested, repaint requests forward to the
+// widget's pixels that show them, and the window is fitted to the board at
+// the scaled size. Beyond the area the board painting covers (1024 x 800
+// board pixels) a scaled window shows the board's teal.
+#include "board/board.h"
+#include "paint/layout.h"
+#include "platform/displayscale.h"
+#include "view/view.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+bool CDolkamineView::scaled() const { return scale_ != 100 || devicePixelRatio() != 1.0; }
+
+double CDolkamineView::viewPerBoard() const { return scale_ / (100.0 * devicePixelRatio()); }
+
+void CDolkamineView::setDisplayScale(int percent)
+{
+    if (percent == scale_ || std::find(std::begin(displayscale::CHOICES), std::end(displayscale::CHOICES), percent) ==
+                                 std::end(displayscale::CHOICES))
+        return;
+    scale_ = percent;
+    const QSize board = boardSizeOfWidget();
+    screen_.ensureSize(board.width(), board.height());
+    updateGeometry();
+    update();
+    // The board shown at the new scale gets a window of that size; before
+    // the first paint there is no board yet, and the first paint fits it.
+    if (isVisible() && g_size != 0)
+        fitMainWindow(layout::windowWidth(g_size), layout::windowHeight(g_size));
+}
+
+void CDolkamineView::OnUpdateDisplayScale(CCmdUI* pCmdUI) { pCmdUI->SetCheck(scaleOfCommand(pCmdUI->m_nID) == scale_); }
+
+QPoint CDolkamineView::toBoard(QPointF widgetPoint) const
+{
+    if (!scaled())
+        return widgetPoint.toPoint();
+    const double ratio = devicePixelRatio();
+    const auto axis = [this, ratio](double w) {
+        const double device = std::floor(w * ratio);
+        return device < 0 ? -1 : displayscale::toBoard(static_cast<int>(device), scale_);
+    };
+    return QPoint(axis(widgetPoint.x()), axis(widgetPoint.y()));
+}
+
+QRect CDolkamineView::toWidget(const QRect& boardRect) const
+{
+    if (!scaled() || boardRect.isEmpty())
+        return boardRect;
+    const double ratio = devicePixelRatio();
+    const auto from = [this, ratio](int i) { return static_cast<int>(std::floor(displayscale::toDevice(i, scale_) / ratio)); };
+    const auto to = [this, ratio](int i) { return static_cast<int>(std::ceil(displayscale::toDevice(i, scale_) / ratio)); };
+    return QRect(QPoint(from(boardRect.left()), from(boardRect.top())),
+                 QPoint(to(boardRect.right() + 1) - 1, to(boardRect.bottom() + 1) - 1));
+}
+
+QRegion CDolkamineView::toWidget(const QRegion& boardRegion) const
+{
+    if (!scaled())
+        return boardRegion;
+    QRegion out;
+    for (const QRect& r : boardRegion)
+        out |= toWidget(r);
+    return out;
+}
+
+QSize CDolkamineView::boardSizeOfWidget() const
+{
+    if (!scaled())
+        return size();
+    const double ratio = devicePixelRatio();
+    const auto axis = [this, ratio](int w) {
+        const int device = static_cast<int>(std::ceil(w * ratio));
+        return device > 0 ? displayscale::toBoard(device - 1, scale_) + 1 : 0;
+    };
+    return QSize(axis(width()), axis(height()));
+}
+
+void CDolkamineView::paintScaled(QPainter& p, const QImage& shown, const QRect& widgetRect)
+{
+    const double ratio = devicePixelRatio();
+    const QRect device(QPoint(static_cast<int>(std::floor(widgetRect.left() * ratio)),
+                              static_cast<int>(std::floor(widgetRect.top() * ratio))),
+                       QPoint(static_cast<int>(std::ceil((widgetRect.right() + 1) * ratio)) - 1,
+                              static_cast<int>(std::ceil((widgetRect.bottom() + 1) * ratio)) - 1));
+    // At 100 % the picture is shown whole, the window background beyond it;
+    // bigger, the board's own area is, and teal beyond it.
+    const bool asPainted = scale_ == 100;
+    const QRect painted = asPainted ? shown.rect() : QRect(0, 0, layout::PAINT_LIMIT_W, layout::PAINT_LIMIT_H);
+    const QRgb beyond = toQColor(asPainted ? WINDOW_BACKGROUND : layout::TEAL).rgb();
+    QImage part = displayscale::scaledPart(shown, device, scale_, painted, beyond);
+    part.setDevicePixelRatio(ratio);
+    p.drawImage(QPointF(device.left() / ratio, device.top() / ratio), part);
+}

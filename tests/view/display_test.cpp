@@ -1,0 +1,199 @@
+// The display scale on the real board window (Qt's offscreen platform): a
+// press anywhere on the widget hits what the board pixel shown there hits at
+// 100 %, the window shows the screen image upscaled (whole factors exactly as
+// Qt's own nearest-neighbour scaling) also after partial repaints, and beyond
+// the board's painted area a scaled window shows teal.
+#include "board/board.h"
+#include "paint/layout.h"
+#include "platform/displayscale.h"
+#include "platform/screen.h"
+#include "play/play.h"
+#include "support/pixels.h"
+#include "support/qtapp.h"
+#include "support/state.h"
+#include "support/statecopy.h"
+#include "view/view.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QApplication>);
+
+using namespace layout;
+
+const std::string PUZZLE = "......9219.1......2...7..4...7..238...3...1.68....3.94........76....14...8..9..6.";
+
+class Display : public StateTest {
+protected:
+    std::unique_ptr<CDolkamineView> view;
+
+    void SetUp() override
+    {
+        StateTest::SetUp();
+        view = std::make_unique<CDolkamineView>();
+        view->show();
+        settle();
+        ASSERT_EQ(g_size, 9);
+        givens(PUZZLE);
+        view->InvalidateRect(nullptr, false);
+        settle();
+    }
+    void TearDown() override { view.reset(); }
+
+    static void settle() { QApplication::processEvents(); }
+
+    void press(Qt::MouseButton b, QPoint widgetPoint)
+    {
+        QTest::mousePress(view.get(), b, Qt::NoModifier, widgetPoint);
+        view->waitForSolve();
+        QTest::mouseRelease(view.get(), b, Qt::NoModifier, widgetPoint);
+        settle();
+    }
+
+    // What the window shows now, as the platform holds it.
+    QImage shown() const
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+struct PressCase {
+    const char* what;
+    QPoint board;  // a pixel of the board window
+    Qt::MouseButton button;
+};
+
+TEST_F(Display, ScaledPressesHitWhatTheyShowAtEveryScale)
+{
+    // Setup mode with digit 3 chosen: a left press on a cell enters 3 there
+    // (or is refused), a right one clears it; each pixel below sits at an
+    // edge of its cell, tile or button.
+    const PressCase cases[] = {
+        {"cell (0,0), its first pixel", {cellX(0) + 1, cellY(0) + 1}, Qt::LeftButton},
+        {"cell (0,0), its last pixel", {cellX(1) - 1, cellY(1) - 1}, Qt::LeftButton},
+        {"cell (1,1), its first pixel", {cellX(1), cellY(1)}, Qt::LeftButton},
+        {"cell (8,8), the board's last pixel", {cellX(8) + 26, cellY(8) + 26}, Qt::LeftButton},
+        {"cell (4,5), its middle", {cellX(4) + 13, cellY(5) + 13}, Qt::LeftButton},
+        {"right press on the given at (6,0)", {cellX(6) + 26, cellY(0) + 1}, Qt::RightButton},
+        {"just left of the board", {BOARD_X, cellY(2) + 5}, Qt::LeftButton},
+        {"digit bar, first pixel of 5", {digitBarX(9) + 1, digitTileY(5)}, Qt::LeftButton},
+        {"digit bar, last pixel of 4", {digitBarX(9) + 26, digitTileY(5) - 1}, Qt::LeftButton},
+        {"lower button", {columnX(9) + 1, LOWER_BUTTON_Y + 1}, Qt::LeftButton},
+        {"upper button, its last pixel", {columnX(9) + 99, UPPER_BUTTON_Y + 35}, Qt::LeftButton},
+        {"the title banner", {20, 10}, Qt::LeftButton},
+    };
+    play::selectDigit(3);
+    const auto start = play::saveState();
+
+    // What each press does at 100 %.
+    std::vector<StateCopy> expected;
+    for (const PressCase& c : cases) {
+        play::restoreState(*start);
+        press(c.button, c.board);
+        expected.push_back(StateCopy::take());
+    }
+    play::restoreState(*start);
+    EXPECT_NE(expected[0].differences(StateCopy::take()), "") << "the first press does something";
+
+    for (int percent : displayscale::CHOICES) {
+        view->setDisplayScale(percent);
+        settle();
+        ASSERT_EQ(view->displayScale(), percent);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const PressCase& c = cases[i];
+            // Every widget pixel that shows the board pixel: the corners of
+            // its square (one to three pixels wide).
+            const QRect square = view->toWidget(QRect(c.board, QSize(1, 1)));
+            ASSERT_EQ(square.width(), displayscale::toDevice(c.board.x() + 1, percent) -
+                                          displayscale::toDevice(c.board.x(), percent));
+            for (const QPoint& w : {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight()}) {
+                SCOPED_TRACE(std::to_string(percent) + " %, " + c.what + ", widget pixel " + std::to_string(w.x()) +
+                             "," + std::to_string(w.y()));
+                ASSERT_EQ(view->toBoard(QPointF(w)), c.board);
+                play::restoreState(*start);
+                press(c.button, w);
+                EXPECT_EQ(expected[i].differences(StateCopy::take()), "");
+            }
+            // The pixels just before the square show the board pixels before.
+            EXPECT_EQ(view->toBoard(QPointF(square.topLeft() - QPoint(1, 1))), c.board - QPoint(1, 1)) << c.what;
+        }
+    }
+}
+
+TEST_F(Display, TheWindowShowsTheScreenImageUpscaledAfterEveryRepaint)
+{
+    for (int percent : displayscale::CHOICES) {
+        SCOPED_TRACE(std::to_string(percent) + " %");
+        view->setDisplayScale(percent);
+        settle();
+        const QRect board(0, 0, paintedWidth(9), paintedHeight(9));
+        const QRect widget = view->toWidget(board);
+        ASSERT_GE(view->width(), widget.width()) << "the window was fitted to the scaled board";
+        ASSERT_GE(view->height(), widget.height());
+
+        // A few presses that repaint single cells, the digit bar and the
+        // whole board; the window then shows exactly the upscaled image.
+        const QPoint presses[] = {{digitBarX(9) + 13, digitTileY(4) + 13},
+                                  {cellX(2) + 13, cellY(0) + 13},
+                                  {cellX(2) + 13, cellY(1) + 13},
+                                  {columnX(9) + 50, LOWER_BUTTON_Y + 17}};
+        for (const QPoint& b : presses) {
+            press(Qt::LeftButton, view->toWidget(QRect(b, QSize(1, 1))).topLeft());
+            const QImage image = view->screen().image().copy(board);
+            const QImage window = shown().copy(widget);
+            QImage upscaled;
+            if (percent % 100 == 0)
+                upscaled = image.scaled(image.size() * (percent / 100), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            else
+                upscaled = displayscale::scaledPart(image, QRect(QPoint(0, 0), widget.size()), percent, image.rect(), 0);
+            ASSERT_EQ(window.size(), upscaled.size());
+            EXPECT_TRUE(window == upscaled) << "after the press at " << b.x() << "," << b.y();
+        }
+        play::pressLowerButton();  // back to setup mode for the next scale
+        view->InvalidateRect(nullptr, false);
+        settle();
+    }
+}
+
+TEST_F(Display, BeyondThePaintedAreaAScaledWindowShowsTeal)
+{
+    struct Case {
+        int percent;
+        QSize window;
+        COLORREF beyond;
+    };
+    // At 100 % the window is as specified: its white background beyond
+    // 1024 x 800.
+    const Case cases[] = {
+        {100, {1300, 900}, RGB(255, 255, 255)},
+        {150, {1700, 1300}, TEAL},
+        {200, {2200, 1700}, TEAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        view->setDisplayScale(c.percent);
+        view->resize(c.window);
+        settle();
+        const QImage window = shown();
+        ASSERT_GE(window.width(), c.window.width());
+        const QRect painted = view->toWidget(QRect(0, 0, PAINT_LIMIT_W, PAINT_LIMIT_H));
+        ASSERT_LT(painted.right(), c.window.width() - 1);
+        ASSERT_LT(painted.bottom(), c.window.height() - 1);
+        // The board's own teal ends at the painted area's edge ...
+        EXPECT_EQ(at(window, painted.right(), painted.bottom()), TEAL);
+        // ... and beyond it every pixel is the fill.
+        const QRect right(painted.right() + 1, 0, c.window.width() - painted.right() - 1, c.window.height());
+        const QRect below(0, painted.bottom() + 1, c.window.width(), c.window.height() - painted.bottom() - 1);
+        EXPECT_EQ(countColour(window, right, c.beyond), right.width() * right.height());
+        EXPECT_EQ(countColour(window, below, c.beyond), below.width() * below.height());
+    }
+}
+
+}  // namespace
