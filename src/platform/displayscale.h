@@ -18,7 +18,10 @@ constexpr int toBoard(int x, int percent) { return static_cast<int>((2LL * x + 1
 
 // The first device pixel that shows board pixel i (i >= 0): the inverse of
 // toBoard, so toBoard(toDevice(i)) == i and toBoard(toDevice(i) - 1) < i.
-constexpr int toDevice(int i, int percent) { return static_cast<int>((static_cast<long long>(i) * percent + 49) / 100); }
+constexpr int toDevice(int i, int percent)
+{
+    return static_cast<int>((static_cast<long long>(i) * percent + 49) / 100);
+}
 
 // The choice nearest to a screen's device pixel ratio (a tie goes to the
 // smaller one); a ratio of 1 or less gives 100.

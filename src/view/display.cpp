@@ -55,8 +55,12 @@ QRect CDolkamineView::toWidget(const QRect& boardRect) const
     if (!scaled() || boardRect.isEmpty())
         return boardRect;
     const double ratio = devicePixelRatio();
-    const auto from = [this, ratio](int i) { return static_cast<int>(std::floor(displayscale::toDevice(i, scale_) / ratio)); };
-    const auto to = [this, ratio](int i) { return static_cast<int>(std::ceil(displayscale::toDevice(i, scale_) / ratio)); };
+    const auto from = [this, ratio](int i) {
+        return static_cast<int>(std::floor(displayscale::toDevice(i, scale_) / ratio));
+    };
+    const auto to = [this, ratio](int i) {
+        return static_cast<int>(std::ceil(displayscale::toDevice(i, scale_) / ratio));
+    };
     return QRect(QPoint(from(boardRect.left()), from(boardRect.top())),
                  QPoint(to(boardRect.right() + 1) - 1, to(boardRect.bottom() + 1) - 1));
 }

@@ -309,31 +309,32 @@ click 632 158   # "自動解答"
 start_ns=$(date +%s%N)
 import -window "$WID" "$out/solving.png"
 expect_rgb "the analysing message is shown" "$out/solving.png" 30 35 90 14 "r > 0.08"
+click 632 258   # the lower button, during the solve
 # Hidden and shown again: without a window manager the window is unmapped
 # and mapped, under one it is minimised and activated.
 if [ -n "$wm" ]; then
   xdotool windowminimize --sync "$WID" || fail "the window could not be minimised"
-  xdotool windowactivate --sync "$WID" || true
+  xdotool windowactivate --sync "$WID" 2>/dev/null || true
 else
   xdotool windowunmap --sync "$WID"
   xdotool windowmap --sync "$WID"
 fi
 sleep 0.3
 import -window "$WID" "$out/exposed.png"
-click 632 258   # the lower button
-import -window "$WID" "$out/clicked.png"
 mid_ms=$((($(date +%s%N) - start_ns) / 1000000))
-# Still solving when the click was made: the status line and the empty cell
-# (0,0) as right after the press.
-cmp <(pixels "$out/solving.png" 0 0 490 60) <(pixels "$out/clicked.png" 0 0 490 60) ||
-  fail "the solve had ended ${mid_ms} ms after the press, before the click (choose a longer puzzle)"
+# Still solving when shown again: the status line as right after the press
+# (a window that did not paint itself would be black there).
+cmp <(pixels "$out/solving.png" 0 0 490 60) <(pixels "$out/exposed.png" 0 0 490 60) ||
+  fail "the status line differs ${mid_ms} ms after the press: not repainted, or the solve ended too soon (choose a longer puzzle)"
 expect_rgb "exposed during the solve: cell (0,0) still empty" "$out/exposed.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
 cmp <(pixels "$out/solving.png" 0 0 712 500) <(pixels "$out/exposed.png" 0 0 712 500) ||
   fail "the window hidden and shown again during the solve does not show its picture"
 echo "ok: the window repainted itself during the solve (${mid_ms} ms after the press)"
-# The answer ends: cell (0,0) gets its green digit and stays answered.
+# The answer ends (within 90 s, also under the sanitizers): cell (0,0) gets
+# its green digit.
 solved=
-for _ in $(seq 120); do
+deadline=$(($(date +%s) + 90))
+while [ "$(date +%s)" -lt "$deadline" ]; do
   import -window "$WID" "$out/solved16.png"
   if [ "$(mean_rgb "$out/solved16.png" 52 62 24 24 | awk '{ print ($2 > $3 + 0.05 && $2 > $1 + 0.05) }')" = 1 ]; then
     solved=1

@@ -48,8 +48,8 @@ TEST(DisplayScale, DevicePixelsMapBackToTheBoardPixelTheyShow)
 
 TEST(DisplayScale, DefaultFollowsTheDevicePixelRatio)
 {
-    const std::pair<double, int> cases[] = {{0.5, 100}, {1.0, 100}, {1.2, 100}, {1.25, 100}, {1.4, 150}, {1.5, 150},
-                                            {1.75, 150}, {1.9, 200}, {2.0, 200}, {2.5, 200}, {3.0, 300}, {4.0, 300}};
+    const std::pair<double, int> cases[] = {{0.5, 100},  {1.0, 100}, {1.2, 100}, {1.25, 100}, {1.4, 150}, {1.5, 150},
+                                            {1.75, 150}, {1.9, 200}, {2.0, 200}, {2.5, 200},  {3.0, 300}, {4.0, 300}};
     for (const auto& [ratio, percent] : cases)
         EXPECT_EQ(forDevicePixelRatio(ratio), percent) << ratio;
 }

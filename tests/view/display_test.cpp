@@ -60,7 +60,10 @@ protected:
     // What the window shows now, as the platform holds it.
     QImage shown() const
     {
-        return QGuiApplication::primaryScreen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(view->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
 };
 
@@ -111,8 +114,8 @@ TEST_F(Display, ScaledPressesHitWhatTheyShowAtEveryScale)
             // Every widget pixel that shows the board pixel: the corners of
             // its square (one to three pixels wide).
             const QRect square = view->toWidget(QRect(c.board, QSize(1, 1)));
-            ASSERT_EQ(square.width(), displayscale::toDevice(c.board.x() + 1, percent) -
-                                          displayscale::toDevice(c.board.x(), percent));
+            ASSERT_EQ(square.width(),
+                      displayscale::toDevice(c.board.x() + 1, percent) - displayscale::toDevice(c.board.x(), percent));
             for (const QPoint& w : {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight()}) {
                 SCOPED_TRACE(std::to_string(percent) + " %, " + c.what + ", widget pixel " + std::to_string(w.x()) +
                              "," + std::to_string(w.y()));
@@ -152,7 +155,8 @@ TEST_F(Display, TheWindowShowsTheScreenImageUpscaledAfterEveryRepaint)
             if (percent % 100 == 0)
                 upscaled = image.scaled(image.size() * (percent / 100), Qt::IgnoreAspectRatio, Qt::FastTransformation);
             else
-                upscaled = displayscale::scaledPart(image, QRect(QPoint(0, 0), widget.size()), percent, image.rect(), 0);
+                upscaled =
+                    displayscale::scaledPart(image, QRect(QPoint(0, 0), widget.size()), percent, image.rect(), 0);
             ASSERT_EQ(window.size(), upscaled.size());
             EXPECT_TRUE(window == upscaled) << "after the press at " << b.x() << "," << b.y();
         }
