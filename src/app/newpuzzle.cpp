@@ -2,6 +2,7 @@
 
 #include "app/apptexts.h"
 #include "app/dialogs.h"
+#include "app/settings.h"
 #include "play/texts.h"
 
 #include <QComboBox>
@@ -22,9 +23,6 @@ namespace {
 constexpr Symmetry SYMMETRIES[5] = {Symmetry::None, Symmetry::Rotate180, Symmetry::Rotate90, Symmetry::Mirror,
                                     Symmetry::Diagonals};
 
-// The user's settings file of the program (not the data file).
-QSettings userSettings() { return QSettings(QStringLiteral("dolkamine"), QStringLiteral("dolkamine")); }
-
 const QString STARS_KEY = QStringLiteral("newPuzzle/stars");
 const QString SYMMETRY_KEY = QStringLiteral("newPuzzle/symmetry");
 
@@ -35,23 +33,23 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 NewPuzzleChoice rememberedNewPuzzleChoice()
 {
     NewPuzzleChoice choice;
-    QSettings settings = userSettings();
+    const std::unique_ptr<QSettings> settings = programSettings();
     bool ok = false;
-    const int stars = settings.value(STARS_KEY).toInt(&ok);
+    const int stars = settings->value(STARS_KEY).toInt(&ok);
     if (ok && stars >= 1 && stars <= 5)
         choice.stars = stars;
     Symmetry symmetry;
     // Stored by name, so an edited or foreign value falls back to the default.
-    if (parseSymmetry(settings.value(SYMMETRY_KEY).toString().toStdString(), symmetry))
+    if (parseSymmetry(settings->value(SYMMETRY_KEY).toString().toStdString(), symmetry))
         choice.symmetry = symmetry;
     return choice;
 }
 
 void rememberNewPuzzleChoice(const NewPuzzleChoice& choice)
 {
-    QSettings settings = userSettings();
-    settings.setValue(STARS_KEY, choice.stars);
-    settings.setValue(SYMMETRY_KEY, QString::fromLatin1(symmetryName(choice.symmetry)));
+    const std::unique_ptr<QSettings> settings = programSettings();
+    settings->setValue(STARS_KEY, choice.stars);
+    settings->setValue(SYMMETRY_KEY, QString::fromLatin1(symmetryName(choice.symmetry)));
 }
 
 CNewPuzzleDlg::CNewPuzzleDlg(int boxSize, bool diagonal, QWidget* parent) : QDialog(parent)

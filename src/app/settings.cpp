@@ -10,17 +10,18 @@
 
 namespace {
 
-// One file for the program, named in plain ASCII whatever the application's
-// (Japanese) display name.
-QSettings* openSettings() { return new QSettings(QStringLiteral("dolkamine"), QStringLiteral("dolkamine")); }
-
 constexpr const char* DISPLAY_SCALE_KEY = "view/displayScale";
 
 }  // namespace
 
+std::unique_ptr<QSettings> programSettings()
+{
+    return std::make_unique<QSettings>(QStringLiteral("dolkamine"), QStringLiteral("dolkamine"));
+}
+
 int storedDisplayScale(double devicePixelRatio)
 {
-    const std::unique_ptr<QSettings> settings(openSettings());
+    const std::unique_ptr<QSettings> settings = programSettings();
     const int stored = settings->value(QString::fromLatin1(DISPLAY_SCALE_KEY), 0).toInt();
     // A value that is not one of the choices (an edited file) counts as none.
     if (std::find(std::begin(displayscale::CHOICES), std::end(displayscale::CHOICES), stored) !=
@@ -31,12 +32,12 @@ int storedDisplayScale(double devicePixelRatio)
 
 void storeDisplayScale(int percent)
 {
-    const std::unique_ptr<QSettings> settings(openSettings());
+    const std::unique_ptr<QSettings> settings = programSettings();
     settings->setValue(QString::fromLatin1(DISPLAY_SCALE_KEY), percent);
 }
 
 void forgetSettings()
 {
-    const std::unique_ptr<QSettings> settings(openSettings());
+    const std::unique_ptr<QSettings> settings = programSettings();
     settings->clear();
 }

@@ -3,6 +3,14 @@
 // Nothing of the puzzle is kept there: the board lives in the data files only.
 #pragma once
 
+#include <memory>
+
+class QSettings;
+
+// The one settings file of the program, named in plain ASCII whatever the
+// application's (Japanese) display name. Every remembered choice goes here.
+std::unique_ptr<QSettings> programSettings();
+
 // The display scale (percent) the window starts with: the one chosen last,
 // or, before any was chosen, the one that follows the screen's device pixel
 // ratio (100 at a ratio of 1).
