@@ -25,10 +25,15 @@ void Engine<B, D>::nakedSingles()
             const uint16_t open = s_.open[c];
             if (open == 0) {
                 status_ = STATUS_CONFLICT;
+                if (steps_)
+                    steps_->add(SolveStep::of(SolveStep::NO_CANDIDATE, c % MAX_SIZE, c / MAX_SIZE, 0));
             } else {
                 place(c, std::countr_zero(open) + 1);
                 if (dead_)
                     return;
+                if (steps_)
+                    steps_->add(SolveStep::of(SolveStep::NAKED_SINGLE, c % MAX_SIZE, c / MAX_SIZE,
+                                              std::countr_zero(open) + 1));
             }
         }
     }
@@ -102,9 +107,12 @@ void Engine<B, D>::hiddenSingles()
             // The unit's one cell with d open.
             for (int w = 0; w < B; ++w)
                 if (const uint64_t m = s_.band[d][w] & geo_->unitBandBits[u][w]) {
-                    place(geo_->bandCell[w][std::countr_zero(m)], d + 1);
+                    const int c = geo_->bandCell[w][std::countr_zero(m)];
+                    place(c, d + 1);
                     if (dead_)
                         return;
+                    if (steps_)
+                        steps_->add(SolveStep::of(SolveStep::HIDDEN_SINGLE, c % MAX_SIZE, c / MAX_SIZE, d + 1, u));
                     break;
                 }
             ++u;
@@ -119,6 +127,8 @@ void Engine<B, D>::nakedPair()
         const int u = std::countr_zero(s_.pairUnits);
         if (u == s_.staleUnit && !(s_.unitsTouched >> u & 1)) {
             // Unchanged since its pair was found eliminating nothing: found again.
+            if (steps_)
+                recordStalePair(u);
             if (!geo_->unitDiagonal[u])
                 ++s_.difficulty;
             return;
@@ -149,6 +159,11 @@ void Engine<B, D>::nakedPair()
                 if (mask[a] != mask[b])
                     continue;
                 const uint16_t pair = mask[a];
+                const int low = std::countr_zero(pair) + 1;
+                const int high = 16 - std::countl_zero(pair);
+                if (steps_)
+                    steps_->add(SolveStep::of(SolveStep::NAKED_PAIR, at[a] % MAX_SIZE, at[a] / MAX_SIZE, low, u)
+                                    .second(at[b] % MAX_SIZE, at[b] / MAX_SIZE, high));
                 bool eliminated = false;
                 for (int k = 0; k < size; ++k) {
                     const int c = cells[k];
@@ -156,6 +171,11 @@ void Engine<B, D>::nakedPair()
                         continue;
                     const uint16_t hit = s_.open[c] & pair;
                     if (hit) {
+                        if (steps_)
+                            for (int d : {high, low})
+                                if (hit >> (d - 1) & 1)
+                                    steps_->add(
+                                        SolveStep::of(SolveStep::PAIR_EXCLUSION, c % MAX_SIZE, c / MAX_SIZE, d, u));
                         dropOpen(c, hit);
                         progress_ = 1;
                         eliminated = true;
@@ -188,7 +208,10 @@ inline bool Engine<B, D>::boxLineAt(int bc, int br, int d, uint64_t inBox)
             if (other == br)
                 continue;
             if (const uint64_t below = bands[other] & (COLUMN_BITS << col)) {
-                dropOne(cellIndex(col, other * B + std::countr_zero(below) / 16), d);
+                const int row = other * B + std::countr_zero(below) / 16;
+                dropOne(cellIndex(col, row), d);
+                if (steps_)
+                    steps_->add(SolveStep::of(SolveStep::BOX_LINE, col, row, d + 1, 2 * N + bc * B + br, N + col));
                 return true;
             }
         }
@@ -205,7 +228,10 @@ inline bool Engine<B, D>::boxLineAt(int bc, int br, int d, uint64_t inBox)
         const uint16_t outside =
             static_cast<uint16_t>((bands[br] >> (lastLane * 16)) & ~(geo_->boxColumnsMask[bc] >> (lastLane * 16)));
         if (outside) {
-            dropOne(cellIndex(std::countr_zero(outside), br * B + lastLane), d);
+            const int col = std::countr_zero(outside), row = br * B + lastLane;
+            dropOne(cellIndex(col, row), d);
+            if (steps_)
+                steps_->add(SolveStep::of(SolveStep::BOX_LINE, col, row, d + 1, 2 * N + bc * B + br, row));
             return true;
         }
     }
@@ -240,11 +266,35 @@ void Engine<B, D>::boxLine()
 }
 
 
+// The pair a unit unchanged since its last pair pass holds: the first two
+// cells of the unit, in visiting order, with the same two candidates.
+template <int B, bool D>
+void Engine<B, D>::recordStalePair(int u)
+{
+    const int size = geo_->unitSize[u];
+    const uint8_t* cells = geo_->unitCell[u];
+    for (int a = 0; a < size; ++a) {
+        const int ca = cells[a];
+        if (s_.code[ca] != 0 || std::popcount(s_.open[ca]) != 2)
+            continue;
+        for (int b = a + 1; b < size; ++b) {
+            const int cb = cells[b];
+            if (s_.code[cb] == 0 && s_.open[cb] == s_.open[ca]) {
+                steps_->add(SolveStep::of(SolveStep::NAKED_PAIR, ca % MAX_SIZE, ca / MAX_SIZE,
+                                          std::countr_zero(s_.open[ca]) + 1, u)
+                                .second(cb % MAX_SIZE, cb / MAX_SIZE, 16 - std::countl_zero(s_.open[ca])));
+                return;
+            }
+        }
+    }
+}
+
 #define FASTENGINE_PASSES(B, D)                    \
     template void Engine<B, D>::nakedSingles();    \
     template void Engine<B, D>::hiddenSingles();   \
     template void Engine<B, D>::nakedPair();       \
     template void Engine<B, D>::boxLine();          \
+    template void Engine<B, D>::recordStalePair(int); \
     template uint64_t Engine<B, D>::unitsWithNone(int) const;
 FASTENGINE_FOR_EACH(FASTENGINE_PASSES)
 #undef FASTENGINE_PASSES

@@ -175,6 +175,10 @@ private:
     int altCol_ = 0;
     int altRow_ = 0;
     int altDigit_ = 0;
+    // The window's solve records its path here when asked (g_solveSteps);
+    // null in every other run, and while a trial search runs.
+    SolveSteps* steps_ = nullptr;
+    void recordStalePair(int u);
     // An assumption whose propagation empties a cell ends in a contradiction
     // whatever else its sweeps do: the cell can never be filled, and the
     // next naked-single pass reports it. A propagation's state is thrown
@@ -279,7 +283,7 @@ private:
     void emptyCells(const State& st, uint64_t (&empty)[B]) const;
     bool settled() const;
     void propagateSweeps(int c, int d);
-    void trialSearch();
+    SolveStep trialSearch();
 };
 
 // Turns the given open marks of cell c into excluded ones and keeps every
