@@ -345,7 +345,7 @@ SolveStep Engine<B, D>::trialSearch()
                 altCol_ = col;
                 altRow_ = row;
                 status_ = STATUS_MULTIPLE;
-                return SolveStep::of(SolveStep::TRIAL_TWO_SOLUTIONS, col, row, low).second(col, row, high);
+                return SolveStep::of(SolveStep::TRIAL_TWO_SOLUTIONS, col, row, low).second(-1, -1, high);
             }
             s_ = slotA_;
         }

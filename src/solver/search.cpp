@@ -160,7 +160,7 @@ SolveStep searchTrials()
                 g_altCol = col;
                 g_altRow = row;
                 g_status = STATUS_MULTIPLE;
-                return SolveStep::of(SolveStep::TRIAL_TWO_SOLUTIONS, col, row, a).second(col, row, b);
+                return SolveStep::of(SolveStep::TRIAL_TWO_SOLUTIONS, col, row, a).second(-1, -1, b);
             }
             snapshotA(SNAPSHOT_RESTORE);
         }
