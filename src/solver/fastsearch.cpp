@@ -368,9 +368,12 @@ void Engine<B, D>::solve()
     }
     while (!repeat_) {
         progress_ = 0;
-        if (steps_)
+        if (steps_) {
             ++steps_->sweep;
-        sweep();
+            sweep<true>();
+        } else {
+            sweep();
+        }
         if (status_ == STATUS_CONFLICT)
             break;
         if (s_.remaining == 0) {

@@ -187,7 +187,8 @@ bool findRepeatedDigit(SolveStep& step)
 {
     const int n = g_size;
     const int b = g_boxSize;
-    // Unit u's k-th cell, in the order boardRepeatsDigit scans.
+    // Looks along unit u, whose k-th cell is cellAt(k), in the order
+    // boardRepeatsDigit scans.
     auto find = [&](int u, auto cellAt) {
         int seenAt[MAX_SIZE + 1];
         for (int d = 0; d <= MAX_SIZE; ++d)

@@ -64,12 +64,15 @@ struct SolveStep {
         TRIAL_NOTHING,        // the trial search found no contradiction and no second solution
     };
     Kind kind = REPEAT;
-    int sweep = 0;  // the driver's sweep, from 1; a trial search has the number of the sweep that stalled
+    // The driver's sweep, from 1 (0: the repeat check before the first); a
+    // trial search carries the number of the sweep that stalled.
+    int sweep = 0;
     int8_t col = -1, row = -1, col2 = -1, row2 = -1;
     int8_t digit = 0, digit2 = 0;
     int8_t unit = -1, line = -1;
     friend bool operator==(const SolveStep&, const SolveStep&) = default;
 
+    // A step at one cell; second() adds the other cell and digit.
     static SolveStep of(Kind kind, int col, int row, int digit, int unit = -1, int line = -1)
     {
         SolveStep s;
@@ -92,6 +95,7 @@ struct SolveStep {
 
 // Where a solve writes its path. Set g_solveSteps to one before solvePuzzle to
 // have it filled (either engine); null, the default, records nothing.
+// ratePuzzle never records.
 struct SolveSteps {
     std::vector<SolveStep> steps;
     int sweep = 0;  // the driver's sweep now running
