@@ -6,6 +6,7 @@
 //   ./build/release/bench/solver_bench --benchmark_filter=fast
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -59,7 +60,9 @@ PuzzleLine partOfGrid(int percent)
     return out;
 }
 
-void solveSet(benchmark::State& state, const std::vector<PuzzleLine>& set, int diagonal, SolverEngine engine)
+// With steps, each solve also records its path (solve --steps).
+void solveSet(benchmark::State& state, const std::vector<PuzzleLine>& set, int diagonal, SolverEngine engine,
+              SolveSteps* steps = nullptr)
 {
     int solved = 0;
     for (auto _ : state) {
@@ -70,7 +73,9 @@ void solveSet(benchmark::State& state, const std::vector<PuzzleLine>& set, int d
             g_mode = MODE_ANSWER;
             g_status = STATUS_NONE;
             g_solverEngine = engine;
+            g_solveSteps = steps;
             solvePuzzle();
+            g_solveSteps = nullptr;
             solved += g_status == STATUS_SOLVED;
             benchmark::DoNotOptimize(g_difficulty);
         }
@@ -146,6 +151,17 @@ int main(int argc, char** argv)
             if (c.heavy)
                 b->Iterations(1);
         }
+    // The same solves recording their steps, against the fast runs above.
+    for (const char* name : {"9x9_mixed_x200", "9x9_hard_top1465_x100"}) {
+        const Case& c = *std::find_if(cases.begin(), cases.end(), [&](const Case& k) { return k.name == name; });
+        benchmark::RegisterBenchmark((c.name + "/fast_steps").c_str(), [c](benchmark::State& s) {
+            SolveSteps steps;
+            solveSet(s, c.set, c.diagonal, SolverEngine::Fast, &steps);
+        })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    }
     // Batch rating, one thread: the whole mixed set, as dolkamine-cli batch
     // rates it.
     const std::vector<PuzzleLine> mixed = loadSet("qq_mixed_1000.txt", 1000);

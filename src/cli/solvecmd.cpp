@@ -11,7 +11,7 @@ namespace {
 
 int runSolve(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--diagonal", "--json"}, {"-o", "--output"}, {"INPUT"}, 1);
+    const ParsedArgs a = parseArgs(args, {"--diagonal", "--json", "--steps"}, {"-o", "--output"}, {"INPUT"}, 1);
     const std::string& input = a.positional[0];
     const std::string* output = a.value("-o");
     if (const std::string* o = a.value("--output"))
@@ -28,7 +28,12 @@ int runSolve(const std::vector<std::string>& args, CliStreams& io)
     g_resizePending = 0;
     g_diagonal = a.has("--diagonal") ? 1 : 0;
 
+    // The path is recorded by the very solve that gives the verdict.
+    SolveSteps steps;
+    if (a.has("--steps"))
+        g_solveSteps = &steps;
     play::autoSolve();
+    g_solveSteps = nullptr;
 
     if (output) {
         const std::vector<uint8_t> bytes = dataFileBytes();
@@ -41,9 +46,16 @@ int runSolve(const std::vector<std::string>& args, CliStreams& io)
     if (a.has("--json")) {
         text += '{';
         appendResultJson(text, currentRating());
+        if (a.has("--steps")) {
+            text += ",\"steps\":";
+            appendStepsJson(text, steps.steps, g_boxSize);
+        }
         text += "}\n";
     } else {
-        text = verdictLine() + "\n" + boardGrid();
+        if (a.has("--steps"))
+            for (const SolveStep& step : steps.steps)
+                text += stepLine(step, g_boxSize) + "\n";
+        text += verdictLine() + "\n" + boardGrid();
     }
     io.out << text;
     finishOutput(io);
@@ -55,7 +67,7 @@ int runSolve(const std::vector<std::string>& args, CliStreams& io)
 extern const CliCommand SOLVE_COMMAND = {
     "solve",
     "solve one puzzle as the automatic-answer button does, and print the verdict",
-    "Usage: dolkamine-cli solve [--diagonal] [--json] [-o OUT.dlk] INPUT\n"
+    "Usage: dolkamine-cli solve [--diagonal] [--steps] [--json] [-o OUT.dlk] INPUT\n"
     "\n"
     "Solves one puzzle exactly as the window's automatic-answer button does and\n"
     "prints the verdict as the status line words it, then the board.\n"
@@ -67,11 +79,23 @@ extern const CliCommand SOLVE_COMMAND = {
     "\n"
     "Options:\n"
     "  --diagonal      the two main diagonals are units too\n"
+    "  --steps         first print the solver's path, one line per step: the\n"
+    "                  sweep (from 1), the pass, and what it placed or excluded\n"
+    "                  where; for a trial search the assumption and its outcome\n"
+    "                  (the sweeps inside assumptions are not steps). Units are\n"
+    "                  counted from 0, boxes row by row from the top-left\n"
     "  --json          print one JSON object instead:\n"
     "                  {\"status\":\"solved|conflict|unsolvable|multiple\",\"code\":N,\n"
     "                   \"difficulty\":N,\"stars\":N|null,\n"
     "                   \"alt\":{\"col\":N,\"row\":N,\"digit\":N}|null,\"remaining\":N,\n"
     "                   \"board\":\"<puzzle line of the final board>\"}\n"
+    "                  with --steps also \"steps\":[{\"sweep\":N,\"pass\":P,\"action\":A,\n"
+    "                   \"cell\":C,\"digit\":N,\"cell2\":C,\"digit2\":N,\"unit\":U,\"line\":U},..]\n"
+    "                  P: repeat-check naked-single hidden-single naked-pair\n"
+    "                  box-line trial-search; A: repeat place no-candidate pair\n"
+    "                  exclude contradiction refuted two-solutions nothing;\n"
+    "                  C: {\"col\":N,\"row\":N}; U: {\"kind\":\"row|column|box|\n"
+    "                  main-diagonal|anti-diagonal\",\"index\":N|null}; unused: null\n"
     "  -o, --output OUT.dlk\n"
     "                  also save the state after the solve as a data file\n"
     "                  ('-' writes it to standard output instead of the verdict)\n"

@@ -1,5 +1,7 @@
 #include "verdict.h"
 
+#include <iterator>
+
 #include "board/board.h"
 #include "board/puzzleline.h"
 #include "play/texts.h"
@@ -10,6 +12,53 @@ constexpr const char* VERDICT_NAMES[] = {"none",      "conflict", "unsolvable", 
                                          "analysing", "multiple", "solved"};
 
 void appendInt(std::string& out, long v) { out += std::to_string(v); }
+
+// The pass that took a step and what it did, by step kind.
+struct StepName {
+    const char* pass;
+    const char* action;
+};
+constexpr StepName STEP_NAMES[] = {
+    {"repeat-check", "repeat"},  {"naked-single", "place"},    {"naked-single", "no-candidate"},
+    {"hidden-single", "place"},  {"naked-pair", "pair"},       {"naked-pair", "exclude"},
+    {"box-line", "exclude"},     {"trial-search", "contradiction"}, {"trial-search", "refuted"},
+    {"trial-search", "two-solutions"}, {"trial-search", "nothing"},
+};
+static_assert(std::size(STEP_NAMES) == SolveStep::TRIAL_NOTHING + 1);
+
+// A unit of the passes' numbering as a kind and an index: rows, columns,
+// boxes (box column outer there; counted row by row here), the diagonals.
+struct UnitName {
+    const char* kind;
+    int index;  // -1 for the diagonals
+};
+
+UnitName unitName(int unit, int boxSize)
+{
+    const int n = boxSize * boxSize;
+    if (unit < n)
+        return {"row", unit};
+    if (unit < 2 * n)
+        return {"column", unit - n};
+    if (unit < 3 * n) {
+        const int bc = (unit - 2 * n) / boxSize, br = (unit - 2 * n) % boxSize;
+        return {"box", br * boxSize + bc};
+    }
+    return {unit == 3 * n ? "main-diagonal" : "anti-diagonal", -1};
+}
+
+std::string unitText(int unit, int boxSize)
+{
+    const UnitName u = unitName(unit, boxSize);
+    if (u.index < 0)
+        return unit == 3 * boxSize * boxSize ? "the main diagonal" : "the anti-diagonal";
+    return std::string(u.kind) + " " + std::to_string(u.index);
+}
+
+std::string cellText(int col, int row)
+{
+    return "(col " + std::to_string(col) + ", row " + std::to_string(row) + ")";
+}
 
 }  // namespace
 
@@ -121,4 +170,113 @@ void appendResultJson(std::string& out, const PuzzleRating& rating)
     out += ",\"board\":\"";
     out += formatPuzzleLine(rating.board);
     out += '"';
+}
+
+std::string stepLine(const SolveStep& s, int boxSize)
+{
+    const std::string d = std::to_string(s.digit);
+    const std::string cell = cellText(s.col, s.row);
+    std::string what;
+    switch (s.kind) {
+    case SolveStep::REPEAT:
+        what = d + " stands twice in " + unitText(s.unit, boxSize) + ": " + cell + " and " + cellText(s.col2, s.row2);
+        break;
+    case SolveStep::NAKED_SINGLE:
+        what = "place " + d + " at " + cell + ": its only candidate";
+        break;
+    case SolveStep::NO_CANDIDATE:
+        what = cell + " has no candidate left";
+        break;
+    case SolveStep::HIDDEN_SINGLE:
+        what = "place " + d + " at " + cell + ": the only place for it in " + unitText(s.unit, boxSize);
+        break;
+    case SolveStep::NAKED_PAIR:
+        what = cell + " and " + cellText(s.col2, s.row2) + " in " + unitText(s.unit, boxSize) + " hold only " + d +
+               " and " + std::to_string(s.digit2);
+        break;
+    case SolveStep::PAIR_EXCLUSION:
+        what = "exclude " + d + " at " + cell;
+        break;
+    case SolveStep::BOX_LINE:
+        what = "exclude " + d + " at " + cell + ": in " + unitText(s.unit, boxSize) + " it is open only in " +
+               unitText(s.line, boxSize);
+        break;
+    case SolveStep::TRIAL_CONTRADICTION:
+        what = "assume " + d + " at " + cell + ": a contradiction; exclude " + d + " there";
+        break;
+    case SolveStep::TRIAL_REFUTED:
+        what = "assume " + d + " at " + cell + ": then every candidate of " + cellText(s.col2, s.row2) +
+               " leads to a contradiction; exclude " + d + " there";
+        break;
+    case SolveStep::TRIAL_TWO_SOLUTIONS:
+        what = "assume " + std::to_string(s.digit2) + ", then " + d + " at " + cell +
+               ": both complete the board; a second solution";
+        break;
+    case SolveStep::TRIAL_NOTHING:
+        what = "no assumption leads to a contradiction or to a second solution";
+        break;
+    }
+    std::string pass = STEP_NAMES[s.kind].pass;
+    pass.resize(15, ' ');
+    return "sweep " + std::to_string(s.sweep) + "  " + pass + what;
+}
+
+void appendStepsJson(std::string& out, const std::vector<SolveStep>& steps, int boxSize)
+{
+    auto cell = [&](int col, int row) {
+        if (col < 0) {
+            out += "null";
+            return;
+        }
+        out += "{\"col\":";
+        appendInt(out, col);
+        out += ",\"row\":";
+        appendInt(out, row);
+        out += '}';
+    };
+    auto digit = [&](int d) {
+        if (d)
+            appendInt(out, d);
+        else
+            out += "null";
+    };
+    auto unit = [&](int u) {
+        if (u < 0) {
+            out += "null";
+            return;
+        }
+        const UnitName name = unitName(u, boxSize);
+        out += "{\"kind\":\"";
+        out += name.kind;
+        out += "\",\"index\":";
+        if (name.index < 0)
+            out += "null";
+        else
+            appendInt(out, name.index);
+        out += '}';
+    };
+    out += '[';
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const SolveStep& s = steps[i];
+        out += i ? ",{\"sweep\":" : "{\"sweep\":";
+        appendInt(out, s.sweep);
+        out += ",\"pass\":\"";
+        out += STEP_NAMES[s.kind].pass;
+        out += "\",\"action\":\"";
+        out += STEP_NAMES[s.kind].action;
+        out += "\",\"cell\":";
+        cell(s.col, s.row);
+        out += ",\"digit\":";
+        digit(s.digit);
+        out += ",\"cell2\":";
+        cell(s.col2, s.row2);
+        out += ",\"digit2\":";
+        digit(s.digit2);
+        out += ",\"unit\":";
+        unit(s.unit);
+        out += ",\"line\":";
+        unit(s.line);
+        out += '}';
+    }
+    out += ']';
 }

@@ -32,3 +32,13 @@ PuzzleRating currentRating();
 // Appends the members that solve --json and batch --json share, without braces:
 // "status":..,"code":..,"difficulty":..,"stars":..,"alt":..,"remaining":..,"board":..
 void appendResultJson(std::string& out, const PuzzleRating& rating);
+
+// One step of a solve's path as a line of text (no newline): the sweep, the
+// pass, then what was done where. Cells are (col, row), units row, column
+// and box counted from 0 (boxes row by row from the top-left). boxSize is
+// that of the solved board.
+std::string stepLine(const SolveStep& step, int boxSize);
+
+// Appends the steps as a JSON array of objects
+// {"sweep","pass","action","cell","digit","cell2","digit2","unit","line"}.
+void appendStepsJson(std::string& out, const std::vector<SolveStep>& steps, int boxSize);

@@ -9,6 +9,7 @@
 namespace fastengine {
 
 template <int B, bool D>
+template <bool Record>
 void Engine<B, D>::nakedSingles()
 {
     // Row outer, column inner is ascending cell index; cells that become
@@ -25,10 +26,14 @@ void Engine<B, D>::nakedSingles()
             const uint16_t open = s_.open[c];
             if (open == 0) {
                 status_ = STATUS_CONFLICT;
+                if constexpr (Record)
+                    record(SolveStep::NO_CANDIDATE, c, 0);
             } else {
                 place(c, std::countr_zero(open) + 1);
                 if (dead_)
                     return;
+                if constexpr (Record)
+                    record(SolveStep::NAKED_SINGLE, c, std::countr_zero(open) + 1);
             }
         }
     }
@@ -82,6 +87,7 @@ uint64_t Engine<B, D>::unitsWithNone(int d) const
 }
 
 template <int B, bool D>
+template <bool Record>
 void Engine<B, D>::hiddenSingles()
 {
     for (int d = 0; d < N; ++d) {
@@ -102,9 +108,12 @@ void Engine<B, D>::hiddenSingles()
             // The unit's one cell with d open.
             for (int w = 0; w < B; ++w)
                 if (const uint64_t m = s_.band[d][w] & geo_->unitBandBits[u][w]) {
-                    place(geo_->bandCell[w][std::countr_zero(m)], d + 1);
+                    const int c = geo_->bandCell[w][std::countr_zero(m)];
+                    place(c, d + 1);
                     if (dead_)
                         return;
+                    if constexpr (Record)
+                        record(SolveStep::HIDDEN_SINGLE, c, d + 1, u);
                     break;
                 }
             ++u;
@@ -113,12 +122,15 @@ void Engine<B, D>::hiddenSingles()
 }
 
 template <int B, bool D>
+template <bool Record>
 void Engine<B, D>::nakedPair()
 {
     while (s_.pairUnits) {
         const int u = std::countr_zero(s_.pairUnits);
         if (u == s_.staleUnit && !(s_.unitsTouched >> u & 1)) {
             // Unchanged since its pair was found eliminating nothing: found again.
+            if constexpr (Record)
+                recordStalePair(u);
             if (!geo_->unitDiagonal[u])
                 ++s_.difficulty;
             return;
@@ -149,6 +161,9 @@ void Engine<B, D>::nakedPair()
                 if (mask[a] != mask[b])
                     continue;
                 const uint16_t pair = mask[a];
+                if constexpr (Record)
+                    record(SolveStep::NAKED_PAIR, at[a], std::countr_zero(pair) + 1, u, -1, at[b],
+                           16 - std::countl_zero(pair));
                 bool eliminated = false;
                 for (int k = 0; k < size; ++k) {
                     const int c = cells[k];
@@ -156,6 +171,8 @@ void Engine<B, D>::nakedPair()
                         continue;
                     const uint16_t hit = s_.open[c] & pair;
                     if (hit) {
+                        if constexpr (Record)
+                            recordPairExclusions(c, hit, pair, u);
                         dropOpen(c, hit);
                         progress_ = 1;
                         eliminated = true;
@@ -177,6 +194,7 @@ void Engine<B, D>::nakedPair()
 // the box are inBox (at most B of them): excludes the first candidate outside
 // the box on the one column, else on the one row, that holds them all.
 template <int B, bool D>
+template <bool Record>
 inline bool Engine<B, D>::boxLineAt(int bc, int br, int d, uint64_t inBox)
 {
     const uint64_t* bands = s_.band[d];
@@ -188,7 +206,10 @@ inline bool Engine<B, D>::boxLineAt(int bc, int br, int d, uint64_t inBox)
             if (other == br)
                 continue;
             if (const uint64_t below = bands[other] & (COLUMN_BITS << col)) {
-                dropOne(cellIndex(col, other * B + std::countr_zero(below) / 16), d);
+                const int row = other * B + std::countr_zero(below) / 16;
+                dropOne(cellIndex(col, row), d);
+                if constexpr (Record)
+                    record(SolveStep::BOX_LINE, cellIndex(col, row), d + 1, 2 * N + bc * B + br, N + col);
                 return true;
             }
         }
@@ -205,7 +226,10 @@ inline bool Engine<B, D>::boxLineAt(int bc, int br, int d, uint64_t inBox)
         const uint16_t outside =
             static_cast<uint16_t>((bands[br] >> (lastLane * 16)) & ~(geo_->boxColumnsMask[bc] >> (lastLane * 16)));
         if (outside) {
-            dropOne(cellIndex(std::countr_zero(outside), br * B + lastLane), d);
+            const int col = std::countr_zero(outside), row = br * B + lastLane;
+            dropOne(cellIndex(col, row), d);
+            if constexpr (Record)
+                record(SolveStep::BOX_LINE, cellIndex(col, row), d + 1, 2 * N + bc * B + br, row);
             return true;
         }
     }
@@ -213,6 +237,7 @@ inline bool Engine<B, D>::boxLineAt(int bc, int br, int d, uint64_t inBox)
 }
 
 template <int B, bool D>
+template <bool Record>
 void Engine<B, D>::boxLine()
 {
     for (int bc = 0; bc < B; ++bc)
@@ -226,7 +251,7 @@ void Engine<B, D>::boxLine()
                 const int d = std::countr_zero(pending);
                 // Both tests need every candidate of the box on one line of B cells.
                 const uint64_t inBox = s_.band[d][br] & boxCells;
-                if (inBox && std::popcount(inBox) <= B && boxLineAt(bc, br, d, inBox)) {
+                if (inBox && std::popcount(inBox) <= B && boxLineAt<Record>(bc, br, d, inBox)) {
                     // This box and digit stay marked: there may be more.
                     s_.boxLineDigits[box] = pending;
                     ++s_.difficulty;
@@ -240,11 +265,56 @@ void Engine<B, D>::boxLine()
 }
 
 
-#define FASTENGINE_PASSES(B, D)                    \
-    template void Engine<B, D>::nakedSingles();    \
-    template void Engine<B, D>::hiddenSingles();   \
-    template void Engine<B, D>::nakedPair();       \
-    template void Engine<B, D>::boxLine();          \
+template <int B, bool D>
+void Engine<B, D>::record(SolveStep::Kind kind, int c, int d, int unit, int line, int c2, int d2)
+{
+    SolveStep step = SolveStep::of(kind, c % MAX_SIZE, c / MAX_SIZE, d, unit, line);
+    if (c2 >= 0)
+        step.second(c2 % MAX_SIZE, c2 / MAX_SIZE, d2);
+    steps_->add(step);
+}
+
+// The marks a pair takes from cell c (hit, within pair), the higher digit
+// first as the reference passes take them.
+template <int B, bool D>
+void Engine<B, D>::recordPairExclusions(int c, uint16_t hit, uint16_t pair, int u)
+{
+    for (const int d : {16 - std::countl_zero(pair), std::countr_zero(pair) + 1})
+        if (hit >> (d - 1) & 1)
+            record(SolveStep::PAIR_EXCLUSION, c, d, u);
+}
+
+// The pair a unit unchanged since its last pair pass holds: the first two
+// cells of the unit, in visiting order, with the same two candidates.
+template <int B, bool D>
+void Engine<B, D>::recordStalePair(int u)
+{
+    const int size = geo_->unitSize[u];
+    const uint8_t* cells = geo_->unitCell[u];
+    for (int a = 0; a < size; ++a) {
+        const int ca = cells[a];
+        if (s_.code[ca] != 0 || std::popcount(s_.open[ca]) != 2)
+            continue;
+        for (int b = a + 1; b < size; ++b) {
+            const int cb = cells[b];
+            if (s_.code[cb] == 0 && s_.open[cb] == s_.open[ca]) {
+                record(SolveStep::NAKED_PAIR, ca, std::countr_zero(s_.open[ca]) + 1, u, -1, cb,
+                       16 - std::countl_zero(s_.open[ca]));
+                return;
+            }
+        }
+    }
+}
+
+#define FASTENGINE_PASSES(B, D)                                \
+    template void Engine<B, D>::nakedSingles<false>();         \
+    template void Engine<B, D>::hiddenSingles<false>();        \
+    template void Engine<B, D>::nakedPair<false>();            \
+    template void Engine<B, D>::boxLine<false>();              \
+    template void Engine<B, D>::nakedSingles<true>();          \
+    template void Engine<B, D>::hiddenSingles<true>();         \
+    template void Engine<B, D>::nakedPair<true>();             \
+    template void Engine<B, D>::boxLine<true>();               \
     template uint64_t Engine<B, D>::unitsWithNone(int) const;
 FASTENGINE_FOR_EACH(FASTENGINE_PASSES)
 #undef FASTENGINE_PASSES

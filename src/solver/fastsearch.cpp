@@ -163,7 +163,7 @@ inline bool below(const uint16_t* a, const uint16_t* b, int cells)
 }
 
 template <int B, bool D>
-void Engine<B, D>::trialSearch()
+SolveStep Engine<B, D>::trialSearch()
 {
     const int n = N;
     slotA_ = s_;
@@ -214,7 +214,7 @@ void Engine<B, D>::trialSearch()
                 if (conflict) {
                     status_ = STATUS_NONE;
                     exclude(c, k);
-                    return;
+                    return SolveStep::of(SolveStep::TRIAL_CONTRADICTION, col, row, k);
                 }
             }
         }
@@ -322,7 +322,7 @@ void Engine<B, D>::trialSearch()
                             s_ = slotA_;
                             status_ = STATUS_NONE;
                             exclude(c, k);
-                            return;
+                            return SolveStep::of(SolveStep::TRIAL_REFUTED, col, row, k).second(col2, row2);
                         }
                     }
                 s_ = slotA_;
@@ -345,12 +345,13 @@ void Engine<B, D>::trialSearch()
                 altCol_ = col;
                 altRow_ = row;
                 status_ = STATUS_MULTIPLE;
-                return;
+                return SolveStep::of(SolveStep::TRIAL_TWO_SOLUTIONS, col, row, low).second(-1, -1, high);
             }
             s_ = slotA_;
         }
 
     status_ = STATUS_UNSOLVABLE;
+    return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
 }
 
 // The driver loop, from a seeded state.
@@ -358,11 +359,21 @@ template <int B, bool D>
 void Engine<B, D>::solve()
 {
     // A board that already repeats a digit in a unit has no solution.
-    if (repeat_)
+    if (repeat_) {
         status_ = STATUS_CONFLICT;
+        // Only the window's solve records, and its board is still g_board.
+        SolveStep repeat;
+        if (steps_ && findRepeatedDigit(repeat))
+            steps_->add(repeat);
+    }
     while (!repeat_) {
         progress_ = 0;
-        sweep();
+        if (steps_) {
+            ++steps_->sweep;
+            sweep<true>();
+        } else {
+            sweep();
+        }
         if (status_ == STATUS_CONFLICT)
             break;
         if (s_.remaining == 0) {
@@ -372,7 +383,14 @@ void Engine<B, D>::solve()
         if (progress_)
             continue;
         ++s_.difficulty;
-        trialSearch();
+        // The sweeps that follow assumptions are thrown away with their
+        // states: only the conclusion is a step of the solve.
+        SolveSteps* const steps = steps_;
+        steps_ = nullptr;
+        const SolveStep found = trialSearch();
+        steps_ = steps;
+        if (steps_)
+            steps_->add(found);
         if (status_ == STATUS_UNSOLVABLE || status_ == STATUS_MULTIPLE)
             break;
     }
@@ -386,7 +404,9 @@ void Engine<B, D>::run()
     witnessTried_ = false;
     haveWitness_ = false;
     trialsSoFar_ = 0;
+    steps_ = g_solveSteps;
     solve();
+    steps_ = nullptr;
 
     storeBoard(g_board, s_);
     g_remaining = s_.remaining;

@@ -175,6 +175,13 @@ private:
     int altCol_ = 0;
     int altRow_ = 0;
     int altDigit_ = 0;
+    // The window's solve records its path here when asked (g_solveSteps);
+    // null in every other run, and while a trial search runs.
+    SolveSteps* steps_ = nullptr;
+    // Cells are cell indices here (-1: none).
+    void record(SolveStep::Kind kind, int c, int d, int unit = -1, int line = -1, int c2 = -1, int d2 = 0);
+    void recordPairExclusions(int c, uint16_t hit, uint16_t pair, int u);
+    void recordStalePair(int u);
     // An assumption whose propagation empties a cell ends in a contradiction
     // whatever else its sweeps do: the cell can never be filled, and the
     // next naked-single pass reports it. A propagation's state is thrown
@@ -255,31 +262,40 @@ private:
     }
     void place(int c, int d);
 
+    // The passes, and a sweep of them. With Record they also write their
+    // steps to steps_; without it they are the plain passes that
+    // propagations run, and pay nothing for the recording.
+    template <bool Record>
     void nakedSingles();
     uint64_t unitsWithOne(int digitIndex) const;
     uint64_t unitsWithNone(int digitIndex) const;
+    template <bool Record>
     void hiddenSingles();
+    template <bool Record>
     void nakedPair();
+    template <bool Record>
     void boxLine();
+    template <bool Record>
     bool boxLineAt(int bc, int br, int d, uint64_t inBox);
+    template <bool Record = false>
     void sweep()
     {
-        nakedSingles();
+        nakedSingles<Record>();
         if (dead_)
             return;
-        hiddenSingles();
+        hiddenSingles<Record>();
         if (dead_)
             return;
-        nakedPair();
+        nakedPair<Record>();
         if (dead_)
             return;
-        boxLine();
+        boxLine<Record>();
     }
     void propagate(int c, int d, bool mayStop);
     void emptyCells(const State& st, uint64_t (&empty)[B]) const;
     bool settled() const;
     void propagateSweeps(int c, int d);
-    void trialSearch();
+    SolveStep trialSearch();
 };
 
 // Turns the given open marks of cell c into excluded ones and keeps every

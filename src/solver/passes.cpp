@@ -87,10 +87,15 @@ void nakedSinglePass()
                     ++count;
                     last = k;
                 }
-            if (count == 1)
+            if (count == 1) {
                 placeDigit(col, row, last);
-            else if (count == 0)
+                if (g_solveSteps)
+                    g_solveSteps->add(SolveStep::of(SolveStep::NAKED_SINGLE, col, row, last));
+            } else if (count == 0) {
                 g_status = STATUS_CONFLICT;
+                if (g_solveSteps)
+                    g_solveSteps->add(SolveStep::of(SolveStep::NO_CANDIDATE, col, row, 0));
+            }
         }
 }
 
@@ -109,8 +114,11 @@ void hiddenSinglePass()
                     ++count;
                     at = k;
                 }
-            if (count == 1)
+            if (count == 1) {
                 placeDigit(unit.col[at], unit.row[at], d);
+                if (g_solveSteps)
+                    g_solveSteps->add(SolveStep::of(SolveStep::HIDDEN_SINGLE, unit.col[at], unit.row[at], d, u));
+            }
         }
 }
 
@@ -148,6 +156,9 @@ void nakedPairPass()
             for (int bIdx = a + 1; bIdx < count; ++bIdx) {
                 if (list[a].high != list[bIdx].high || list[a].low != list[bIdx].low)
                     continue;
+                if (g_solveSteps)
+                    g_solveSteps->add(SolveStep::of(SolveStep::NAKED_PAIR, list[a].col, list[a].row, list[a].low, u)
+                                          .second(list[bIdx].col, list[bIdx].row, list[a].high));
                 for (int k = 0; k < unit.count; ++k) {
                     const int col = unit.col[k];
                     const int row = unit.row[k];
@@ -158,6 +169,8 @@ void nakedPairPass()
                         if (cell.mark[d] == MARK_OPEN) {
                             cell.mark[d] = MARK_EXCLUDED;
                             g_progress = 1;
+                            if (g_solveSteps)
+                                g_solveSteps->add(SolveStep::of(SolveStep::PAIR_EXCLUSION, col, row, d, u));
                         }
                 }
                 if (!unit.diagonal)
@@ -195,6 +208,9 @@ void boxLinePass()
                             g_board[lastCol][row].mark[d] = MARK_EXCLUDED;
                             ++g_difficulty;
                             g_progress = 1;
+                            if (g_solveSteps)
+                                g_solveSteps->add(
+                                    SolveStep::of(SolveStep::BOX_LINE, lastCol, row, d, 2 * n + bc * b + br, n + lastCol));
                             return;
                         }
                     }
@@ -219,6 +235,9 @@ void boxLinePass()
                             g_board[col][lastRow].mark[d] = MARK_EXCLUDED;
                             ++g_difficulty;
                             g_progress = 1;
+                            if (g_solveSteps)
+                                g_solveSteps->add(
+                                    SolveStep::of(SolveStep::BOX_LINE, col, lastRow, d, 2 * n + bc * b + br, lastRow));
                             return;
                         }
                     }

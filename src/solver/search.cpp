@@ -1,9 +1,12 @@
 // Trial search and the solve driver, written loop for loop on g_board.
 #include "solver.h"
 
+#include <utility>
+
 #include "fastengine.h"
 
 SolverEngine g_solverEngine = SolverEngine::Fast;
+SolveSteps* g_solveSteps = nullptr;
 
 namespace {
 
@@ -34,6 +37,8 @@ void referenceSolveLoop()
 {
     for (;;) {
         g_progress = 0;
+        if (g_solveSteps)
+            ++g_solveSteps->sweep;
         sweep();
         if (g_status == STATUS_CONFLICT)
             return;
@@ -69,7 +74,10 @@ void propagateAssumption(int col, int row, int d)
     g_status = STATUS_UNSOLVABLE;
 }
 
-void trialSearch()
+namespace {
+
+// The trial search; returns what it concluded as a step of the solve.
+SolveStep searchTrials()
 {
     const int n = g_size;
     snapshotA(SNAPSHOT_SAVE);
@@ -89,7 +97,7 @@ void trialSearch()
                 if (conflict) {
                     g_status = STATUS_NONE;
                     g_board[col][row].mark[k] = MARK_EXCLUDED;
-                    return;
+                    return SolveStep::of(SolveStep::TRIAL_CONTRADICTION, col, row, k);
                 }
             }
         }
@@ -127,7 +135,7 @@ void trialSearch()
                             snapshotA(SNAPSHOT_RESTORE);
                             g_status = STATUS_NONE;
                             g_board[col][row].mark[k] = MARK_EXCLUDED;
-                            return;
+                            return SolveStep::of(SolveStep::TRIAL_REFUTED, col, row, k).second(col2, row2);
                         }
                     }
                 snapshotA(SNAPSHOT_RESTORE);
@@ -152,12 +160,72 @@ void trialSearch()
                 g_altCol = col;
                 g_altRow = row;
                 g_status = STATUS_MULTIPLE;
-                return;
+                return SolveStep::of(SolveStep::TRIAL_TWO_SOLUTIONS, col, row, a).second(-1, -1, b);
             }
             snapshotA(SNAPSHOT_RESTORE);
         }
 
     g_status = STATUS_UNSOLVABLE;
+    return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
+}
+
+}  // namespace
+
+void trialSearch()
+{
+    // The sweeps that follow assumptions are thrown away with their boards:
+    // only the conclusion is a step of the solve.
+    SolveSteps* const steps = g_solveSteps;
+    g_solveSteps = nullptr;
+    const SolveStep found = searchTrials();
+    g_solveSteps = steps;
+    if (steps)
+        steps->add(found);
+}
+
+bool findRepeatedDigit(SolveStep& step)
+{
+    const int n = g_size;
+    const int b = g_boxSize;
+    // Looks along unit u, whose k-th cell is cellAt(k), in the order
+    // boardRepeatsDigit scans.
+    auto find = [&](int u, auto cellAt) {
+        int seenAt[MAX_SIZE + 1];
+        for (int d = 0; d <= MAX_SIZE; ++d)
+            seenAt[d] = -1;
+        for (int k = 0; k < n; ++k) {
+            const auto [col, row] = cellAt(k);
+            const int code = g_board[col][row].code;
+            if (code == 0)
+                continue;
+            const int d = digitOf(static_cast<uint8_t>(code));
+            if (seenAt[d] >= 0) {
+                const auto [col1, row1] = cellAt(seenAt[d]);
+                step = SolveStep::of(SolveStep::REPEAT, col1, row1, d, u).second(col, row);
+                return true;
+            }
+            seenAt[d] = k;
+        }
+        return false;
+    };
+    using At = std::pair<int, int>;
+    for (int i = 0; i < n; ++i) {
+        if (find(i, [&](int k) { return At{k, i}; }))
+            return true;
+        if (find(n + i, [&](int k) { return At{i, k}; }))
+            return true;
+        const int c0 = (i / b) * b;
+        const int r0 = (i % b) * b;
+        if (find(2 * n + i, [&](int k) { return At{c0 + k / b, r0 + k % b}; }))
+            return true;
+    }
+    if (g_diagonal == 1) {
+        if (find(3 * n, [&](int k) { return At{k, k}; }))
+            return true;
+        if (find(3 * n + 1, [&](int k) { return At{k, n - 1 - k}; }))
+            return true;
+    }
+    return false;
 }
 
 int boardRepeatsDigit()
@@ -198,6 +266,10 @@ int boardRepeatsDigit()
 
 void solvePuzzle()
 {
+    if (g_solveSteps) {
+        g_solveSteps->steps.clear();
+        g_solveSteps->sweep = 0;
+    }
     if (g_solverEngine == SolverEngine::Fast) {
         fastSolvePuzzle();
         return;
@@ -207,6 +279,11 @@ void solvePuzzle()
     // passes would solve on around the repeat and could report it solved.
     if (boardRepeatsDigit()) {
         g_status = STATUS_CONFLICT;
+        if (g_solveSteps) {
+            SolveStep repeat;
+            if (findRepeatedDigit(repeat))
+                g_solveSteps->add(repeat);
+        }
         return;
     }
     referenceSolveLoop();

@@ -3,6 +3,8 @@
 // g_difficulty, g_alt*).
 #pragma once
 
+#include <vector>
+
 #include "board/board.h"
 #include "board/puzzleline.h"
 
@@ -38,6 +40,76 @@ void solvePuzzle();
 // 1 when two filled cells that share a unit (row, column, box, and the
 // diagonals while g_diagonal is 1) hold the same digit.
 int boardRepeatsDigit();
+
+// One step of a solve's path: what a pass of one of the driver's sweeps did
+// to the board, or what a trial search concluded. The sweeps inside a trial
+// search's assumptions are thrown away with their boards and are not steps.
+// Cells are (col, row); units are numbered in the passes' visiting order:
+// rows 0 .. N-1, columns N .. 2N-1, boxes 2N + bc * B + br, then the main
+// diagonal 3N and the anti-diagonal 3N + 1.
+struct SolveStep {
+    enum Kind : uint8_t {
+        REPEAT,         // before the first sweep: cell and cell2 of unit both hold digit
+        NAKED_SINGLE,   // digit placed in cell, its only candidate
+        NO_CANDIDATE,   // the naked-single pass met cell empty and without a candidate
+        HIDDEN_SINGLE,  // digit placed in cell, the only cell of unit where it was open
+        NAKED_PAIR,     // cell and cell2 of unit have only digit and digit2 (digit < digit2)
+        PAIR_EXCLUSION, // digit excluded from cell by the pair found just before
+        BOX_LINE,       // digit excluded from cell: in box unit it is open only on line
+        TRIAL_CONTRADICTION,  // assuming digit at cell led to a contradiction: digit excluded there
+        TRIAL_REFUTED,        // with digit assumed at cell, every candidate of cell2 led to a
+                              // contradiction: digit excluded at cell
+        TRIAL_TWO_SOLUTIONS,  // cell's two candidates digit2 (tried first) and digit both
+                              // completed the board: a second solution
+        TRIAL_NOTHING,        // the trial search found no contradiction and no second solution
+    };
+    Kind kind = REPEAT;
+    // The driver's sweep, from 1 (0: the repeat check before the first); a
+    // trial search carries the number of the sweep that stalled.
+    int sweep = 0;
+    int8_t col = -1, row = -1, col2 = -1, row2 = -1;
+    int8_t digit = 0, digit2 = 0;
+    int8_t unit = -1, line = -1;
+    friend bool operator==(const SolveStep&, const SolveStep&) = default;
+
+    // A step at one cell; second() adds the other cell and digit.
+    static SolveStep of(Kind kind, int col, int row, int digit, int unit = -1, int line = -1)
+    {
+        SolveStep s;
+        s.kind = kind;
+        s.col = static_cast<int8_t>(col);
+        s.row = static_cast<int8_t>(row);
+        s.digit = static_cast<int8_t>(digit);
+        s.unit = static_cast<int8_t>(unit);
+        s.line = static_cast<int8_t>(line);
+        return s;
+    }
+    SolveStep& second(int c2, int r2, int d2 = 0)
+    {
+        col2 = static_cast<int8_t>(c2);
+        row2 = static_cast<int8_t>(r2);
+        digit2 = static_cast<int8_t>(d2);
+        return *this;
+    }
+};
+
+// Where a solve writes its path. Set g_solveSteps to one before solvePuzzle to
+// have it filled (either engine); null, the default, records nothing.
+// ratePuzzle never records.
+struct SolveSteps {
+    std::vector<SolveStep> steps;
+    int sweep = 0;  // the driver's sweep now running
+    void add(SolveStep step)
+    {
+        step.sweep = sweep;
+        steps.push_back(step);
+    }
+};
+extern SolveSteps* g_solveSteps;
+
+// The first two cells that hold one digit in a unit, in the order
+// boardRepeatsDigit looks: false when there are none.
+bool findRepeatedDigit(SolveStep& step);
 
 // Which engine solvePuzzle runs. The reference engine is the passes above,
 // loop for loop on g_board; the fast engine keeps bit sets and per-unit counts

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/verdict.h"
 
 #include <algorithm>
 #include <fstream>
@@ -263,6 +264,112 @@ TEST_F(Cli, SolveReportsWhatTheButtonLeaves)
     const CliRun grid = cli({"solve", CLASSIC});
     EXPECT_NE(grid.out.find("\n5 3 4 | 6 7 8 | 9 1 2\n"), std::string::npos) << grid;
     EXPECT_NE(grid.out.find("\n------+-------+------\n"), std::string::npos) << grid;
+}
+
+TEST_F(Cli, SolveStepsShowThePathBeforeTheVerdict)
+{
+    std::string oneMissing = CLASSIC_SOLUTION;
+    oneMissing[0] = '.';
+    struct Case {
+        std::string line;
+        std::vector<std::string> steps;  // the text lines, worked out by hand
+    };
+    const Case cases[] = {
+        {REPEATED, {"sweep 0  repeat-check   5 stands twice in row 0: (col 0, row 0) and (col 1, row 0)"}},
+        {oneMissing, {"sweep 1  naked-single   place 5 at (col 0, row 0): its only candidate"}},
+        // The rectangle's upper row holds the pair 1 3; nothing else moves,
+        // and the two-candidate test finds both completions.
+        {RECTANGLE,
+         {"sweep 1  naked-pair     (col 5, row 3) and (col 8, row 3) in row 3 hold only 1 and 3",
+          "sweep 1  trial-search   assume 3, then 1 at (col 5, row 3): both complete the board; a second solution"}},
+        {std::string(81, '.'),
+         {"sweep 1  trial-search   no assumption leads to a contradiction or to a second solution"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // The steps come first; what follows is what solve prints without them.
+        std::string lines;
+        for (const std::string& step : c.steps)
+            lines += step + "\n";
+        const CliRun text = cli({"solve", "--steps", c.line});
+        ASSERT_EQ(text.code, EXIT_OK) << text;
+        EXPECT_EQ(text.out, lines + cli({"solve", c.line}).out);
+        // The JSON object gains the same steps as a last member.
+        const std::string plain = cli({"solve", "--json", c.line}).out;
+        const CliRun json = cli({"solve", "--json", "--steps", c.line});
+        ASSERT_EQ(json.code, EXIT_OK) << json;
+        ASSERT_EQ(json.out.substr(0, plain.size() - 2) + "}\n", plain);
+        const std::string steps = json.out.substr(plain.size() - 2);
+        EXPECT_TRUE(steps.starts_with(",\"steps\":[") && steps.ends_with("]}\n")) << steps;
+        size_t objects = 0;
+        for (size_t at = steps.find("{\"sweep\":"); at != std::string::npos; at = steps.find("{\"sweep\":", at + 1))
+            ++objects;
+        EXPECT_EQ(objects, c.steps.size()) << steps;
+    }
+    EXPECT_NE(cli({"solve", "--json", "--steps", RECTANGLE})
+                  .out.find(",\"steps\":[{\"sweep\":1,\"pass\":\"naked-pair\",\"action\":\"pair\","
+                            "\"cell\":{\"col\":5,\"row\":3},\"digit\":1,\"cell2\":{\"col\":8,\"row\":3},\"digit2\":3,"
+                            "\"unit\":{\"kind\":\"row\",\"index\":3},\"line\":null},"
+                            "{\"sweep\":1,\"pass\":\"trial-search\",\"action\":\"two-solutions\","
+                            "\"cell\":{\"col\":5,\"row\":3},\"digit\":1,\"cell2\":null,\"digit2\":3,"
+                            "\"unit\":null,\"line\":null}]}\n"),
+              std::string::npos);
+}
+
+TEST_F(Cli, StepsReadAsTheyAreWritten)
+{
+    // Unit numbers are those of the passes: rows, columns, boxes with the
+    // box column outer, then the two diagonals; boxes are named row by row.
+    auto step = [](SolveStep s, int sweep) {
+        s.sweep = sweep;
+        return s;
+    };
+    struct Case {
+        SolveStep step;
+        int boxSize;
+        std::string text, json;
+    };
+    const Case cases[] = {
+        {step(SolveStep::of(SolveStep::REPEAT, 4, 4, 7, 27).second(7, 7), 0), 3,
+         "sweep 0  repeat-check   7 stands twice in the main diagonal: (col 4, row 4) and (col 7, row 7)",
+         R"({"sweep":0,"pass":"repeat-check","action":"repeat","cell":{"col":4,"row":4},"digit":7,)"
+         R"("cell2":{"col":7,"row":7},"digit2":null,"unit":{"kind":"main-diagonal","index":null},"line":null})"},
+        // Box column 2, box row 1.
+        {step(SolveStep::of(SolveStep::HIDDEN_SINGLE, 7, 4, 5, 18 + 2 * 3 + 1), 3), 3,
+         "sweep 3  hidden-single  place 5 at (col 7, row 4): the only place for it in box 5",
+         R"({"sweep":3,"pass":"hidden-single","action":"place","cell":{"col":7,"row":4},"digit":5,)"
+         R"("cell2":null,"digit2":null,"unit":{"kind":"box","index":5},"line":null})"},
+        // 16 x 16: box column 1, box row 3; column 5.
+        {step(SolveStep::of(SolveStep::BOX_LINE, 5, 2, 12, 32 + 1 * 4 + 3, 16 + 5), 12), 4,
+         "sweep 12  box-line       exclude 12 at (col 5, row 2): in box 13 it is open only in column 5",
+         R"({"sweep":12,"pass":"box-line","action":"exclude","cell":{"col":5,"row":2},"digit":12,)"
+         R"("cell2":null,"digit2":null,"unit":{"kind":"box","index":13},"line":{"kind":"column","index":5}})"},
+        {step(SolveStep::of(SolveStep::PAIR_EXCLUSION, 0, 15, 16, 49), 2), 4,
+         "sweep 2  naked-pair     exclude 16 at (col 0, row 15)",
+         R"({"sweep":2,"pass":"naked-pair","action":"exclude","cell":{"col":0,"row":15},"digit":16,)"
+         R"("cell2":null,"digit2":null,"unit":{"kind":"anti-diagonal","index":null},"line":null})"},
+        {step(SolveStep::of(SolveStep::NO_CANDIDATE, 8, 0, 0), 1), 3, "sweep 1  naked-single   (col 8, row 0) has no candidate left",
+         R"({"sweep":1,"pass":"naked-single","action":"no-candidate","cell":{"col":8,"row":0},"digit":null,)"
+         R"("cell2":null,"digit2":null,"unit":null,"line":null})"},
+        {step(SolveStep::of(SolveStep::TRIAL_CONTRADICTION, 3, 1, 9), 5), 3,
+         "sweep 5  trial-search   assume 9 at (col 3, row 1): a contradiction; exclude 9 there",
+         R"({"sweep":5,"pass":"trial-search","action":"contradiction","cell":{"col":3,"row":1},"digit":9,)"
+         R"("cell2":null,"digit2":null,"unit":null,"line":null})"},
+        {step(SolveStep::of(SolveStep::TRIAL_REFUTED, 0, 1, 2).second(3, 3), 4), 3,
+         "sweep 4  trial-search   assume 2 at (col 0, row 1): then every candidate of (col 3, row 3) leads to a "
+         "contradiction; exclude 2 there",
+         R"({"sweep":4,"pass":"trial-search","action":"refuted","cell":{"col":0,"row":1},"digit":2,)"
+         R"("cell2":{"col":3,"row":3},"digit2":null,"unit":null,"line":null})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(stepLine(c.step, c.boxSize), c.text);
+        std::string json;
+        appendStepsJson(json, {c.step}, c.boxSize);
+        EXPECT_EQ(json, "[" + c.json + "]");
+    }
+    std::string none;
+    appendStepsJson(none, {}, 3);
+    EXPECT_EQ(none, "[]");
 }
 
 TEST_F(Cli, SolveTakesLinesFromEverySource)

@@ -41,47 +41,173 @@ Outcome capture()
     return o;
 }
 
+void expectSameOutcome(const Outcome& f, const Outcome& r, const std::string& what)
+{
+    EXPECT_EQ(f.status, r.status) << what;
+    EXPECT_EQ(f.difficulty, r.difficulty) << what;
+    EXPECT_EQ(f.remaining, r.remaining) << what;
+    EXPECT_EQ(f.progress, r.progress) << what;
+    EXPECT_EQ(f.altDigit, r.altDigit) << what;
+    EXPECT_EQ(f.altCol, r.altCol) << what;
+    EXPECT_EQ(f.altRow, r.altRow) << what;
+    EXPECT_EQ(std::memcmp(f.board, r.board, sizeof f.board), 0) << what << ": board";
+    EXPECT_EQ(std::memcmp(f.slotA, r.slotA, sizeof f.slotA), 0) << what << ": slot A";
+    EXPECT_EQ(std::memcmp(f.slotB, r.slotB, sizeof f.slotB), 0) << what << ": slot B";
+    EXPECT_EQ(f.slotARemaining, r.slotARemaining) << what;
+    EXPECT_EQ(f.slotADifficulty, r.slotADifficulty) << what;
+    EXPECT_EQ(f.slotBRemaining, r.slotBRemaining) << what;
+    EXPECT_EQ(f.slotBDifficulty, r.slotBDifficulty) << what;
+}
+
+// A solve's recorded path must explain what the solve left: replayed on the
+// start board (placements by placeDigit, exclusions as mark changes, each on
+// an open mark) it gives the final board; the difficulty is one per row,
+// column or box pair, box/line exclusion and trial search; the last steps
+// are the verdict's own.
+void expectStepsExplain(const std::vector<SolveStep>& steps, const Cell (&start)[16][16], const Outcome& o,
+                        const std::string& what)
+{
+    const int n = g_size;
+    std::memcpy(g_board, start, sizeof g_board);
+    seedCandidates();
+    int difficulty = 0;
+    int sweep = 0;
+    bool conflictInLastSweep = false;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const SolveStep& s = steps[i];
+        const std::string at = what + ": step " + std::to_string(i);
+        ASSERT_GE(s.sweep, sweep) << at;
+        ASSERT_EQ(s.sweep == 0, s.kind == SolveStep::REPEAT) << at;
+        if (s.sweep != sweep)
+            conflictInLastSweep = false;
+        sweep = s.sweep;
+        Cell* cell = s.col >= 0 ? &g_board[s.col][s.row] : nullptr;
+        switch (s.kind) {
+        case SolveStep::NAKED_SINGLE:
+        case SolveStep::HIDDEN_SINGLE:
+            ASSERT_EQ(cell->code, 0) << at;
+            ASSERT_EQ(cell->mark[s.digit], MARK_OPEN) << at;
+            placeDigit(s.col, s.row, s.digit);
+            break;
+        case SolveStep::NAKED_PAIR:
+            for (const Cell* c : {cell, &g_board[s.col2][s.row2]})
+                for (int d = 1; d <= n; ++d)
+                    ASSERT_EQ(c->mark[d] == MARK_OPEN, d == s.digit || d == s.digit2) << at << " digit " << d;
+            difficulty += s.unit < 3 * n;
+            break;
+        case SolveStep::BOX_LINE:
+        case SolveStep::TRIAL_CONTRADICTION:
+        case SolveStep::TRIAL_REFUTED:
+            difficulty += 1;
+            [[fallthrough]];
+        case SolveStep::PAIR_EXCLUSION:
+            ASSERT_EQ(cell->mark[s.digit], MARK_OPEN) << at;
+            cell->mark[s.digit] = MARK_EXCLUDED;
+            break;
+        case SolveStep::TRIAL_TWO_SOLUTIONS:
+        case SolveStep::TRIAL_NOTHING:
+            difficulty += 1;
+            ASSERT_EQ(i + 1, steps.size()) << at << ": the search ends the solve";
+            break;
+        case SolveStep::NO_CANDIDATE:
+            conflictInLastSweep = true;
+            break;
+        case SolveStep::REPEAT:
+            ASSERT_EQ(steps.size(), 1u) << at;
+            EXPECT_EQ(digitOf(cell->code), s.digit) << at;
+            EXPECT_EQ(digitOf(g_board[s.col2][s.row2].code), s.digit) << at;
+            break;
+        }
+    }
+    const SolveStep* last = steps.empty() ? nullptr : &steps.back();
+    switch (o.status) {
+    case STATUS_SOLVED:
+        EXPECT_EQ(g_remaining, 0) << what;
+        break;
+    case STATUS_CONFLICT:
+        EXPECT_TRUE(conflictInLastSweep || (last && last->kind == SolveStep::REPEAT)) << what;
+        break;
+    case STATUS_UNSOLVABLE:
+        ASSERT_TRUE(last) << what;
+        EXPECT_EQ(last->kind, SolveStep::TRIAL_NOTHING) << what;
+        break;
+    case STATUS_MULTIPLE:
+        ASSERT_TRUE(last) << what;
+        EXPECT_EQ(last->kind, SolveStep::TRIAL_TWO_SOLUTIONS) << what;
+        EXPECT_EQ((std::array{int{last->col}, int{last->row}, int{last->digit2}}),
+                  (std::array{o.altCol, o.altRow, o.altDigit}))
+            << what;
+        break;
+    default:
+        ADD_FAILURE() << what << ": status " << int{o.status};
+    }
+    if (o.status == STATUS_MULTIPLE) {
+        // The trial that completed the board adds what its passes counted,
+        // and the digits it placed are not steps.
+        EXPECT_LE(difficulty, o.difficulty) << what;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                if (g_board[c][r].code != 0) {
+                    ASSERT_EQ(digitOf(g_board[c][r].code), digitOf(o.board[c][r].code)) << what;
+                }
+    } else {
+        EXPECT_EQ(difficulty, o.difficulty) << what;
+        EXPECT_EQ(std::memcmp(g_board, o.board, sizeof g_board), 0) << what << ": the replayed board";
+    }
+}
+
 class CrossCheck : public StateTest {
 protected:
+    // How often each kind of step was recorded so far.
+    static inline int stepKinds[SolveStep::TRIAL_NOTHING + 1] = {};
+
     // Solves the current board with each engine from the same start and
-    // compares everything. Returns the verdict.
+    // compares everything. The reference engine records its steps, and the
+    // fast engine solves twice, recording the second time: recording changes
+    // nothing, the engines' steps are the same and explain the outcome.
+    // Returns the verdict.
     static int solveBoth(const std::string& what)
     {
         Cell start[16][16];
         std::memcpy(start, g_board, sizeof start);
         const int32_t diagonal = g_diagonal;
         const uint8_t box = g_boxSize;
-        Outcome results[2];
-        const SolverEngine engines[2] = {SolverEngine::Reference, SolverEngine::Fast};
-        for (int i = 0; i < 2; ++i) {
+        struct Run {
+            SolverEngine engine;
+            bool record;
+            Outcome outcome;
+            SolveSteps steps;
+        } runs[3] = {{SolverEngine::Reference, true, {}, {}},
+                     {SolverEngine::Fast, false, {}, {}},
+                     {SolverEngine::Fast, true, {}, {}}};
+        for (Run& run : runs) {
             resetProgramState();
             resetSolverState();
             g_boxSize = box;
             g_size = static_cast<uint8_t>(box * box);
             g_diagonal = diagonal;
             std::memcpy(g_board, start, sizeof start);
-            g_solverEngine = engines[i];
+            g_solverEngine = run.engine;
+            g_solveSteps = run.record ? &run.steps : nullptr;
             solvePuzzle();
-            results[i] = capture();
+            g_solveSteps = nullptr;
+            run.outcome = capture();
+            // Before the fast engine's runs, which leave the state the caller reads.
+            if (run.engine == SolverEngine::Reference)
+                expectStepsExplain(run.steps.steps, start, run.outcome, what);
         }
         g_solverEngine = SolverEngine::Fast;
-        const Outcome& r = results[0];
-        const Outcome& f = results[1];
-        EXPECT_EQ(f.status, r.status) << what;
-        EXPECT_EQ(f.difficulty, r.difficulty) << what;
-        EXPECT_EQ(f.remaining, r.remaining) << what;
-        EXPECT_EQ(f.progress, r.progress) << what;
-        EXPECT_EQ(f.altDigit, r.altDigit) << what;
-        EXPECT_EQ(f.altCol, r.altCol) << what;
-        EXPECT_EQ(f.altRow, r.altRow) << what;
-        EXPECT_EQ(std::memcmp(f.board, r.board, sizeof f.board), 0) << what << ": board";
-        EXPECT_EQ(std::memcmp(f.slotA, r.slotA, sizeof f.slotA), 0) << what << ": slot A";
-        EXPECT_EQ(std::memcmp(f.slotB, r.slotB, sizeof f.slotB), 0) << what << ": slot B";
-        EXPECT_EQ(f.slotARemaining, r.slotARemaining) << what;
-        EXPECT_EQ(f.slotADifficulty, r.slotADifficulty) << what;
-        EXPECT_EQ(f.slotBRemaining, r.slotBRemaining) << what;
-        EXPECT_EQ(f.slotBDifficulty, r.slotBDifficulty) << what;
-        return r.status;
+        const Run& reference = runs[0];
+        expectSameOutcome(runs[1].outcome, reference.outcome, what);
+        expectSameOutcome(runs[2].outcome, reference.outcome, what + " (fast, recording)");
+        const std::vector<SolveStep>& r = reference.steps.steps;
+        const std::vector<SolveStep>& f = runs[2].steps.steps;
+        EXPECT_EQ(f.size(), r.size()) << what;
+        const auto parted = std::mismatch(r.begin(), r.end(), f.begin(), f.end()).first;
+        EXPECT_TRUE(parted == r.end()) << what << ": the engines' steps part at step " << parted - r.begin();
+        for (const SolveStep& step : r)
+            ++stepKinds[step.kind];
+        return reference.outcome.status;
     }
 };
 
@@ -125,6 +251,8 @@ TEST_F(CrossCheck, PuzzleSetsWithAndWithoutTheDiagonalRule)
     EXPECT_GE(count, 100);
     for (int status : {STATUS_CONFLICT, STATUS_UNSOLVABLE, STATUS_MULTIPLE, STATUS_SOLVED})
         EXPECT_GT(verdicts[status], 0) << "verdict " << status << " never reached";
+    for (int kind = 0; kind <= SolveStep::TRIAL_NOTHING; ++kind)
+        EXPECT_GT(stepKinds[kind], 0) << "step kind " << kind << " never recorded";
 }
 
 TEST_F(CrossCheck, RandomBoards)
