@@ -549,12 +549,22 @@ SolutionCount countOn(const PuzzleLine& puzzle, const CountOptions& options)
 
 SolutionCount countSolutions(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options)
 {
+    if (puzzle.boxSize == 4)
+        return countSolutionsCellByCell(puzzle, diagonal, options);
+    CountOptions checked = options;
+    if (checked.limit < 1)
+        checked.limit = 1;
+    if (diagonal)
+        return Search9<true>(checked).run(puzzle);
+    return Search9<false>(checked).run(puzzle);
+}
+
+SolutionCount countSolutionsCellByCell(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options)
+{
     CountOptions checked = options;
     if (checked.limit < 1)
         checked.limit = 1;
     if (puzzle.boxSize == 4)
         return diagonal ? countOn<4, true>(puzzle, checked) : countOn<4, false>(puzzle, checked);
-    if (diagonal)
-        return Search9<true>(checked).run(puzzle);
-    return Search9<false>(checked).run(puzzle);
+    return diagonal ? countOn<3, true>(puzzle, checked) : countOn<3, false>(puzzle, checked);
 }
