@@ -422,14 +422,23 @@ private:
                 return false;
             const Lanes naked = open & ~twice;
             if (!none(naked)) {
+                // The digit of each naked single read from four bit planes:
+                // plane k holds the cells where a digit with bit k set in
+                // its index can go. If an earlier single of this look took
+                // the cell's last candidate, place refuses.
+                Lanes plane[4] = {};
+                for (int d = 1; d < 9; ++d)
+                    for (int k = 0; k < 4; ++k)
+                        if (d >> k & 1)
+                            plane[k] |= g.pos[BY_ROW][d];
                 for (int w = 0; w < 2; ++w)
                     for (uint64_t m = naked[w]; m; m &= m - 1) {
                         const int bit = std::countr_zero(m);
                         int d = 0;
-                        while (d < 9 && !(g.pos[BY_ROW][d][w] >> bit & 1))
-                            ++d;
-                        if (d == 9 || !place<true>(g, T.cellOf[BY_ROW][w * 64 + bit], d))
-                            return false;  // an earlier single of this look took its last candidate
+                        for (int k = 0; k < 4; ++k)
+                            d |= static_cast<int>(plane[k][w] >> bit & 1) << k;
+                        if (!place<true>(g, T.cellOf[BY_ROW][w * 64 + bit], d))
+                            return false;
                     }
                 continue;
             }
