@@ -239,49 +239,108 @@ private:
     int top_ = 0;
 };
 
-// The 9x9 search, on digit-major bit boards. For every digit the board holds
-// the set of cells where it can still go, three times over: laid out row by
-// row, column by column and box by box. In each layout a unit is a 9-bit
-// lane, seven lanes in the first 64-bit word and two in the second, so no
-// lane crosses a word and a layout is one 128-bit vector: every unit of a
-// layout is checked for a digit with no place, or one place only, by a
-// handful of vector operations, for all nine units at once.
+// The search on digit-major bit boards, for 9x9 and 16x16. For every digit
+// the board holds the set of cells where it can still go, three times over:
+// laid out row by row, column by column and box by box. In each layout a
+// unit is a lane of N bits (N = 9 or 16) and no lane crosses a 64-bit word:
+// seven lanes in the first word and two in the second at 9x9, four lanes in
+// each of four words at 16x16. So every unit of a layout is checked for a
+// digit with no place, or with one place only, by a handful of vector
+// operations, all units at once.
 //
-// It reaches what the generic search reaches: after every placement all
-// naked and hidden singles are placed until none is left (that fixpoint
-// does not depend on the order of the placements), then the first empty
-// cell, row by row, with the fewest candidates is guessed, its digits in
-// ascending order (or shuffled). So the search tree, the guesses counted and
-// the first solution found are the generic search's on the same board.
+// It reaches what the cell-by-cell search reaches: after every placement all
+// naked and hidden singles are placed until none is left (that fixpoint does
+// not depend on the order of the placements), then the first empty cell, row
+// by row, with the fewest candidates is guessed, its digits in ascending
+// order (or shuffled). So the search tree, the guesses counted and the first
+// solution found are the cell-by-cell search's on the same board.
 typedef uint64_t Lanes __attribute__((vector_size(16)));
 
-constexpr int LANES_IN_FIRST_WORD = 7;
+// W 128-bit vectors taken as one set of 128 * W bits.
+template <int W>
+struct Bits {
+    Lanes v[W];
 
-// Lane k, position i (0..8), as a bit index 0..127 over the two words.
-constexpr int laneBit(int k, int i)
-{
-    return k < LANES_IN_FIRST_WORD ? k * 9 + i : 64 + (k - LANES_IN_FIRST_WORD) * 9 + i;
-}
+#define COUNTER_BITS_OP(OP)                         \
+    friend Bits operator OP(Bits a, const Bits& b)  \
+    {                                               \
+        for (int i = 0; i < W; ++i)                 \
+            a.v[i] = a.v[i] OP b.v[i];              \
+        return a;                                   \
+    }
+    COUNTER_BITS_OP(&)
+    COUNTER_BITS_OP(|)
+    COUNTER_BITS_OP(+)  // per 64-bit word
+    COUNTER_BITS_OP(-)  // per 64-bit word
+#undef COUNTER_BITS_OP
+
+    friend Bits operator~(Bits a)
+    {
+        for (int i = 0; i < W; ++i)
+            a.v[i] = ~a.v[i];
+        return a;
+    }
+    friend Bits operator<<(Bits a, int n)  // per 64-bit word
+    {
+        for (int i = 0; i < W; ++i)
+            a.v[i] = a.v[i] << n;
+        return a;
+    }
+    friend Bits operator>>(Bits a, int n)  // per 64-bit word
+    {
+        for (int i = 0; i < W; ++i)
+            a.v[i] = a.v[i] >> n;
+        return a;
+    }
+    Bits& operator&=(const Bits& b) { return *this = *this & b; }
+    Bits& operator|=(const Bits& b) { return *this = *this | b; }
+
+    uint64_t word(int w) const { return v[w >> 1][w & 1]; }
+    bool none() const
+    {
+        Lanes any = v[0];
+        for (int i = 1; i < W; ++i)
+            any |= v[i];
+        return (any[0] | any[1]) == 0;
+    }
+    static Bits load(const uint64_t* words)
+    {
+        Bits b;
+        for (int i = 0; i < W; ++i)
+            b.v[i] = Lanes{words[2 * i], words[2 * i + 1]};
+        return b;
+    }
+    static Bits zero() { return load(ZERO); }
+    static constexpr uint64_t ZERO[2 * W] = {};
+};
 
 enum Layout { BY_ROW, BY_COLUMN, BY_BOX, LAYOUTS };
 
 // Where each cell sits in each layout, its peers there, and the lane masks.
-template <bool DIAGONAL>
-struct Boards9 {
-    uint8_t bitOf[LAYOUTS][81]{};    // cell -> bit index
-    uint8_t cellOf[LAYOUTS][128]{};  // bit index -> cell, where a cell sits
-    alignas(16) uint64_t own[LAYOUTS][81][2]{};    // the cell's own bit
-    alignas(16) uint64_t peers[LAYOUTS][81][2]{};
-    alignas(16) uint64_t diagonal[2][2]{};  // the two diagonals, laid out by row
-    alignas(16) uint64_t low8[2]{};   // the lower eight bits of every lane
-    alignas(16) uint64_t high[2]{};   // the top bit of every lane
-    alignas(16) uint64_t first[2]{};  // the lowest bit of every lane
-    alignas(16) uint64_t all[2]{};    // every lane whole
+template <int B, bool DIAGONAL>
+struct BitBoards {
+    static constexpr int N = B * B;
+    static constexpr int CELLS = N * N;
+    static constexpr int WORDS = B == 3 ? 2 : 4;
+    static constexpr int PER_WORD = 64 / N;  // lanes in a word
 
-    constexpr Boards9()
+    // Lane k, position i, as a bit index over the words.
+    static constexpr int laneBit(int k, int i) { return k / PER_WORD * 64 + k % PER_WORD * N + i; }
+
+    uint8_t bitOf[LAYOUTS][CELLS]{};         // cell -> bit index
+    uint8_t cellOf[LAYOUTS][WORDS * 64]{};   // bit index -> cell, where a cell sits
+    alignas(16) uint64_t own[LAYOUTS][CELLS][WORDS]{};    // the cell's own bit
+    alignas(16) uint64_t peers[LAYOUTS][CELLS][WORDS]{};
+    alignas(16) uint64_t diagonal[2][WORDS]{};  // the two diagonals, laid out by row
+    alignas(16) uint64_t low[WORDS]{};    // the lower N-1 bits of every lane
+    alignas(16) uint64_t high[WORDS]{};   // the top bit of every lane
+    alignas(16) uint64_t first[WORDS]{};  // the lowest bit of every lane
+    alignas(16) uint64_t all[WORDS]{};    // every lane whole
+
+    constexpr BitBoards()
     {
-        for (int c = 0; c < 81; ++c) {
-            const int row = c / 9, col = c % 9, box = row / 3 * 3 + col / 3, inBox = row % 3 * 3 + col % 3;
+        for (int c = 0; c < CELLS; ++c) {
+            const int row = c / N, col = c % N, box = row / B * B + col / B, inBox = row % B * B + col % B;
             const int at[LAYOUTS] = {laneBit(row, col), laneBit(col, row), laneBit(box, inBox)};
             for (int l = 0; l < LAYOUTS; ++l) {
                 bitOf[l][c] = static_cast<uint8_t>(at[l]);
@@ -289,16 +348,16 @@ struct Boards9 {
                 set(own[l][c], at[l]);
             }
         }
-        for (int a = 0; a < 81; ++a)
-            for (int b = 0; b < 81; ++b)
+        for (int a = 0; a < CELLS; ++a)
+            for (int b = 0; b < CELLS; ++b)
                 if (a != b && sharesUnit(a, b))
                     for (int l = 0; l < LAYOUTS; ++l)
                         set(peers[l][a], bitOf[l][b]);
-        for (int k = 0; k < 9; ++k) {
+        for (int k = 0; k < N; ++k) {
             set(diagonal[0], laneBit(k, k));
-            set(diagonal[1], laneBit(k, 8 - k));
-            for (int i = 0; i < 9; ++i) {
-                set(i < 8 ? low8 : high, laneBit(k, i));
+            set(diagonal[1], laneBit(k, N - 1 - k));
+            for (int i = 0; i < N; ++i) {
+                set(i < N - 1 ? low : high, laneBit(k, i));
                 set(all, laneBit(k, i));
             }
             set(first, laneBit(k, 0));
@@ -309,61 +368,57 @@ struct Boards9 {
 
     static constexpr bool sharesUnit(int a, int b)
     {
-        const int ra = a / 9, ca = a % 9, rb = b / 9, cb = b % 9;
-        if (ra == rb || ca == cb || (ra / 3 == rb / 3 && ca / 3 == cb / 3))
+        const int ra = a / N, ca = a % N, rb = b / N, cb = b % N;
+        if (ra == rb || ca == cb || (ra / B == rb / B && ca / B == cb / B))
             return true;
         if constexpr (DIAGONAL)
-            return (ra == ca && rb == cb) || (ra + ca == 8 && rb + cb == 8);
+            return (ra == ca && rb == cb) || (ra + ca == N - 1 && rb + cb == N - 1);
         return false;
     }
 };
 
-template <bool DIAGONAL>
-constexpr Boards9<DIAGONAL> BOARDS9{};
+template <int B, bool DIAGONAL>
+constexpr BitBoards<B, DIAGONAL> BIT_BOARDS{};
 
-inline Lanes load(const uint64_t* words)
-{
-    return Lanes{words[0], words[1]};
-}
-
-inline bool none(Lanes v)
-{
-    return (v[0] | v[1]) == 0;
-}
-
-template <bool DIAGONAL>
-class Search9 {
-    static constexpr const Boards9<DIAGONAL>& T = BOARDS9<DIAGONAL>;
+template <int B, bool DIAGONAL>
+class BitSearch {
+    using Geo = BitBoards<B, DIAGONAL>;
+    static constexpr const Geo& T = BIT_BOARDS<B, DIAGONAL>;
+    static constexpr int N = Geo::N;
+    static constexpr int WORDS = Geo::WORDS;
+    using Set = Bits<WORDS / 2>;
 
     // A placement clears only its own cell's bit in open, not in the other
     // digits' sets: the candidates of digit d+1 are pos[d] & open, and its
     // cells are those plus placed[d].
     struct Grid {
-        Lanes pos[LAYOUTS][9];     // where digit d+1 can go, among the open cells
-        Lanes placed[LAYOUTS][9];  // where digit d+1 is placed
-        Lanes open[LAYOUTS];       // the cells not placed yet
-        uint32_t changed;          // digits whose sets changed since settle last looked for their hidden singles
+        Set pos[LAYOUTS][N];     // where digit d+1 can go, among the open cells
+        Set placed[LAYOUTS][N];  // where digit d+1 is placed
+        Set open[LAYOUTS];       // the cells not placed yet
+        uint32_t changed;        // digits whose sets changed since settle last looked for their hidden singles
     };
 
+    static Set load(const uint64_t* words) { return Set::load(words); }
+
 public:
-    Search9(const CountOptions& options) : options_(options) {}
+    BitSearch(const CountOptions& options) : options_(options) {}
 
     SolutionCount run(const PuzzleLine& puzzle)
     {
-        result_.solution.boxSize = 3;
+        result_.solution.boxSize = B;
         Grid g;
         for (int l = 0; l < LAYOUTS; ++l) {
             g.open[l] = load(T.all);
-            for (int d = 0; d < 9; ++d) {
+            for (int d = 0; d < N; ++d) {
                 g.pos[l][d] = g.open[l];
-                g.placed[l][d] = Lanes{0, 0};
+                g.placed[l][d] = Set::zero();
             }
         }
-        g.changed = 0x1FF;
-        for (int row = 0; row < 9; ++row)
-            for (int col = 0; col < 9; ++col) {
+        g.changed = (1u << N) - 1;
+        for (int row = 0; row < N; ++row)
+            for (int col = 0; col < N; ++col) {
                 const int d = puzzle.digit[col][row];
-                if (d >= 1 && d <= 9 && !place(g, row * 9 + col, d - 1))
+                if (d >= 1 && d <= N && !place(g, row * N + col, d - 1))
                     return result_;
             }
         if (settle(g))
@@ -382,17 +437,17 @@ private:
     static bool place(Grid& g, int cell, int d)
     {
         const int rowBit = T.bitOf[BY_ROW][cell], w = rowBit / 64, shift = rowBit % 64;
-        if (!(g.open[BY_ROW][w] >> shift & 1))
-            return g.placed[BY_ROW][d][w] >> shift & 1;  // placed already
-        if (!(g.pos[BY_ROW][d][w] >> shift & 1))
+        if (!(g.open[BY_ROW].word(w) >> shift & 1))
+            return g.placed[BY_ROW][d].word(w) >> shift & 1;  // placed already
+        if (!(g.pos[BY_ROW][d].word(w) >> shift & 1))
             return false;
         if (ONLY)
             g.changed |= 1u << d;
         else
-            for (int e = 0; e < 9; ++e)
-                g.changed |= static_cast<uint32_t>(g.pos[BY_ROW][e][w] >> shift & 1) << e;
+            for (int e = 0; e < N; ++e)
+                g.changed |= static_cast<uint32_t>(g.pos[BY_ROW][e].word(w) >> shift & 1) << e;
         for (int l = 0; l < LAYOUTS; ++l) {
-            const Lanes bit = load(T.own[l][cell]);
+            const Set bit = load(T.own[l][cell]);
             g.pos[l][d] &= ~load(T.peers[l][cell]);
             g.placed[l][d] |= bit;
             g.open[l] &= ~bit;
@@ -408,72 +463,75 @@ private:
     // ones, one digit at a time.
     static bool settle(Grid& g)
     {
-        const Lanes low8 = load(T.low8), high = load(T.high), first = load(T.first);
+        const Set low = load(T.low), high = load(T.high), first = load(T.first);
         for (;;) {
-            const Lanes open = g.open[BY_ROW];
-            if (none(open))
+            const Set open = g.open[BY_ROW];
+            if (open.none())
                 return true;
-            Lanes once = {0, 0}, twice = {0, 0};
-            for (int d = 0; d < 9; ++d) {
+            Set once = Set::zero(), twice = Set::zero();
+            for (int d = 0; d < N; ++d) {
                 twice |= once & g.pos[BY_ROW][d];
                 once |= g.pos[BY_ROW][d];
             }
-            if (!none(open & ~once))
+            if (!(open & ~once).none())
                 return false;
-            const Lanes naked = open & ~twice;
-            if (!none(naked)) {
+            const Set naked = open & ~twice;
+            if (!naked.none()) {
                 // The digit of each naked single read from four bit planes:
                 // plane k holds the cells where a digit with bit k set in
                 // its index can go. If an earlier single of this look took
                 // the cell's last candidate, place refuses.
-                Lanes plane[4] = {};
-                for (int d = 1; d < 9; ++d)
+                Set plane[4] = {Set::zero(), Set::zero(), Set::zero(), Set::zero()};
+                for (int d = 1; d < N; ++d)
                     for (int k = 0; k < 4; ++k)
                         if (d >> k & 1)
                             plane[k] |= g.pos[BY_ROW][d];
-                for (int w = 0; w < 2; ++w)
-                    for (uint64_t m = naked[w]; m; m &= m - 1) {
+                for (int w = 0; w < WORDS; ++w)
+                    for (uint64_t m = naked.word(w); m; m &= m - 1) {
                         const int bit = std::countr_zero(m);
                         int d = 0;
                         for (int k = 0; k < 4; ++k)
-                            d |= static_cast<int>(plane[k][w] >> bit & 1) << k;
+                            d |= static_cast<int>(plane[k].word(w) >> bit & 1) << k;
                         if (!place<true>(g, T.cellOf[BY_ROW][w * 64 + bit], d))
                             return false;
                     }
                 continue;
             }
-            // Per layout: a lane is nonzero when adding 0xFF to its lower
-            // eight bits carries into its top bit, or that bit is set; a lane
-            // that is zero once its lowest bit is taken away held one bit.
+            // Per layout: a lane is nonzero when adding its lower bits to
+            // themselves plus all ones carries into its top bit, or that bit
+            // is set; a lane that is zero once its lowest bit is taken away
+            // held one bit.
             bool found = false;
             while (g.changed && !found) {
                 const int d = std::countr_zero(g.changed);
                 g.changed &= g.changed - 1;
-                Lanes hidden[LAYOUTS];
+                Set hidden[LAYOUTS];
                 for (int l = 0; l < LAYOUTS; ++l) {
-                    const Lanes x = (g.pos[l][d] & g.open[l]) | g.placed[l][d];
-                    if (!none(high & ~(((x & low8) + low8) | x)))
+                    const Set x = (g.pos[l][d] & g.open[l]) | g.placed[l][d];
+                    if (!(high & ~(((x & low) + low) | x)).none())
                         return false;
-                    const Lanes rest = x & (x - first);  // no lane is zero, so no borrow leaves a lane
-                    const Lanes lone = (high & ~(((rest & low8) + low8) | rest)) >> 8;
-                    hidden[l] = x & ((lone << 9) - lone) & g.open[l];
-                    found |= !none(hidden[l]);
+                    const Set rest = x & (x - first);  // no lane is zero, so no borrow leaves a lane
+                    const Set lone = (high & ~(((rest & low) + low) | rest)) >> (N - 1);
+                    hidden[l] = x & ((lone << N) - lone) & g.open[l];  // modulo 2^64 per word
+                    found |= !hidden[l].none();
                 }
                 if constexpr (DIAGONAL)
                     for (int k = 0; k < 2; ++k) {
-                        const Lanes x = ((g.pos[BY_ROW][d] & open) | g.placed[BY_ROW][d]) & load(T.diagonal[k]);
-                        const int n = std::popcount(x[0]) + std::popcount(x[1]);
+                        const Set x = ((g.pos[BY_ROW][d] & open) | g.placed[BY_ROW][d]) & load(T.diagonal[k]);
+                        int n = 0;
+                        for (int w = 0; w < WORDS; ++w)
+                            n += std::popcount(x.word(w));
                         if (n == 0)
                             return false;
-                        if (n == 1 && !none(x & open)) {
+                        if (n == 1 && !(x & open).none()) {
                             hidden[BY_ROW] |= x;
                             found = true;
                         }
                     }
                 if (found)
                     for (int l = 0; l < LAYOUTS; ++l)
-                        for (int w = 0; w < 2; ++w)
-                            for (uint64_t m = hidden[l][w]; m; m &= m - 1)
+                        for (int w = 0; w < WORDS; ++w)
+                            for (uint64_t m = hidden[l].word(w); m; m &= m - 1)
                                 if (!place(g, T.cellOf[l][w * 64 + std::countr_zero(m)], d))
                                     return false;
             }
@@ -484,14 +542,14 @@ private:
 
     void explore(const Grid& g)
     {
-        const Lanes open = g.open[BY_ROW];
-        if (none(open)) {
+        const Set open = g.open[BY_ROW];
+        if (open.none()) {
             if (++result_.count == 1)
-                for (int d = 0; d < 9; ++d)
-                    for (int w = 0; w < 2; ++w)
-                        for (uint64_t m = g.placed[BY_ROW][d][w]; m; m &= m - 1) {
+                for (int d = 0; d < N; ++d)
+                    for (int w = 0; w < WORDS; ++w)
+                        for (uint64_t m = g.placed[BY_ROW][d].word(w); m; m &= m - 1) {
                             const int c = T.cellOf[BY_ROW][w * 64 + std::countr_zero(m)];
-                            result_.solution.digit[c % 9][c / 9] = static_cast<uint8_t>(d + 1);
+                            result_.solution.digit[c % N][c / N] = static_cast<uint8_t>(d + 1);
                         }
             return;
         }
@@ -499,32 +557,37 @@ private:
         // settle every open cell has two or more, and most boards have a cell
         // with two; otherwise atLeast[k], the cells with at least k
         // candidates, is summed bit-sliced over the digits.
-        Lanes atLeast[11] = {};
-        for (int d = 0; d < 9; ++d) {
-            const Lanes p = g.pos[BY_ROW][d];
+        Set atLeast[N + 2];
+        for (Set& s : atLeast)
+            s = Set::zero();
+        for (int d = 0; d < N; ++d) {
+            const Set p = g.pos[BY_ROW][d];
             atLeast[3] |= atLeast[2] & p;
             atLeast[2] |= atLeast[1] & p;
             atLeast[1] |= p;
         }
-        Lanes fewest = open & ~atLeast[3];
-        if (none(fewest)) {
-            for (int k = 0; k < 11; ++k)
-                atLeast[k] = Lanes{0, 0};
-            for (int d = 0; d < 9; ++d) {
-                const Lanes p = g.pos[BY_ROW][d];
+        Set fewest = open & ~atLeast[3];
+        if (fewest.none()) {
+            for (Set& s : atLeast)
+                s = Set::zero();
+            for (int d = 0; d < N; ++d) {
+                const Set p = g.pos[BY_ROW][d];
                 for (int k = d + 1; k >= 2; --k)
                     atLeast[k] |= atLeast[k - 1] & p;
                 atLeast[1] |= p;
             }
-            for (int k = 3; none(fewest); ++k)
+            for (int k = 3; fewest.none(); ++k)
                 fewest = open & atLeast[k] & ~atLeast[k + 1];
         }
-        const int best = T.cellOf[BY_ROW][fewest[0] ? std::countr_zero(fewest[0]) : 64 + std::countr_zero(fewest[1])];
+        int w = 0;
+        while (!fewest.word(w))
+            ++w;
+        const int best = T.cellOf[BY_ROW][w * 64 + std::countr_zero(fewest.word(w))];
         const int bit = T.bitOf[BY_ROW][best];
-        uint8_t digits[9];
+        uint8_t digits[16];
         int count = 0;
-        for (int d = 0; d < 9; ++d)
-            if (g.pos[BY_ROW][d][bit / 64] >> (bit % 64) & 1)
+        for (int d = 0; d < N; ++d)
+            if (g.pos[BY_ROW][d].word(bit / 64) >> (bit % 64) & 1)
                 digits[count++] = static_cast<uint8_t>(d);
         if (options_.random)
             options_.random->shuffle(digits, static_cast<size_t>(count));
@@ -558,14 +621,12 @@ SolutionCount countOn(const PuzzleLine& puzzle, const CountOptions& options)
 
 SolutionCount countSolutions(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options)
 {
-    if (puzzle.boxSize == 4)
-        return countSolutionsCellByCell(puzzle, diagonal, options);
     CountOptions checked = options;
     if (checked.limit < 1)
         checked.limit = 1;
-    if (diagonal)
-        return Search9<true>(checked).run(puzzle);
-    return Search9<false>(checked).run(puzzle);
+    if (puzzle.boxSize == 4)
+        return diagonal ? BitSearch<4, true>(checked).run(puzzle) : BitSearch<4, false>(checked).run(puzzle);
+    return diagonal ? BitSearch<3, true>(checked).run(puzzle) : BitSearch<3, false>(checked).run(puzzle);
 }
 
 SolutionCount countSolutionsCellByCell(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options)

@@ -221,16 +221,17 @@ TEST(Counter, ContradictoryBoardsHaveNoSolution)
     }
 }
 
-// The 9x9 bit-board search must take the path of the cell-by-cell search
+// The bit-board search must take the path of the cell-by-cell search
 // exactly: the generator's puzzles follow from its first solutions, its guess
-// counts (node limits) and the random draws made on the way. Real puzzles,
-// sparse boards cut from them (many solutions, random fills) and boards with
-// one digit overwritten (mostly contradictions), under both rules.
+// counts (node limits) and the random draws made on the way. Real puzzles of
+// both sizes, sparse boards cut from them (many solutions, random fills) and
+// boards with one digit overwritten (mostly contradictions), under both rules.
 TEST(Counter, BitBoardSearchTakesTheCellByCellPath)
 {
     std::vector<std::string> boards;
     for (const auto& [file, take] : {std::pair{"qq_mixed_1000.txt", 40}, std::pair{"17clue_1000.txt", 40},
-                                     std::pair{"forum_hardest_1106.txt", 10}, std::pair{"diag_clues20_500.txt", 20}})
+                                     std::pair{"forum_hardest_1106.txt", 10}, std::pair{"diag_clues20_500.txt", 20},
+                                     std::pair{"16x16_clues150_100.txt", 8}, std::pair{"16x16_diag_clues90_50.txt", 4}})
         for (const std::string& line : readLines(BENCH + "/" + file, static_cast<size_t>(take)))
             boards.push_back(line);
     for (const std::string& entry : readLines(DATA + "/multi_counts.txt"))
@@ -241,11 +242,12 @@ TEST(Counter, BitBoardSearchTakesTheCellByCellPath)
         for (size_t c = 0; c < sparse.size(); ++c)
             if ((c * 7 + i) % 5 != 0)
                 sparse[c] = '.';
-        wrong[(i * 13) % 81] = static_cast<char>('1' + i % 9);
+        wrong[(i * 13) % wrong.size()] = "123456789"[i % 9];
         boards.push_back(sparse);
         boards.push_back(wrong);
     }
     boards.push_back(std::string(81, '.'));
+    boards.push_back(std::string(256, '.'));
 
     struct Case {
         long long limit;
