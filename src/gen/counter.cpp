@@ -61,8 +61,9 @@ constexpr Geometry<B, DIAGONAL> GEOMETRY{};
 // A depth-first search with candidate bit sets per cell. After every
 // placement, naked singles (a cell with one candidate) and hidden singles (a
 // digit with one place in a unit) are placed until neither is left; then the
-// empty cell with the fewest candidates is guessed, digit by digit, on a
-// copy of the board.
+// empty cell with the fewest candidates (the first such, row by row) is
+// guessed, digit by digit, on a copy of the board. countSolutionsCellByCell
+// runs it; the bit-board search further down must follow the same path.
 template <int B, bool DIAGONAL>
 class Search {
     using Geo = Geometry<B, DIAGONAL>;

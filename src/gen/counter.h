@@ -32,6 +32,7 @@ struct SolutionCount {
 SolutionCount countSolutions(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options = {});
 
 // The same count by the plain search over candidate sets per cell, which the
-// 9x9 bit-board search replaces: kept as the reference that search is checked
-// against (the same counts, guesses, first solutions and random draws).
+// bit-board search behind countSolutions replaces at both sizes: kept as the
+// reference that search is checked against (the same counts, guesses, first
+// solutions and random draws).
 SolutionCount countSolutionsCellByCell(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options = {});
