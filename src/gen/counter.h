@@ -30,3 +30,9 @@ struct SolutionCount {
 // diagonal, both main diagonals must hold every digit once as well. Digits
 // that already repeat in a unit give 0.
 SolutionCount countSolutions(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options = {});
+
+// The same count by the plain search over candidate sets per cell, which the
+// bit-board search behind countSolutions replaces at both sizes: kept as the
+// reference that search is checked against (the same counts, guesses, first
+// solutions and random draws).
+SolutionCount countSolutionsCellByCell(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options = {});

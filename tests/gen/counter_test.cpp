@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gen/random.h"
 #include "gentest.h"
 
 namespace {
@@ -218,6 +219,71 @@ TEST(Counter, ContradictoryBoardsHaveNoSolution)
         EXPECT_EQ(r.count, 0) << c.name << ": " << c.line;
         EXPECT_TRUE(r.complete) << c.name;
     }
+}
+
+// The bit-board search must take the path of the cell-by-cell search
+// exactly: the generator's puzzles follow from its first solutions, its guess
+// counts (node limits) and the random draws made on the way. Real puzzles of
+// both sizes, sparse boards cut from them (many solutions, random fills) and
+// boards with one digit overwritten (mostly contradictions), under both rules.
+TEST(Counter, BitBoardSearchTakesTheCellByCellPath)
+{
+    std::vector<std::string> boards;
+    for (const auto& [file, take] : {std::pair{"qq_mixed_1000.txt", 40}, std::pair{"17clue_1000.txt", 40},
+                                     std::pair{"forum_hardest_1106.txt", 10}, std::pair{"diag_clues20_500.txt", 20},
+                                     std::pair{"16x16_clues150_100.txt", 8}, std::pair{"16x16_diag_clues90_50.txt", 4}})
+        for (const std::string& line : readLines(BENCH + "/" + file, static_cast<size_t>(take)))
+            boards.push_back(line);
+    for (const std::string& entry : readLines(DATA + "/multi_counts.txt"))
+        boards.push_back(entry.substr(entry.find(' ') + 1));
+    const size_t real = boards.size();
+    for (size_t i = 0; i < real; ++i) {
+        std::string sparse = boards[i], wrong = boards[i];
+        for (size_t c = 0; c < sparse.size(); ++c)
+            if ((c * 7 + i) % 5 != 0)
+                sparse[c] = '.';
+        wrong[(i * 13) % wrong.size()] = "123456789"[i % 9];
+        boards.push_back(sparse);
+        boards.push_back(wrong);
+    }
+    boards.push_back(std::string(81, '.'));
+    boards.push_back(std::string(256, '.'));
+
+    struct Case {
+        long long limit;
+        uint64_t nodeLimit;
+        bool shuffled;
+    };
+    const Case cases[] = {{1, 0, false}, {2, 0, false}, {500, 0, false}, {1, 100000, true}, {2, 40, true}, {30, 0, true}};
+    int compared = 0, several = 0, none = 0;
+    for (const std::string& line : boards) {
+        const PuzzleLine p = parsed(line);
+        for (bool diagonal : {false, true})
+            for (const Case& c : cases) {
+                GenRandom randomA(compared), randomB(compared);
+                CountOptions a, b;
+                a.limit = b.limit = c.limit;
+                a.nodeLimit = b.nodeLimit = c.nodeLimit;
+                if (c.shuffled) {
+                    a.random = &randomA;
+                    b.random = &randomB;
+                }
+                const SolutionCount fast = countSolutions(p, diagonal, a);
+                const SolutionCount plain = countSolutionsCellByCell(p, diagonal, b);
+                const std::string what = line + (diagonal ? " diagonal" : "") + " limit " + std::to_string(c.limit);
+                EXPECT_EQ(fast.count, plain.count) << what;
+                EXPECT_EQ(fast.complete, plain.complete) << what;
+                EXPECT_EQ(fast.nodes, plain.nodes) << what;
+                EXPECT_EQ(formatPuzzleLine(fast.solution), formatPuzzleLine(plain.solution)) << what;
+                EXPECT_EQ(randomA.next(), randomB.next()) << what;
+                ++compared;
+                several += plain.count > 1;
+                none += plain.count == 0;
+            }
+    }
+    // Both kinds of board that the real puzzles alone would not reach.
+    EXPECT_GT(several, 100);
+    EXPECT_GT(none, 100);
 }
 
 TEST(Counter, NodeLimitStopsEarlyAndSaysSo)

@@ -2,6 +2,7 @@
 // the board, both snapshot slots and every counter must come out the same.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -265,6 +266,7 @@ TEST_F(CrossCheck, RandomBoards)
     const int count = boards ? std::max(1, std::atoi(boards)) : 300;
     std::mt19937 rng(20261215);
     int verdicts[7] = {};
+    int ran[2][2] = {};  // boards run per size (9x9, 16x16) and rule (plain, diagonal)
     for (int i = 0; i < count; ++i) {
         const int b = i % 5 == 4 ? 4 : 3;
         const bool diagonal = rng() % 3 == 0;
@@ -288,7 +290,12 @@ TEST_F(CrossCheck, RandomBoards)
         }
         g_diagonal = diagonal ? 1 : 0;
         ++verdicts[solveBoth("random board " + std::to_string(i) + ": " + formatBoardLine())];
+        ++ran[b == 4][diagonal];
     }
+    std::printf("random boards: 9x9 %d + %d diagonal, 16x16 %d + %d diagonal; verdicts conflict %d, "
+                "unsolvable %d, multiple %d, solved %d\n",
+                ran[0][0], ran[0][1], ran[1][0], ran[1][1], verdicts[STATUS_CONFLICT], verdicts[STATUS_UNSOLVABLE],
+                verdicts[STATUS_MULTIPLE], verdicts[STATUS_SOLVED]);
     for (int status : {STATUS_CONFLICT, STATUS_UNSOLVABLE, STATUS_MULTIPLE, STATUS_SOLVED})
         EXPECT_GT(verdicts[status], 0) << "verdict " << status << " never reached";
 }
