@@ -112,6 +112,7 @@ bool upperButtonSolves() { return g_mode == MODE_ANSWER; }
 
 void beginAutoSolve()
 {
+    g_stopSolve.store(false, std::memory_order_relaxed);
     redoLen = 0;
     g_status = STATUS_ANALYSING;
 }
@@ -121,6 +122,8 @@ void runAutoSolve()
     g_status = STATUS_NONE;
     solvePuzzle();
 }
+
+void stopAutoSolve() { g_stopSolve.store(true, std::memory_order_relaxed); }
 
 Repaint endAutoSolve()
 {
@@ -266,6 +269,10 @@ struct SavedState {
     uint8_t historyCol[HISTORY_CAPACITY], historyRow[HISTORY_CAPACITY], historyDigit[HISTORY_CAPACITY];
     RedoRecord redo[HISTORY_CAPACITY];
     int redoLen;
+    // The solver's two snapshot slots: a cancelled solve leaves nothing of
+    // its own behind.
+    Cell snapshotA[MAX_SIZE][MAX_SIZE], snapshotB[MAX_SIZE][MAX_SIZE];
+    int32_t snapshotARemaining, snapshotADifficulty, snapshotBRemaining, snapshotBDifficulty;
 };
 
 std::shared_ptr<SavedState> saveState()
@@ -292,6 +299,12 @@ std::shared_ptr<SavedState> saveState()
     std::memcpy(s->historyDigit, g_historyDigit, sizeof g_historyDigit);
     std::memcpy(s->redo, redoList, sizeof redoList);
     s->redoLen = redoLen;
+    std::memcpy(s->snapshotA, g_snapshotA, sizeof g_snapshotA);
+    std::memcpy(s->snapshotB, g_snapshotB, sizeof g_snapshotB);
+    s->snapshotARemaining = g_snapshotARemaining;
+    s->snapshotADifficulty = g_snapshotADifficulty;
+    s->snapshotBRemaining = g_snapshotBRemaining;
+    s->snapshotBDifficulty = g_snapshotBDifficulty;
     return s;
 }
 
@@ -318,6 +331,12 @@ void restoreState(const SavedState& s)
     std::memcpy(g_historyDigit, s.historyDigit, sizeof g_historyDigit);
     std::memcpy(redoList, s.redo, sizeof redoList);
     redoLen = s.redoLen;
+    std::memcpy(g_snapshotA, s.snapshotA, sizeof g_snapshotA);
+    std::memcpy(g_snapshotB, s.snapshotB, sizeof g_snapshotB);
+    g_snapshotARemaining = s.snapshotARemaining;
+    g_snapshotADifficulty = s.snapshotADifficulty;
+    g_snapshotBRemaining = s.snapshotBRemaining;
+    g_snapshotBDifficulty = s.snapshotBDifficulty;
 }
 
 }  // namespace play

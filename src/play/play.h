@@ -61,6 +61,10 @@ bool upperButtonSolves();
 void beginAutoSolve();
 void runAutoSolve();
 Repaint endAutoSolve();
+// Asks a runAutoSolve in progress on another thread to end soon; its result
+// is then meaningless and the caller puts back the state it saved. The next
+// beginAutoSolve clears the request.
+void stopAutoSolve();
 // All three at once, with nothing painted between.
 void autoSolve();
 

@@ -187,6 +187,10 @@ SolveStep Engine<B, D>::trialSearch()
             const int c = cellIndex(col, row);
             if (s_.code[c] != 0)
                 continue;
+            if (stopRequested()) {
+                status_ = STATUS_UNSOLVABLE;
+                return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
+            }
             for (uint16_t m = static_cast<uint16_t>(s_.open[c] & ~sound[c]); m; m &= m - 1) {
                 const int k = std::countr_zero(m) + 1;
                 if (knownSound(c, k))
@@ -242,6 +246,10 @@ SolveStep Engine<B, D>::trialSearch()
             const int c = cellIndex(col, row);
             if (s_.code[c] != 0)
                 continue;
+            if (stopRequested()) {
+                status_ = STATUS_UNSOLVABLE;
+                return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
+            }
             for (uint16_t m = s_.open[c]; m; m &= m - 1) {
                 const int k = std::countr_zero(m) + 1;
                 const bool last = c == lastCell && k == lastDigit;
@@ -405,7 +413,9 @@ void Engine<B, D>::run()
     haveWitness_ = false;
     trialsSoFar_ = 0;
     steps_ = g_solveSteps;
+    stop_ = &g_stopSolve;
     solve();
+    stop_ = nullptr;
     steps_ = nullptr;
 
     storeBoard(g_board, s_);

@@ -178,6 +178,8 @@ private:
     // The window's solve records its path here when asked (g_solveSteps);
     // null in every other run, and while a trial search runs.
     SolveSteps* steps_ = nullptr;
+    const std::atomic<bool>* stop_ = nullptr;  // the window's stop; never in a rating
+    bool stopRequested() const { return stop_ && stop_->load(std::memory_order_relaxed); }
     // Cells are cell indices here (-1: none).
     void record(SolveStep::Kind kind, int c, int d, int unit = -1, int line = -1, int c2 = -1, int d2 = 0);
     void recordPairExclusions(int c, uint16_t hit, uint16_t pair, int u);

@@ -7,6 +7,7 @@
 
 SolverEngine g_solverEngine = SolverEngine::Fast;
 SolveSteps* g_solveSteps = nullptr;
+std::atomic<bool> g_stopSolve{false};
 
 namespace {
 
@@ -76,6 +77,14 @@ void propagateAssumption(int col, int row, int d)
 
 namespace {
 
+// A stop asked for from outside: the board is as the search found it, and the
+// solve ends there.
+SolveStep stoppedSearch()
+{
+    g_status = STATUS_UNSOLVABLE;
+    return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
+}
+
 // The trial search; returns what it concluded as a step of the solve.
 SolveStep searchTrials()
 {
@@ -88,6 +97,8 @@ SolveStep searchTrials()
         for (int row = 0; row < n; ++row) {
             if (g_board[col][row].code != 0)
                 continue;
+            if (g_stopSolve.load(std::memory_order_relaxed))
+                return stoppedSearch();
             for (int k = 1; k <= n; ++k) {
                 if (g_board[col][row].mark[k] != MARK_OPEN)
                     continue;
@@ -108,6 +119,8 @@ SolveStep searchTrials()
         for (int row = 0; row < n; ++row) {
             if (g_board[col][row].code != 0)
                 continue;
+            if (g_stopSolve.load(std::memory_order_relaxed))
+                return stoppedSearch();
             for (int k = 1; k <= n; ++k) {
                 if (g_board[col][row].mark[k] != MARK_OPEN)
                     continue;

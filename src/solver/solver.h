@@ -3,6 +3,7 @@
 // g_difficulty, g_alt*).
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "board/board.h"
@@ -106,6 +107,12 @@ struct SolveSteps {
     }
 };
 extern SolveSteps* g_solveSteps;
+
+// Set from another thread to end a solvePuzzle in progress early (the window's
+// Esc). The solve then stops at its next trial assumption and ends
+// "unsolvable": its result means nothing and the caller throws it away.
+// Cleared, it changes nothing. ratePuzzle does not look at it.
+extern std::atomic<bool> g_stopSolve;
 
 // The first two cells that hold one digit in a unit, in the order
 // boardRepeatsDigit looks: false when there are none.

@@ -200,6 +200,9 @@ void CDolkamineView::cancelSolve()
     if (!solving_)
         return;
     cancelled_ = true;
+    // The solver ends at its next assumption, so the window is free again
+    // almost at once; what it leaves is thrown away in finishSolve.
+    play::stopAutoSolve();
     update();  // shows the picture of before the press
 }
 

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <random>
 
 #include "play/play.h"
@@ -257,6 +258,46 @@ TEST_P(Search, RealPuzzlesOfEachKind)
                 ASSERT_EQ(before[i], after[i]) << p.what << ": a given moved";
             }
     }
+}
+
+// A stop asked for from another thread (the window's Esc) ends the solve at
+// its first trial assumption, at the same point on both engines; cleared
+// again by the next press, the same board solves as ever.
+using SolveStop = StateTest;
+
+TEST_F(SolveStop, EndsTheSolveAtTheNextAssumption)
+{
+    const char* hard = "4...3.......6..8..........1....5..9..8....6...7.2........1.27..5.3....4.9........";
+    std::vector<Cell> stopped[2];
+    int32_t difficulty[2] = {};
+    for (SolverEngine engine : {SolverEngine::Reference, SolverEngine::Fast}) {
+        resetProgramState();
+        resetSolverState();
+        g_solverEngine = engine;
+        givens(hard);
+        play::beginAutoSolve();
+        play::stopAutoSolve();
+        play::runAutoSolve();
+        play::endAutoSolve();
+        EXPECT_EQ(g_status, STATUS_UNSOLVABLE);
+        EXPECT_GT(g_remaining, 0);
+        EXPECT_GE(g_difficulty, 1);
+        const int e = engine == SolverEngine::Fast;
+        difficulty[e] = g_difficulty;
+        for (int c = 0; c < 9; ++c)
+            stopped[e].insert(stopped[e].end(), g_board[c], g_board[c] + 9);
+
+        resetProgramState();
+        resetSolverState();
+        g_solverEngine = engine;
+        givens(hard);
+        play::autoSolve();
+        EXPECT_EQ(g_status, STATUS_SOLVED);
+    }
+    g_solverEngine = SolverEngine::Fast;
+    EXPECT_EQ(difficulty[0], difficulty[1]);
+    ASSERT_EQ(stopped[0].size(), stopped[1].size());
+    EXPECT_EQ(std::memcmp(stopped[0].data(), stopped[1].data(), stopped[0].size() * sizeof(Cell)), 0);
 }
 
 }  // namespace

@@ -392,6 +392,22 @@ struct SolveCase {
     int diagonal;
 };
 
+// The solver's two snapshot slots with their counters, as bytes.
+std::vector<char> snapshotBytes()
+{
+    std::vector<char> bytes;
+    auto add = [&bytes](const void* p, size_t n) {
+        const char* c = static_cast<const char*>(p);
+        bytes.insert(bytes.end(), c, c + n);
+    };
+    add(g_snapshotA, sizeof g_snapshotA);
+    add(g_snapshotB, sizeof g_snapshotB);
+    for (const int32_t* v :
+         {&g_snapshotARemaining, &g_snapshotADifficulty, &g_snapshotBRemaining, &g_snapshotBDifficulty})
+        add(v, sizeof *v);
+    return bytes;
+}
+
 std::vector<SolveCase> solveCases()
 {
     std::vector<SolveCase> cases = {
@@ -459,6 +475,8 @@ TEST_F(Keys, EscDuringTheSolvePutsEverythingBack)
             key(Qt::Key_F2);
         const StateCopy before = StateCopy::take();
         const QImage shownBefore = view->grab().toImage();
+        // The solver's slots too: what the stopped solve left in them goes.
+        const std::vector<char> slotsBefore = snapshotBytes();
         QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, upperButton());
         ASSERT_TRUE(view->isSolving());
         key(Qt::Key_Escape);
@@ -467,6 +485,7 @@ TEST_F(Keys, EscDuringTheSolvePutsEverythingBack)
         settle();
         EXPECT_EQ(before.differences(StateCopy::take()), "");
         EXPECT_EQ(view->grab().toImage(), shownBefore);
+        EXPECT_TRUE(snapshotBytes() == slotsBefore);
     }
 }
 
