@@ -9,6 +9,20 @@ namespace {
 // The units and the peers of every cell of one board shape, worked out once
 // at compile time. Cells are numbered row by row (row * N + col), as in a
 // puzzle line.
+// Whether cells a and b (row by row) lie in one unit: a row, a column, a
+// box, or with the diagonal rule one of the two main diagonals.
+template <int B, bool DIAGONAL>
+constexpr bool cellsShareUnit(int a, int b)
+{
+    constexpr int N = B * B;
+    const int ra = a / N, ca = a % N, rb = b / N, cb = b % N;
+    if (ra == rb || ca == cb || (ra / B == rb / B && ca / B == cb / B))
+        return true;
+    if constexpr (DIAGONAL)
+        return (ra == ca && rb == cb) || (ra + ca == N - 1 && rb + cb == N - 1);
+    return false;
+}
+
 template <int B, bool DIAGONAL>
 struct Geometry {
     static constexpr int N = B * B;
@@ -44,15 +58,7 @@ struct Geometry {
                     peer[a][peerCount[a]++] = static_cast<uint8_t>(b);
     }
 
-    constexpr bool sharesUnit(int a, int b) const
-    {
-        const int ra = a / N, ca = a % N, rb = b / N, cb = b % N;
-        if (ra == rb || ca == cb || (ra / B == rb / B && ca / B == cb / B))
-            return true;
-        if constexpr (DIAGONAL)
-            return (ra == ca && rb == cb) || (ra + ca == N - 1 && rb + cb == N - 1);
-        return false;
-    }
+    static constexpr bool sharesUnit(int a, int b) { return cellsShareUnit<B, DIAGONAL>(a, b); }
 };
 
 template <int B, bool DIAGONAL>
@@ -367,15 +373,7 @@ struct BitBoards {
 
     static constexpr void set(uint64_t* words, int bit) { words[bit / 64] |= uint64_t{1} << (bit % 64); }
 
-    static constexpr bool sharesUnit(int a, int b)
-    {
-        const int ra = a / N, ca = a % N, rb = b / N, cb = b % N;
-        if (ra == rb || ca == cb || (ra / B == rb / B && ca / B == cb / B))
-            return true;
-        if constexpr (DIAGONAL)
-            return (ra == ca && rb == cb) || (ra + ca == N - 1 && rb + cb == N - 1);
-        return false;
-    }
+    static constexpr bool sharesUnit(int a, int b) { return cellsShareUnit<B, DIAGONAL>(a, b); }
 };
 
 template <int B, bool DIAGONAL>
