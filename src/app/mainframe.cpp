@@ -79,6 +79,8 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     // each choice.
     view_->setDisplayScale(storedDisplayScale(screen() ? screen()->devicePixelRatio() : 1.0));
     connect(view_, &CDolkamineView::displayScaleChosen, this, [](int percent) { storeDisplayScale(percent); });
+    view_->setShadeDiagonals(storedShadeDiagonals());
+    connect(view_, &CDolkamineView::shadeDiagonalsChosen, this, [](bool on) { storeShadeDiagonals(on); });
     buildMenus();
     buildAccelerators();
     // The menus follow the automatic answer: board commands are greyed out

@@ -43,6 +43,8 @@ const std::vector<MenuDef>& menuTable()
              {ITEM_SCALE_150, ID_SCALE_150, true},
              {ITEM_SCALE_200, ID_SCALE_200, true},
              {ITEM_SCALE_300, ID_SCALE_300, true},
+             {nullptr, 0, false},
+             {ITEM_SHADE_DIAGONALS, ID_SHADE_DIAGONALS, true},
          }},
         {MENU_AIDS,
          {

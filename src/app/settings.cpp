@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* DISPLAY_SCALE_KEY = "view/displayScale";
+constexpr const char* SHADE_DIAGONALS_KEY = "view/shadeDiagonals";
 
 }  // namespace
 
@@ -35,6 +36,13 @@ void storeDisplayScale(int percent)
     const std::unique_ptr<QSettings> settings = programSettings();
     settings->setValue(QString::fromLatin1(DISPLAY_SCALE_KEY), percent);
 }
+
+bool storedShadeDiagonals()
+{
+    return programSettings()->value(QString::fromLatin1(SHADE_DIAGONALS_KEY), false).toBool();
+}
+
+void storeShadeDiagonals(bool on) { programSettings()->setValue(QString::fromLatin1(SHADE_DIAGONALS_KEY), on); }
 
 void forgetSettings()
 {

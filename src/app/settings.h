@@ -17,5 +17,9 @@ std::unique_ptr<QSettings> programSettings();
 int storedDisplayScale(double devicePixelRatio);
 void storeDisplayScale(int percent);
 
+// Whether the diagonals are shaded (ours, off until chosen).
+bool storedShadeDiagonals();
+void storeShadeDiagonals(bool on);
+
 // Forgets every remembered choice (the next start uses the defaults).
 void forgetSettings();

@@ -47,6 +47,7 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
         case ID_SIZE_16: OnUpdateSize16(cmdUI); return true;
         case ID_DIAGONAL_OFF: OnUpdateDiagonalOff(cmdUI); return true;
         case ID_DIAGONAL_ON: OnUpdateDiagonalOn(cmdUI); return true;
+        case ID_SHADE_DIAGONALS: cmdUI->SetCheck(shadeDiagonals_ ? 1 : 0); return true;
         default:
             if (scaleOfCommand(id)) {
                 OnUpdateDisplayScale(cmdUI);
@@ -70,6 +71,10 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
     case ID_EDIT_REDO: OnEditRedo(); return true;
     case ID_EDIT_COPY: OnEditCopy(); return true;
     case ID_EDIT_PASTE: OnEditPaste(); return true;
+    case ID_SHADE_DIAGONALS:
+        setShadeDiagonals(!shadeDiagonals_);
+        emit shadeDiagonalsChosen(shadeDiagonals_);
+        return true;
     default:
         if (const int percent = scaleOfCommand(id)) {
             setDisplayScale(percent);

@@ -44,6 +44,8 @@ constexpr unsigned ID_SCALE_100 = 32880;
 constexpr unsigned ID_SCALE_150 = 32881;
 constexpr unsigned ID_SCALE_200 = 32882;
 constexpr unsigned ID_SCALE_300 = 32883;
+// Ours, last in the Settings menu: shade the two diagonals when they are units.
+constexpr unsigned ID_SHADE_DIAGONALS = 32884;
 // The percent of a display scale command; 0 for any other command.
 constexpr int scaleOfCommand(unsigned id)
 {

@@ -103,3 +103,29 @@ void CDolkamineView::paintScaled(QPainter& p, const QImage& shown, const QRect& 
     part.setDevicePixelRatio(ratio);
     p.drawImage(QPointF(device.left() / ratio, device.top() / ratio), part);
 }
+
+void CDolkamineView::setShadeDiagonals(bool on)
+{
+    shadeDiagonals_ = on;
+    update();
+}
+
+void CDolkamineView::drawDiagonalShade(QPainter& p)
+{
+    const int n = shadedSize_;
+    if (n == 0)
+        return;
+    // Multiplied in: white tiles turn a pale amber, the digits and the black
+    // lines keep their colour.
+    p.save();
+    if (scaled())
+        p.scale(viewPerBoard(), viewPerBoard());
+    p.setCompositionMode(QPainter::CompositionMode_Multiply);
+    const QColor shade(255, 236, 196);
+    for (int i = 0; i < n; ++i) {
+        p.fillRect(QRect(layout::cellX(i), layout::cellY(i), layout::PITCH, layout::PITCH), shade);
+        if (n - 1 - i != i)
+            p.fillRect(QRect(layout::cellX(n - 1 - i), layout::cellY(i), layout::PITCH, layout::PITCH), shade);
+    }
+    p.restore();
+}

@@ -67,13 +67,14 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
         const QImage& shown = cancelled_ ? beforeSolveImage_ : screen_.image();
         if (scaled()) {
             paintScaled(p, shown, event->rect());
-            return;
+        } else {
+            const QRect r = event->rect() & shown.rect();
+            p.drawImage(r.topLeft(), shown, r);
+            // A window grown since the press shows the window background beyond.
+            for (const QRect& beyond : QRegion(event->rect()).subtracted(QRegion(shown.rect())))
+                p.fillRect(beyond, toQColor(WINDOW_BACKGROUND));
         }
-        const QRect r = event->rect() & shown.rect();
-        p.drawImage(r.topLeft(), shown, r);
-        // A window grown since the press shows the window background beyond.
-        for (const QRect& beyond : QRegion(event->rect()).subtracted(QRegion(shown.rect())))
-            p.fillRect(beyond, toQColor(WINDOW_BACKGROUND));
+        drawDiagonalShade(p);
         return;
     }
     inPaintEvent_ = true;
@@ -85,6 +86,8 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
         const QRect r = event->rect() & screen_.clientRect();
         p.drawImage(r.topLeft(), screen_.image(), r);
     }
+    shadedSize_ = shadeDiagonals_ && g_diagonal == 1 ? g_size : 0;
+    drawDiagonalShade(p);
     if (cursorShown_ && cursorCol_ < g_size && cursorRow_ < g_size)
         drawCursor(p);
 }

@@ -76,6 +76,11 @@ public:
     // of them. 100 at a device pixel ratio of 1 shows the screen image as it
     // is. A change fits the window to the board at the new scale.
     int displayScale() const { return scale_; }
+    // Ours: the two diagonals drawn lightly tinted over the board while the
+    // diagonal rule is on (off by default). Only what the widget shows
+    // changes; the board's own picture stays as it is painted.
+    void setShadeDiagonals(bool on);
+    bool shadeDiagonals() const { return shadeDiagonals_; }
     void setDisplayScale(int percent);
     void OnUpdateDisplayScale(CCmdUI* pCmdUI);
     // A point of the widget as a point of the board window (what a press
@@ -167,6 +172,7 @@ signals:
     void solvingChanged(bool solving);
     // The user chose another display scale (percent).
     void displayScaleChosen(int percent);
+    void shadeDiagonalsChosen(bool on);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -221,6 +227,11 @@ private:
     QSize boardSizeOfWidget() const;
     void paintScaled(QPainter& p, const QImage& shown, const QRect& widgetRect);
     int scale_ = 100;
+    bool shadeDiagonals_ = false;
+    // The board size whose diagonals are shaded, 0 for none; taken while the
+    // window owns the puzzle variables, so a paint during a solve needs none.
+    int shadedSize_ = 0;
+    void drawDiagonalShade(QPainter& p);
 
     CScreen screen_;
     ViewPrompts prompts_;

@@ -75,7 +75,9 @@ const std::vector<ExpectedMenu> kMenus = {
       {"表示倍率 100%(&1)", 32880},
       {"表示倍率 150%(&5)", 32881},
       {"表示倍率 200%(&2)", 32882},
-      {"表示倍率 300%(&3)", 32883}}},
+      {"表示倍率 300%(&3)", 32883},
+      {nullptr, 0},
+      {"対角線に薄く色を付ける(&T)", 32884}}},
     // Ours: the hint menu between Settings and Help.
     {"ヒント(&K)",
      {{"ヒント(&H)\tH", 32840},
@@ -138,11 +140,11 @@ TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
             } else if (e.id != ID_EDIT_PASTE) {
                 EXPECT_TRUE(items[i]->isEnabled());
             }
-            // Only the four settings, our display scales and our blink
-            // switch carry check marks.
+            // Only the four settings, our display scales, our diagonal
+            // shading and our blink switch carry check marks.
             EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
                                                    e.id == ID_DIAGONAL_ON || e.id == 32845 ||
-                                                   (e.id >= 32880 && e.id <= 32883));
+                                                   (e.id >= 32880 && e.id <= 32884));
         }
     }
     // The blanks that are easy to get wrong, one character at a time.
@@ -526,6 +528,27 @@ TEST_F(App, DisplayScaleFitsTheWindowAndIsTheScaleOfTheNextStart)
     QApplication::processEvents();
     EXPECT_EQ(view->displayScale(), 100);
     EXPECT_EQ(view->size(), view100);
+}
+
+// Ours: the diagonal shading switches on and off from its item, changes
+// nothing of the puzzle, and is kept for the next start.
+TEST_F(App, DiagonalShadeTogglesAndIsKeptForTheNextStart)
+{
+    answeringBoard();
+    EXPECT_FALSE(view->shadeDiagonals()) << "off until chosen";
+    const StateCopy before = StateCopy::take();
+    for (bool on : {true, false, true}) {
+        frame->routeCommand(ID_SHADE_DIAGONALS);
+        QApplication::processEvents();
+        EXPECT_EQ(view->shadeDiagonals(), on);
+        EXPECT_EQ(frame->commandAction(ID_SHADE_DIAGONALS)->isChecked(), on);
+        EXPECT_EQ(before.differences(StateCopy::take()), "");
+    }
+    resetProgramState();
+    start({QStringLiteral("dolkamine")});
+    QApplication::processEvents();
+    EXPECT_TRUE(view->shadeDiagonals());
+    EXPECT_TRUE(frame->commandAction(ID_SHADE_DIAGONALS)->isChecked());
 }
 
 // ---- Dialog 131 -------------------------------------------------------------

@@ -200,4 +200,50 @@ TEST_F(Display, BeyondThePaintedAreaAScaledWindowShowsTeal)
     }
 }
 
+// Ours: the diagonal shading tints the diagonal cells of what the window
+// shows, and only with both the setting and the diagonal rule on; the
+// board's own picture is never touched. White turns pale amber, black stays.
+TEST_F(Display, DiagonalShadeTintsOnlyTheDiagonalCellsWhileTheRuleIsOn)
+{
+    for (int percent : {100, 200})
+        for (bool shade : {false, true})
+            for (int diagonal : {0, 1}) {
+                SCOPED_TRACE(std::to_string(percent) + " % shade " + std::to_string(shade) + " diagonal " +
+                             std::to_string(diagonal));
+                view->setDisplayScale(percent);
+                g_diagonal = diagonal;
+                view->setShadeDiagonals(shade);
+                view->InvalidateRect(nullptr, false);
+                settle();
+                const QRect board(0, 0, paintedWidth(9), paintedHeight(9));
+                const QImage image = view->screen().image().copy(board);
+                const QImage window = shown().copy(view->toWidget(board));
+                const int k = percent / 100;
+                ASSERT_EQ(window.size(), image.size() * k);
+                int tinted = 0, changedElsewhere = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x) {
+                        const QRgb was = image.pixel(x, y), now = window.pixel(x * k, y * k);
+                        const int col = (x - cellX(0)) / PITCH, row = (y - cellY(0)) / PITCH;
+                        const bool onDiagonal = x >= cellX(0) && y >= cellY(0) && col < 9 && row < 9 &&
+                                                (col == row || col + row == 8);
+                        if (!onDiagonal || !(shade && diagonal)) {
+                            changedElsewhere += was != now;
+                            continue;
+                        }
+                        if (qRed(was) == 255 && qGreen(was) == 255 && qBlue(was) == 255) {
+                            tinted += now == qRgb(255, 236, 196);
+                        } else if (qRed(was) + qGreen(was) + qBlue(was) == 0) {
+                            EXPECT_EQ(now, was) << "black lines stay black at " << x << "," << y;
+                        }
+                    }
+                EXPECT_EQ(changedElsewhere, 0) << "(pixels outside the shaded cells that changed)";
+                if (shade && diagonal)
+                    EXPECT_GT(tinted, 17 * 20 * 20) << "the white of every diagonal cell is tinted";
+                else
+                    EXPECT_EQ(tinted, 0);
+            }
+    view->setShadeDiagonals(false);
+}
+
 }  // namespace
