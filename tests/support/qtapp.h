@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <memory>
 
 template <class App>
@@ -15,10 +18,17 @@ public:
         static int argc = 1;
         static char name[] = "dolkamine-test";
         static char* argv[] = {name, nullptr};
+        // The choices the program remembers go to a folder of this test
+        // program's own, never to the user's configuration, and no two test
+        // programs share one.
+        ASSERT_TRUE(settingsDir_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
         app_ = std::make_unique<App>(argc, argv);
     }
     void TearDown() override { app_.reset(); }
 
 private:
+    QTemporaryDir settingsDir_;
     std::unique_ptr<App> app_;
 };
