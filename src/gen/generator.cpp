@@ -132,7 +132,9 @@ Attempt attempt(const GenRequest& req, int index, const Stopper& stopped)
         const SolutionCount count = countSolutions(next, req.diagonal, unique);
         if (count.count != 1 || !count.complete)
             return false;  // several solutions, or not proven unique: never again
-        const PuzzleRating r = ratePuzzle(next, req.diagonal, false);
+        // A cancel ends a long rating too; what the try then decides no
+        // longer matters, as a cancelled search gives nothing.
+        const PuzzleRating r = ratePuzzle(next, req.diagonal, false, req.cancel);
         const int stars = starsOf(r);
         const bool fits = stars > 0 && (req.stars == 0 || (exactStars ? stars == req.stars : stars <= req.stars));
         if (!fits) {
@@ -242,7 +244,8 @@ GenResult generatePuzzle(const GenRequest& request)
                 return;
             Attempt a = attempt(request, index, stopped);
             const std::lock_guard lock(mutex);
-            if (a.stopped)
+            // A try that ran into a cancel may rest on a rating cut short.
+            if (a.stopped || (request.cancel && request.cancel->load()))
                 continue;
             ++starsSeen[a.reachedStars];
             const int count = ++tried;

@@ -443,7 +443,7 @@ void Engine<B, D>::run()
 // A fresh board holds every mark open: the givens' digits leave the empty
 // cells in seeding, as they do in the window.
 template <int B, bool D>
-PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle, bool withBoard)
+PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle, bool withBoard, const std::atomic<bool>* stop)
 {
     begin();
     const int n = N;
@@ -463,7 +463,9 @@ PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle, bool withBoard)
     status_ = STATUS_NONE;
     progress_ = 0;
     altCol_ = altRow_ = altDigit_ = 0;
+    stop_ = stop;
     solve();
+    stop_ = nullptr;
 
     PuzzleRating result;
     result.status = status_;
@@ -507,21 +509,21 @@ void fastSolvePuzzle()
     }
 }
 
-PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard)
+PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard, const std::atomic<bool>* stop)
 {
     if (puzzle.boxSize == 4) {
         if (diagonal) {
             thread_local Engine<4, true> engine;
-            return engine.rate(puzzle, withBoard);
+            return engine.rate(puzzle, withBoard, stop);
         }
         thread_local Engine<4, false> engine;
-        return engine.rate(puzzle, withBoard);
+        return engine.rate(puzzle, withBoard, stop);
     }
     if (diagonal) {
         thread_local Engine<3, true> engine;
-        return engine.rate(puzzle, withBoard);
+        return engine.rate(puzzle, withBoard, stop);
     }
     thread_local Engine<3, false> engine;
-    return engine.rate(puzzle, withBoard);
+    return engine.rate(puzzle, withBoard, stop);
 }
 

@@ -158,7 +158,7 @@ public:
     void run();
     // The whole solve of a puzzle line's givens on a fresh board; reads and
     // writes no program-wide variable.
-    PuzzleRating rate(const PuzzleLine& puzzle, bool withBoard);
+    PuzzleRating rate(const PuzzleLine& puzzle, bool withBoard, const std::atomic<bool>* stop);
 
 private:
     const Geometry* geo_ = nullptr;  // the tables of this size and rule
@@ -178,7 +178,7 @@ private:
     // The window's solve records its path here when asked (g_solveSteps);
     // null in every other run, and while a trial search runs.
     SolveSteps* steps_ = nullptr;
-    const std::atomic<bool>* stop_ = nullptr;  // the window's stop; never in a rating
+    const std::atomic<bool>* stop_ = nullptr;  // ends the trial search early when it turns true
     bool stopRequested() const { return stop_ && stop_->load(std::memory_order_relaxed); }
     // Cells are cell indices here (-1: none).
     void record(SolveStep::Kind kind, int c, int d, int unit = -1, int line = -1, int c2 = -1, int d2 = 0);

@@ -111,7 +111,7 @@ extern SolveSteps* g_solveSteps;
 // Set from another thread to end a solvePuzzle in progress early (the window's
 // Esc). The solve then stops at its next trial assumption and ends
 // "unsolvable": its result means nothing and the caller throws it away.
-// Cleared, it changes nothing. ratePuzzle does not look at it.
+// Cleared, it changes nothing. ratePuzzle has a stop flag of its own.
 extern std::atomic<bool> g_stopSolve;
 
 // The first two cells that hold one digit in a unit, in the order
@@ -151,4 +151,7 @@ struct PuzzleRating {
 // The same solve as solvePuzzle on that board, by the fast engine, but it
 // neither reads nor writes any program-wide variable: several threads may
 // rate puzzles at once. Without withBoard the result's board is left empty.
-PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard = true);
+// A stop flag that turns true ends the rating at its next trial assumption,
+// "unsolvable" (a cancelled generator no longer needs the answer).
+PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard = true,
+                        const std::atomic<bool>* stop = nullptr);

@@ -260,9 +260,10 @@ TEST_P(Search, RealPuzzlesOfEachKind)
     }
 }
 
-// A stop asked for from another thread (the window's Esc) ends the solve at
-// its first trial assumption, at the same point on both engines; cleared
-// again by the next press, the same board solves as ever.
+// A stop asked for from another thread (the window's Esc, a cancelled
+// generator) ends the solve at its first trial assumption, at the same point
+// on both engines and in a rating; cleared again by the next press, the same
+// board solves as ever.
 using SolveStop = StateTest;
 
 TEST_F(SolveStop, EndsTheSolveAtTheNextAssumption)
@@ -296,6 +297,16 @@ TEST_F(SolveStop, EndsTheSolveAtTheNextAssumption)
     }
     g_solverEngine = SolverEngine::Fast;
     EXPECT_EQ(difficulty[0], difficulty[1]);
+
+    // A rating has a stop of its own, and stops where the window's solve does.
+    PuzzleLine line;
+    ASSERT_TRUE(parsePuzzleLine(hard, line));
+    std::atomic<bool> stop{true};
+    const PuzzleRating cut = ratePuzzle(line, false, true, &stop);
+    EXPECT_EQ(cut.status, STATUS_UNSOLVABLE);
+    EXPECT_EQ(cut.difficulty, difficulty[1]);
+    stop = false;
+    EXPECT_EQ(ratePuzzle(line, false, true, &stop).status, STATUS_SOLVED);
     ASSERT_EQ(stopped[0].size(), stopped[1].size());
     EXPECT_EQ(std::memcmp(stopped[0].data(), stopped[1].data(), stopped[0].size() * sizeof(Cell)), 0);
 }
