@@ -8,6 +8,7 @@
 #include "support/pixels.h"
 #include "support/qtapp.h"
 #include "support/state.h"
+#include "support/viewtest.h"
 #include "view/view.h"
 
 #include <QApplication>
@@ -38,21 +39,8 @@ const char* const DEAD_CELL = ".12345678..................9.....................
 // The whole tile of a cell, borders included.
 QRect tile(int col, int row) { return QRect(cellX(col), cellY(row), TILE, TILE); }
 
-class AidsView : public StateTest {
+class AidsView : public ViewTest {
 protected:
-    std::unique_ptr<CDolkamineView> view;
-
-    void SetUp() override
-    {
-        StateTest::SetUp();
-        view = std::make_unique<CDolkamineView>();
-        view->show();
-        settle();
-        ASSERT_EQ(g_size, 9);
-    }
-    void TearDown() override { view.reset(); }
-
-    static void settle() { QApplication::processEvents(); }
     const QImage& img() const { return view->screen().image(); }
 
     // The puzzle's givens in answer mode, painted.

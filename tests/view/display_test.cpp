@@ -11,6 +11,7 @@
 #include "support/pixels.h"
 #include "support/qtapp.h"
 #include "support/state.h"
+#include "support/viewtest.h"
 #include "support/statecopy.h"
 #include "view/view.h"
 
@@ -30,24 +31,17 @@ using namespace layout;
 
 const std::string PUZZLE = "......9219.1......2...7..4...7..238...3...1.68....3.94........76....14...8..9..6.";
 
-class Display : public StateTest {
+class Display : public ViewTest {
 protected:
-    std::unique_ptr<CDolkamineView> view;
-
     void SetUp() override
     {
-        StateTest::SetUp();
-        view = std::make_unique<CDolkamineView>();
-        view->show();
-        settle();
-        ASSERT_EQ(g_size, 9);
+        ViewTest::SetUp();
+        if (HasFatalFailure())
+            return;
         givens(PUZZLE);
         view->InvalidateRect(nullptr, false);
         settle();
     }
-    void TearDown() override { view.reset(); }
-
-    static void settle() { QApplication::processEvents(); }
 
     void press(Qt::MouseButton b, QPoint widgetPoint)
     {

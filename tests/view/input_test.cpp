@@ -11,6 +11,7 @@
 #include "support/pixels.h"
 #include "support/requests.h"
 #include "support/state.h"
+#include "support/viewtest.h"
 #include "support/statecopy.h"
 #include "paint/layout.h"
 #include "paint/paint.h"
@@ -46,22 +47,14 @@ QRect cellInside(int col, int row) { return QRect(cellX(col) + 3, cellY(row) + 3
 // The status line's text area.
 const QRect STATUS_AREA(30, 35, 460, 16);
 
-class Input : public StateTest {
+class Input : public ViewTest {
 protected:
-    std::unique_ptr<CDolkamineView> view;
-
     void SetUp() override
     {
-        StateTest::SetUp();
-        view = std::make_unique<CDolkamineView>();
-        view->show();
-        settle();
-        ASSERT_EQ(g_size, 9) << "the first paint sets up the board";
-        view->screen().clearRequestLog();
+        ViewTest::SetUp();
+        if (!HasFatalFailure())
+            view->screen().clearRequestLog();
     }
-    void TearDown() override { view.reset(); }
-
-    static void settle() { QApplication::processEvents(); }
 
     // An empty board of box size b in setup mode, made by the deferred reset
     // of the next paint, as a size command does.

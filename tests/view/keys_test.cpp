@@ -10,6 +10,7 @@
 #include "play/play.h"
 #include "support/qtapp.h"
 #include "support/state.h"
+#include "support/viewtest.h"
 #include "support/statecopy.h"
 #include "view/view.h"
 
@@ -60,27 +61,21 @@ public:
     bool enabled = true;
 };
 
-class Keys : public StateTest {
+class Keys : public ViewTest {
 protected:
-    std::unique_ptr<CDolkamineView> view;
     bool pasteRefused = false;
 
     void SetUp() override
     {
-        StateTest::SetUp();
         play::clearRedo();
-        view = std::make_unique<CDolkamineView>();
+        ViewTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ViewPrompts prompts;
         prompts.reportPasteFailure = [this](bool) { pasteRefused = true; };
         view->setPrompts(prompts);
-        view->show();
-        settle();
-        ASSERT_EQ(g_size, 9);
         view->screen().clearRequestLog();
     }
-    void TearDown() override { view.reset(); }
-
-    static void settle() { QApplication::processEvents(); }
 
     Requests key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
@@ -438,6 +433,17 @@ void enterForAnswering(const SolveCase& c)
     g_diagonal = c.diagonal;
 }
 
+// What the automatic answer leaves when run on the window's thread, the
+// board then put back as it was.
+StateCopy directSolve()
+{
+    const auto start = play::saveState();
+    play::autoSolve();
+    const StateCopy direct = StateCopy::take();
+    play::restoreState(*start);
+    return direct;
+}
+
 TEST_F(Keys, ThreadedSolveEndsExactlyAsTheDirectOne)
 {
     for (const SolveCase& c : solveCases()) {
@@ -445,10 +451,7 @@ TEST_F(Keys, ThreadedSolveEndsExactlyAsTheDirectOne)
         enterForAnswering(c);
         view->InvalidateRect(nullptr, false);
         settle();
-        const auto start = play::saveState();
-        play::autoSolve();
-        const StateCopy direct = StateCopy::take();
-        play::restoreState(*start);
+        const StateCopy direct = directSolve();
 
         QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, upperButton());
         EXPECT_TRUE(view->isSolving());
@@ -495,10 +498,7 @@ TEST_F(Keys, InputDuringTheSolveIsDropped)
     enterForAnswering(c);
     view->InvalidateRect(nullptr, false);
     settle();
-    const auto start = play::saveState();
-    play::autoSolve();
-    const StateCopy direct = StateCopy::take();
-    play::restoreState(*start);
+    const StateCopy direct = directSolve();
 
     QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, upperButton());
     QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, upperButton());

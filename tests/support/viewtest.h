@@ -1,0 +1,27 @@
+// A fixture holding the board window on the offscreen platform, shown and
+// painted once: the first paint sets up the 9 x 9 board.
+#pragma once
+
+#include <QApplication>
+
+#include <memory>
+
+#include "support/state.h"
+#include "view/view.h"
+
+class ViewTest : public StateTest {
+protected:
+    std::unique_ptr<CDolkamineView> view;
+
+    void SetUp() override
+    {
+        StateTest::SetUp();
+        view = std::make_unique<CDolkamineView>();
+        view->show();
+        settle();
+        ASSERT_EQ(g_size, 9) << "the first paint sets up the board";
+    }
+    void TearDown() override { view.reset(); }
+
+    static void settle() { QApplication::processEvents(); }
+};
