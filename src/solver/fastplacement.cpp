@@ -14,7 +14,12 @@ void Engine<B, D>::begin()
     slotBUsed_ = false;
     if (kept_.empty())
         kept_.resize(State::CELLS_USED * 16);
+    if (soundUnder_.empty())
+        soundUnder_.resize(static_cast<size_t>(State::CELLS_USED) * 16 * B);
     forgetKept();
+    settledStates_.clear();
+    clearSoundUnder();
+    settledNext_ = 0;
 }
 
 // Does what seedCandidates does, in bulk, once s_.code holds the cells' codes

@@ -145,6 +145,69 @@ bool Engine<B, D>::findWitness()
     return found;
 }
 
+// Notes a settled state without contradiction (s_) that filled the cells
+// empty before and no longer empty now: under each digit it filled in, all
+// of them are known to have a digit free of contradiction.
+template <int B, bool D>
+void Engine<B, D>::noteSettled(const uint64_t (&emptyBefore)[B], const uint64_t (&emptyNow)[B])
+{
+    uint64_t filled[B];
+    for (int w = 0; w < B; ++w)
+        filled[w] = emptyBefore[w] & ~emptyNow[w];
+    for (int w = 0; w < B; ++w)
+        for (uint64_t f = filled[w]; f; f &= f - 1) {
+            const int x = geo_->bandCell[w][std::countr_zero(f)];
+            addSoundUnder(x, digitOf(s_.code[x]), filled);
+        }
+}
+
+template <int B, bool D>
+void Engine<B, D>::rememberSettled()
+{
+    if (settledStates_.size() < SETTLED_MAX) {
+        settledStates_.emplace_back();
+        candidatesOf(s_, settledStates_.back());
+        return;
+    }
+    candidatesOf(s_, settledStates_[settledNext_]);
+    settledNext_ = (settledNext_ + 1) % settledStates_.size();
+}
+
+// Slot A loses candidate k of cell c.
+template <int B, bool D>
+void Engine<B, D>::forgetSettledWith(int c, int k)
+{
+    const uint16_t bit = static_cast<uint16_t>(1u << (k - 1));
+    std::erase_if(settledStates_, [&](const Candidates& x) { return (x.cell[c] & bit) != 0; });
+    if (settledNext_ >= settledStates_.size())
+        settledNext_ = 0;
+}
+
+// What the settled states kept from earlier trial searches prove under the
+// new slot A: the digits of its empty cells whose assumption has no
+// contradiction (sound), and soundUnder_.
+template <int B, bool D>
+void Engine<B, D>::soundFromSettled(const uint64_t (&emptyA)[B], uint16_t* sound)
+{
+    for (const Candidates& x : settledStates_) {
+        uint64_t filled[B];
+        for (int w = 0; w < B; ++w) {
+            filled[w] = 0;
+            for (uint64_t f = emptyA[w]; f; f &= f - 1) {
+                const int y = geo_->bandCell[w][std::countr_zero(f)];
+                if (std::has_single_bit(x.cell[y]))
+                    filled[w] |= f & -f;
+            }
+        }
+        for (int w = 0; w < B; ++w)
+            for (uint64_t f = filled[w]; f; f &= f - 1) {
+                const int y = geo_->bandCell[w][std::countr_zero(f)];
+                sound[y] |= x.cell[y];
+                addSoundUnder(y, std::countr_zero(x.cell[y]) + 1, filled);
+            }
+    }
+}
+
 template <int B, bool D>
 void Engine<B, D>::candidatesOf(const State& st, Candidates& out) const
 {
@@ -181,6 +244,8 @@ SolveStep Engine<B, D>::trialSearch()
     // the settled propagations so far.
     uint16_t sound[State::CELLS_USED];
     std::memset(sound, 0, sizeof sound);
+    clearSoundUnder();
+    soundFromSettled(emptyA, sound);
 
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
@@ -207,17 +272,21 @@ SolveStep Engine<B, D>::trialSearch()
                     // A propagation that filled only its own cell proves
                     // nothing new.
                     uint64_t empty[B];
-                    if (slotA_.remaining - s_.remaining > 1 && (emptyCells(s_, empty), settled()))
+                    if (slotA_.remaining - s_.remaining > 1 && (emptyCells(s_, empty), settled())) {
                         for (int w = 0; w < B; ++w)
                             for (uint64_t f = emptyA[w] & ~empty[w]; f; f &= f - 1) {
                                 const int x = geo_->bandCell[w][std::countr_zero(f)];
                                 sound[x] |= static_cast<uint16_t>(1u << (digitOf(s_.code[x]) - 1));
                             }
+                        noteSettled(emptyA, empty);
+                        rememberSettled();
+                    }
                 }
                 s_ = slotA_;
                 if (conflict) {
                     status_ = STATUS_NONE;
                     exclude(c, k);
+                    forgetSettledWith(c, k);
                     return SolveStep::of(SolveStep::TRIAL_CONTRADICTION, col, row, k);
                 }
             }
@@ -269,6 +338,11 @@ SolveStep Engine<B, D>::trialSearch()
                 uint64_t emptyB[B];
                 emptyCells(slotB_, emptyB);
                 uint64_t known[B] = {};
+                if (!inOrder) {
+                    const uint64_t* under = soundUnderOf(c, k);
+                    for (int w = 0; w < B; ++w)
+                        known[w] = under[w] & emptyB[w];
+                }
                 const int key = c * 16 + k - 1;
                 std::vector<Candidates>& kept = kept_[key];
                 size_t keep = 0;
@@ -303,21 +377,21 @@ SolveStep Engine<B, D>::trialSearch()
                         for (uint16_t m2 = candidates; m2; m2 &= m2 - 1) {
                             propagate(c2, std::countr_zero(m2) + 1, !inOrder);
                             const bool conflict = status_ == STATUS_CONFLICT;
-                            if (!conflict && !inOrder && slotB_.remaining - s_.remaining > 1) {
+                            if (!conflict && !inOrder && slotB_.remaining - s_.remaining > 1 && settled()) {
                                 uint64_t empty[B];
                                 emptyCells(s_, empty);
-                                if (settled()) {
-                                    for (int w = 0; w < B; ++w)
-                                        known[w] |= emptyB[w] & ~empty[w];
-                                    // Only the states that filled several cells,
-                                    // and a bounded number of them.
-                                    if (slotB_.remaining - s_.remaining >= KEEP_FILLED && keptCount_ < KEEP_MAX) {
-                                        if (kept.empty())
-                                            keptUsed_.push_back(key);
-                                        kept.emplace_back();
-                                        candidatesOf(s_, kept.back());
-                                        ++keptCount_;
-                                    }
+                                for (int w = 0; w < B; ++w)
+                                    known[w] |= emptyB[w] & ~empty[w];
+                                noteSettled(emptyA, empty);
+                                rememberSettled();
+                                // Only the states that filled several cells,
+                                // and a bounded number of them.
+                                if (slotB_.remaining - s_.remaining >= KEEP_FILLED && keptCount_ < KEEP_MAX) {
+                                    if (kept.empty())
+                                        keptUsed_.push_back(key);
+                                    kept.emplace_back();
+                                    candidatesOf(s_, kept.back());
+                                    ++keptCount_;
                                 }
                             }
                             s_ = slotB_;
@@ -330,6 +404,7 @@ SolveStep Engine<B, D>::trialSearch()
                             s_ = slotA_;
                             status_ = STATUS_NONE;
                             exclude(c, k);
+                            forgetSettledWith(c, k);
                             return SolveStep::of(SolveStep::TRIAL_REFUTED, col, row, k).second(col2, row2);
                         }
                     }

@@ -223,6 +223,47 @@ private:
     int keptCount_ = 0;                          // states kept in all
     static constexpr int KEEP_FILLED = 4;        // cells a state must have filled
     static constexpr int KEEP_MAX = 2048;        // 1 MiB on a 16 x 16 board
+    // Within one trial search, per cell and digit: the cells that some
+    // settled state holding that digit in that cell had filled in, as band
+    // words. Such a state lies below every state reached from slot A by
+    // assuming that digit there (see settled), so under that first
+    // assumption each of those cells has a digit free of contradiction.
+    std::vector<uint64_t> soundUnder_;  // [(cell * 16 + digit index) * B + band]
+    std::vector<int> soundUnderUsed_;   // the keys (cell * 16 + digit index) not all zero
+    const uint64_t* soundUnderOf(int c, int k) const
+    {
+        return &soundUnder_[static_cast<size_t>((c * 16 + k - 1) * B)];
+    }
+    void addSoundUnder(int c, int k, const uint64_t (&cells)[B])
+    {
+        const int key = c * 16 + k - 1;
+        uint64_t* under = &soundUnder_[static_cast<size_t>(key * B)];
+        uint64_t any = 0;
+        for (int w = 0; w < B; ++w)
+            any |= under[w];
+        if (!any)
+            soundUnderUsed_.push_back(key);
+        for (int w = 0; w < B; ++w)
+            under[w] |= cells[w];
+    }
+    void clearSoundUnder()
+    {
+        for (int key : soundUnderUsed_)
+            std::memset(&soundUnder_[static_cast<size_t>(key * B)], 0, B * sizeof(uint64_t));
+        soundUnderUsed_.clear();
+    }
+    void noteSettled(const uint64_t (&emptyBefore)[B], const uint64_t (&emptyNow)[B]);
+    // The settled states without contradiction found so far in this solve,
+    // each below the current slot A: one stays below it after a trial search
+    // excludes a candidate it does not have, as the sweeps that follow take
+    // none of its candidates (see settled). A bounded number, the oldest
+    // replaced first.
+    std::vector<Candidates> settledStates_;
+    size_t settledNext_ = 0;
+    static constexpr size_t SETTLED_MAX = 4096;  // 2 MiB on a 16 x 16 board
+    void rememberSettled();
+    void forgetSettledWith(int c, int k);
+    void soundFromSettled(const uint64_t (&emptyA)[B], uint16_t* sound);
     void candidatesOf(const State& st, Candidates& out) const;
     void forgetKept()
     {
