@@ -12,11 +12,8 @@ void Engine<B, D>::begin()
     std::memset(stalePlaced_, 0, sizeof stalePlaced_);
     slotAUsed_ = false;
     slotBUsed_ = false;
-    if (kept_.empty())
-        kept_.resize(State::CELLS_USED * 16);
     if (soundUnder_.empty())
         soundUnder_.resize(static_cast<size_t>(State::CELLS_USED) * 16 * B);
-    forgetKept();
     settledStates_.clear();
     clearSoundUnder();
     settledNext_ = 0;

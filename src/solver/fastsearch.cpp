@@ -2,6 +2,10 @@
 // the window's solve on the program-wide board and the rating of a puzzle
 // line.
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "fastengine.h"
@@ -173,6 +177,17 @@ void Engine<B, D>::rememberSettled()
     settledNext_ = (settledNext_ + 1) % settledStates_.size();
 }
 
+template <int B, bool D>
+void Engine<B, D>::remember(const Candidates& x)
+{
+    if (settledStates_.size() < SETTLED_MAX) {
+        settledStates_.push_back(x);
+        return;
+    }
+    settledStates_[settledNext_] = x;
+    settledNext_ = (settledNext_ + 1) % settledStates_.size();
+}
+
 // Slot A loses candidate k of cell c.
 template <int B, bool D>
 void Engine<B, D>::forgetSettledWith(int c, int k)
@@ -215,14 +230,135 @@ void Engine<B, D>::candidatesOf(const State& st, Candidates& out) const
         out.cell[c] = static_cast<uint16_t>(st.open[c] | (st.code[c] ? 1u << (digitOf(st.code[c]) - 1) : 0u));
 }
 
-// Whether every cell of a has no candidate that b lacks.
+// Whether assuming k in cell c on slot A is refuted: the first cell, in
+// order, every candidate of which then leads to a contradiction (-1: none).
+// Leaves slot B as the assumption left it. Which refuted cell is found first
+// makes no difference to the solve, so cells known to have a candidate
+// without contradiction are passed over, except in order (inOrder), where
+// every propagation runs in full as the window's solve leaves the last one's
+// counters on the board.
 template <int B, bool D>
-inline bool below(const uint16_t* a, const uint16_t* b, int cells)
+int Engine<B, D>::refutingCell(int c, int k, bool inOrder, const uint64_t (&emptyA)[B])
 {
-    uint16_t extra = 0;
-    for (int c = 0; c < cells; ++c)
-        extra |= static_cast<uint16_t>(a[c] & ~b[c]);
-    return extra == 0;
+    propagate(c, k, stopEarly_);
+    slotB_ = s_;
+    slotBUsed_ = true;
+    uint64_t emptyB[B];
+    emptyCells(slotB_, emptyB);
+    uint64_t known[B] = {};
+    if (!inOrder) {
+        const uint64_t* under = soundUnderOf(c, k);
+        for (int w = 0; w < B; ++w)
+            known[w] = under[w] & emptyB[w];
+    }
+    for (int col2 = 0; col2 < N; ++col2)
+        for (int row2 = 0; row2 < N; ++row2) {
+            const int c2 = cellIndex(col2, row2);
+            if (c2 == c || s_.code[c2] != 0)
+                continue;
+            const uint16_t candidates = s_.open[c2];
+            if (!candidates)
+                continue;
+            if (!inOrder && (known[geo_->cellBand[c2]] & geo_->cellLaneBit[c2]))
+                continue;
+            bool refuted = true;
+            for (uint16_t m2 = candidates; m2; m2 &= m2 - 1) {
+                propagate(c2, std::countr_zero(m2) + 1, !inOrder);
+                const bool conflict = status_ == STATUS_CONFLICT;
+                if (!conflict && !inOrder && slotB_.remaining - s_.remaining > 1 && settled()) {
+                    uint64_t empty[B];
+                    emptyCells(s_, empty);
+                    for (int w = 0; w < B; ++w)
+                        known[w] |= emptyB[w] & ~empty[w];
+                    noteSettled(emptyA, empty);
+                    rememberSettled();
+                }
+                s_ = slotB_;
+                if (!conflict) {
+                    refuted = false;
+                    break;
+                }
+            }
+            if (refuted)
+                return c2;
+        }
+    return -1;
+}
+
+// A helper engine takes slot A and what is known under it from the main one.
+template <int B, bool D>
+void Engine<B, D>::startFrom(const Engine& main)
+{
+    geo_ = main.geo_;
+    if (soundUnder_.empty())
+        soundUnder_.resize(main.soundUnder_.size());
+    clearSoundUnder();
+    for (const int key : main.soundUnderUsed_) {
+        std::memcpy(&soundUnder_[static_cast<size_t>(key * B)], &main.soundUnder_[static_cast<size_t>(key * B)],
+                    B * sizeof(uint64_t));
+        soundUnderUsed_.push_back(key);
+    }
+    settledStates_.clear();
+    settledNext_ = 0;
+    slotA_ = main.slotA_;
+    s_ = slotA_;
+    stopEarly_ = main.stopEarly_;
+    stop_ = main.stop_;
+    steps_ = nullptr;
+    watch_ = dead_ = false;
+}
+
+// The first of the given first assumptions (cell * 16 + digit index) that is
+// refuted, and its refuted cell; -1 when none is. The threads take them in
+// order, and one whose number is past a refuted one is not looked at, so the
+// answer does not depend on how many threads there are or how fast each runs.
+template <int B, bool D>
+int Engine<B, D>::firstRefuted(const std::vector<uint16_t>& firsts, const uint64_t (&emptyA)[B], int& refuted)
+{
+    const int count = static_cast<int>(firsts.size());
+    std::atomic<int> next{0};
+    std::atomic<int> best{INT_MAX};
+    std::vector<int> refutedCell(firsts.size(), -1);
+    auto work = [&](Engine& e) {
+        for (;;) {
+            const int i = next.fetch_add(1);
+            if (i >= count || i > best.load() || e.stopRequested())
+                return;
+            const uint16_t first = firsts[static_cast<size_t>(i)];
+            const int c2 = e.refutingCell(first >> 4, (first & 15) + 1, false, emptyA);
+            e.s_ = e.slotA_;
+            if (c2 >= 0) {
+                refutedCell[static_cast<size_t>(i)] = c2;
+                int was = best.load();
+                while (i < was && !best.compare_exchange_weak(was, i)) {
+                }
+            }
+        }
+    };
+    const int helpers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) - 1;
+    while (static_cast<int>(workers_.size()) < helpers)
+        workers_.push_back(std::make_unique<Engine>());
+    std::vector<std::thread> threads;
+    for (int h = 0; h < helpers; ++h) {
+        workers_[static_cast<size_t>(h)]->startFrom(*this);
+        try {
+            threads.emplace_back(work, std::ref(*workers_[static_cast<size_t>(h)]));
+        } catch (const std::system_error&) {
+            break;  // the threads running share the work
+        }
+    }
+    work(*this);
+    for (std::thread& t : threads)
+        t.join();
+    // What the helpers settled holds under slot A as well.
+    for (size_t h = 0; h < threads.size(); ++h)
+        for (const Candidates& x : workers_[h]->settledStates_)
+            remember(x);
+    const int i = best.load();
+    if (i == INT_MAX)
+        return -1;
+    refuted = refutedCell[static_cast<size_t>(i)];
+    return i;
 }
 
 template <int B, bool D>
@@ -310,107 +446,69 @@ SolveStep Engine<B, D>::trialSearch()
         anyPair |= s_.pairCells[w] != 0;
     const bool lastInOrder = !stopEarly_ && !anyPair;
 
+    // The first assumptions to look at, in order. Every other cell keeps
+    // the solution's digit free of contradiction under such a one: never
+    // refuted. (Slot B holds the last one whatever it is.)
+    std::vector<uint16_t> firsts;
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
             const int c = cellIndex(col, row);
             if (s_.code[c] != 0)
                 continue;
-            if (stopRequested()) {
-                status_ = STATUS_UNSOLVABLE;
-                return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
-            }
             for (uint16_t m = s_.open[c]; m; m &= m - 1) {
                 const int k = std::countr_zero(m) + 1;
                 const bool last = c == lastCell && k == lastDigit;
-                // Every other cell keeps the solution's digit free of
-                // contradiction under this one: never refuted. (Slot B
-                // holds the last one whatever it is.)
-                if (knownSound(c, k) && (stopEarly_ || !last))
-                    continue;
-                propagate(c, k, stopEarly_);
-                slotB_ = s_;
-                slotBUsed_ = true;
-                // A cell is refuted when every candidate's assumption ends
-                // in a contradiction; which refuted cell is found first makes
-                // no difference, so cells known to have a candidate without
-                // one are passed over.
-                const bool inOrder = last && lastInOrder;
-                uint64_t emptyB[B];
-                emptyCells(slotB_, emptyB);
-                uint64_t known[B] = {};
-                if (!inOrder) {
-                    const uint64_t* under = soundUnderOf(c, k);
-                    for (int w = 0; w < B; ++w)
-                        known[w] = under[w] & emptyB[w];
-                }
-                const int key = c * 16 + k - 1;
-                std::vector<Candidates>& kept = kept_[key];
-                size_t keep = 0;
-                if (!inOrder && !kept.empty()) {
-                    Candidates now;
-                    candidatesOf(slotB_, now);
-                    for (size_t i = 0; i < kept.size(); ++i) {
-                        if (!below<B, D>(kept[i].cell, now.cell, State::CELLS_USED))
-                            continue;
-                        for (int w = 0; w < B; ++w)
-                            for (uint64_t f = emptyB[w] & ~known[w]; f; f &= f - 1) {
-                                const int x = geo_->bandCell[w][std::countr_zero(f)];
-                                if (std::popcount(kept[i].cell[x]) == 1)
-                                    known[w] |= f & -f;
-                            }
-                        kept[keep++] = kept[i];
-                    }
-                }
-                keptCount_ -= static_cast<int>(kept.size() - keep);
-                kept.resize(keep);
-                for (int col2 = 0; col2 < n; ++col2)
-                    for (int row2 = 0; row2 < n; ++row2) {
-                        const int c2 = cellIndex(col2, row2);
-                        if (c2 == c || s_.code[c2] != 0)
-                            continue;
-                        const uint16_t candidates = s_.open[c2];
-                        if (!candidates)
-                            continue;
-                        if (!inOrder && (known[geo_->cellBand[c2]] & geo_->cellLaneBit[c2]))
-                            continue;
-                        bool refuted = true;
-                        for (uint16_t m2 = candidates; m2; m2 &= m2 - 1) {
-                            propagate(c2, std::countr_zero(m2) + 1, !inOrder);
-                            const bool conflict = status_ == STATUS_CONFLICT;
-                            if (!conflict && !inOrder && slotB_.remaining - s_.remaining > 1 && settled()) {
-                                uint64_t empty[B];
-                                emptyCells(s_, empty);
-                                for (int w = 0; w < B; ++w)
-                                    known[w] |= emptyB[w] & ~empty[w];
-                                noteSettled(emptyA, empty);
-                                rememberSettled();
-                                // Only the states that filled several cells,
-                                // and a bounded number of them.
-                                if (slotB_.remaining - s_.remaining >= KEEP_FILLED && keptCount_ < KEEP_MAX) {
-                                    if (kept.empty())
-                                        keptUsed_.push_back(key);
-                                    kept.emplace_back();
-                                    candidatesOf(s_, kept.back());
-                                    ++keptCount_;
-                                }
-                            }
-                            s_ = slotB_;
-                            if (!conflict) {
-                                refuted = false;
-                                break;
-                            }
-                        }
-                        if (refuted) {
-                            s_ = slotA_;
-                            status_ = STATUS_NONE;
-                            exclude(c, k);
-                            forgetSettledWith(c, k);
-                            return SolveStep::of(SolveStep::TRIAL_REFUTED, col, row, k).second(col2, row2);
-                        }
-                    }
-                s_ = slotA_;
+                if (!knownSound(c, k) || (!stopEarly_ && last))
+                    firsts.push_back(static_cast<uint16_t>(c * 16 + k - 1));
             }
         }
+    // On several threads, all but the last one, whose propagations run in
+    // order on this engine.
+    size_t from = 0;
+    if (parallel_ && B == 4 && firsts.size() >= PARALLEL_FIRSTS) {
+        std::vector<uint16_t> spread(firsts);
+        if (!spread.empty() && spread.back() == lastCell * 16 + lastDigit - 1)
+            spread.pop_back();
+        int c2 = -1;
+        const int i = firstRefuted(spread, emptyA, c2);
+        if (stopRequested()) {
+            status_ = STATUS_UNSOLVABLE;
+            return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
+        }
+        if (i >= 0) {
+            const int c = spread[static_cast<size_t>(i)] >> 4, k = (spread[static_cast<size_t>(i)] & 15) + 1;
+            // Slot B as the first assumption left it.
+            propagate(c, k, stopEarly_);
+            slotB_ = s_;
+            slotBUsed_ = true;
+            s_ = slotA_;
+            status_ = STATUS_NONE;
+            exclude(c, k);
+            forgetSettledWith(c, k);
+            return SolveStep::of(SolveStep::TRIAL_REFUTED, c % MAX_SIZE, c / MAX_SIZE, k)
+                .second(c2 % MAX_SIZE, c2 / MAX_SIZE);
+        }
+        from = spread.size();
+    }
+    int lastChecked = -1;
+    for (size_t i = from; i < firsts.size(); ++i) {
+        const int c = firsts[i] >> 4, k = (firsts[i] & 15) + 1;
+        if (c != lastChecked && stopRequested()) {
+            status_ = STATUS_UNSOLVABLE;
+            return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
+        }
+        lastChecked = c;
+        const bool last = c == lastCell && k == lastDigit;
+        const int c2 = refutingCell(c, k, last && lastInOrder, emptyA);
+        s_ = slotA_;
+        if (c2 >= 0) {
+            status_ = STATUS_NONE;
+            exclude(c, k);
+            forgetSettledWith(c, k);
+            return SolveStep::of(SolveStep::TRIAL_REFUTED, c % MAX_SIZE, c / MAX_SIZE, k)
+                .second(c2 % MAX_SIZE, c2 / MAX_SIZE);
+        }
+    }
 
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
@@ -484,6 +582,7 @@ void Engine<B, D>::run()
 {
     load();
     stopEarly_ = false;
+    parallel_ = true;
     witnessTried_ = false;
     haveWitness_ = false;
     trialsSoFar_ = 0;

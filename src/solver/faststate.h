@@ -32,6 +32,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "solver.h"
@@ -210,19 +211,10 @@ private:
     int trialsSoFar_ = 0;
     uint8_t witness_[State::CELLS_USED];
     // The candidates of every cell of a settled state (the digit's bit for a
-    // filled cell). Such a state below another one, cell by cell, proves
-    // for that one what it proves for the state it was reached from (see
-    // settled): the two-assumption phase keeps, per first assumption, the
-    // settled states its last round reached, and the next trial search
-    // starts from those still below the new state.
+    // filled cell).
     struct Candidates {
         uint16_t cell[State::CELLS_USED];
     };
-    std::vector<std::vector<Candidates>> kept_;  // by cell * 16 + digit index
-    std::vector<int> keptUsed_;                  // the keys holding states
-    int keptCount_ = 0;                          // states kept in all
-    static constexpr int KEEP_FILLED = 4;        // cells a state must have filled
-    static constexpr int KEEP_MAX = 2048;        // 1 MiB on a 16 x 16 board
     // Within one trial search, per cell and digit: the cells that some
     // settled state holding that digit in that cell had filled in, as band
     // words. Such a state lies below every state reached from slot A by
@@ -262,16 +254,10 @@ private:
     size_t settledNext_ = 0;
     static constexpr size_t SETTLED_MAX = 4096;  // 2 MiB on a 16 x 16 board
     void rememberSettled();
+    void remember(const Candidates& x);
     void forgetSettledWith(int c, int k);
     void soundFromSettled(const uint64_t (&emptyA)[B], uint16_t* sound);
     void candidatesOf(const State& st, Candidates& out) const;
-    void forgetKept()
-    {
-        for (int key : keptUsed_)
-            kept_[key].clear();
-        keptUsed_.clear();
-        keptCount_ = 0;
-    }
     bool findWitness();
     bool knownSound(int c, int k) const { return haveWitness_ && witness_[c] == k; }
 
@@ -338,6 +324,15 @@ private:
     void emptyCells(const State& st, uint64_t (&empty)[B]) const;
     bool settled() const;
     void propagateSweeps(int c, int d);
+    int refutingCell(int c, int k, bool inOrder, const uint64_t (&emptyA)[B]);
+    // The window's solve on a 16 x 16 board looks at the first assumptions
+    // of the two-assumption phase on several threads, each with an engine of
+    // its own that starts from slot A.
+    bool parallel_ = false;
+    static constexpr size_t PARALLEL_FIRSTS = 32;  // fewer are not worth the threads
+    std::vector<std::unique_ptr<Engine>> workers_;
+    void startFrom(const Engine& main);
+    int firstRefuted(const std::vector<uint16_t>& firsts, const uint64_t (&emptyA)[B], int& refuted);
     SolveStep trialSearch();
 };
 
