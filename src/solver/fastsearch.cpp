@@ -150,42 +150,37 @@ bool Engine<B, D>::findWitness()
 }
 
 // Notes a settled state without contradiction (s_) that filled the cells
-// empty before and no longer empty now: under each digit it filled in, all
-// of them are known to have a digit free of contradiction.
+// empty in slot A (emptyA) and no longer empty now: under each digit it
+// filled in, all of them are known to have a digit free of contradiction.
+// The state is kept for the trial searches to come, with its candidates
+// only where slot A still had some (the cells filled there are never asked
+// about again).
 template <int B, bool D>
-void Engine<B, D>::noteSettled(const uint64_t (&emptyBefore)[B], const uint64_t (&emptyNow)[B])
+void Engine<B, D>::noteSettled(const uint64_t (&emptyA)[B], const uint64_t (&emptyNow)[B])
 {
     uint64_t filled[B];
     for (int w = 0; w < B; ++w)
-        filled[w] = emptyBefore[w] & ~emptyNow[w];
+        filled[w] = emptyA[w] & ~emptyNow[w];
+    Candidates& kept = keepSlot();
+    std::memcpy(kept.cell, s_.open, sizeof kept.cell);
     for (int w = 0; w < B; ++w)
         for (uint64_t f = filled[w]; f; f &= f - 1) {
             const int x = geo_->bandCell[w][std::countr_zero(f)];
-            addSoundUnder(x, digitOf(s_.code[x]), filled);
+            const int d = digitOf(s_.code[x]);
+            kept.cell[x] = static_cast<uint16_t>(1u << (d - 1));
+            addSoundUnder(x, d, filled);
         }
 }
 
+// Where the next settled state goes: a new one, or the oldest one kept.
 template <int B, bool D>
-void Engine<B, D>::rememberSettled()
+typename Engine<B, D>::Candidates& Engine<B, D>::keepSlot()
 {
-    if (settledStates_.size() < SETTLED_MAX) {
-        settledStates_.emplace_back();
-        candidatesOf(s_, settledStates_.back());
-        return;
-    }
-    candidatesOf(s_, settledStates_[settledNext_]);
+    if (settledStates_.size() < SETTLED_MAX)
+        return settledStates_.emplace_back();
+    Candidates& slot = settledStates_[settledNext_];
     settledNext_ = (settledNext_ + 1) % settledStates_.size();
-}
-
-template <int B, bool D>
-void Engine<B, D>::remember(const Candidates& x)
-{
-    if (settledStates_.size() < SETTLED_MAX) {
-        settledStates_.push_back(x);
-        return;
-    }
-    settledStates_[settledNext_] = x;
-    settledNext_ = (settledNext_ + 1) % settledStates_.size();
+    return slot;
 }
 
 // Slot A loses candidate k of cell c.
@@ -221,13 +216,6 @@ void Engine<B, D>::soundFromSettled(const uint64_t (&emptyA)[B], uint16_t* sound
                 addSoundUnder(y, std::countr_zero(x.cell[y]) + 1, filled);
             }
     }
-}
-
-template <int B, bool D>
-void Engine<B, D>::candidatesOf(const State& st, Candidates& out) const
-{
-    for (int c = 0; c < State::CELLS_USED; ++c)
-        out.cell[c] = static_cast<uint16_t>(st.open[c] | (st.code[c] ? 1u << (digitOf(st.code[c]) - 1) : 0u));
 }
 
 // Whether assuming k in cell c on slot A is refuted: the first cell, in
@@ -271,7 +259,6 @@ int Engine<B, D>::refutingCell(int c, int k, bool inOrder, const uint64_t (&empt
                     for (int w = 0; w < B; ++w)
                         known[w] |= emptyB[w] & ~empty[w];
                     noteSettled(emptyA, empty);
-                    rememberSettled();
                 }
                 s_ = slotB_;
                 if (!conflict) {
@@ -353,7 +340,7 @@ int Engine<B, D>::firstRefuted(const std::vector<uint16_t>& firsts, const uint64
     // What the helpers settled holds under slot A as well.
     for (size_t h = 0; h < threads.size(); ++h)
         for (const Candidates& x : workers_[h]->settledStates_)
-            remember(x);
+            keepSlot() = x;
     const int i = best.load();
     if (i == INT_MAX)
         return -1;
@@ -415,8 +402,7 @@ SolveStep Engine<B, D>::trialSearch()
                                 sound[x] |= static_cast<uint16_t>(1u << (digitOf(s_.code[x]) - 1));
                             }
                         noteSettled(emptyA, empty);
-                        rememberSettled();
-                    }
+                        }
                 }
                 s_ = slotA_;
                 if (conflict) {

@@ -253,11 +253,9 @@ private:
     std::vector<Candidates> settledStates_;
     size_t settledNext_ = 0;
     static constexpr size_t SETTLED_MAX = 4096;  // 2 MiB on a 16 x 16 board
-    void rememberSettled();
-    void remember(const Candidates& x);
+    Candidates& keepSlot();
     void forgetSettledWith(int c, int k);
     void soundFromSettled(const uint64_t (&emptyA)[B], uint16_t* sound);
-    void candidatesOf(const State& st, Candidates& out) const;
     bool findWitness();
     bool knownSound(int c, int k) const { return haveWitness_ && witness_[c] == k; }
 
