@@ -14,6 +14,7 @@ void Engine<B, D>::begin()
     slotBUsed_ = false;
     if (soundUnder_.empty())
         soundUnder_.resize(static_cast<size_t>(State::CELLS_USED) * 16 * B);
+    under_ = soundUnder_.data();
     settledStates_.clear();
     clearSoundUnder();
     settledNext_ = 0;

@@ -235,9 +235,7 @@ int Engine<B, D>::refutingCell(int c, int k, bool inOrder, const uint64_t (&empt
     emptyCells(slotB_, emptyB);
     uint64_t known[B] = {};
     if (!inOrder) {
-        const uint64_t* under = soundUnderOf(c, k);
-        for (int w = 0; w < B; ++w)
-            known[w] = under[w] & emptyB[w];
+        soundUnderOf(c, k, emptyB, known);
     }
     for (int col2 = 0; col2 < N; ++col2)
         for (int row2 = 0; row2 < N; ++row2) {
@@ -277,14 +275,8 @@ template <int B, bool D>
 void Engine<B, D>::startFrom(const Engine& main)
 {
     geo_ = main.geo_;
-    if (soundUnder_.empty())
-        soundUnder_.resize(main.soundUnder_.size());
-    clearSoundUnder();
-    for (const int key : main.soundUnderUsed_) {
-        std::memcpy(&soundUnder_[static_cast<size_t>(key * B)], &main.soundUnder_[static_cast<size_t>(key * B)],
-                    B * sizeof(uint64_t));
-        soundUnderUsed_.push_back(key);
-    }
+    under_ = main.under_;
+    soundUnderUsed_.clear();
     settledStates_.clear();
     settledNext_ = 0;
     slotA_ = main.slotA_;
@@ -338,9 +330,12 @@ int Engine<B, D>::firstRefuted(const std::vector<uint16_t>& firsts, const uint64
     for (std::thread& t : threads)
         t.join();
     // What the helpers settled holds under slot A as well.
-    for (size_t h = 0; h < threads.size(); ++h)
+    for (size_t h = 0; h < threads.size(); ++h) {
         for (const Candidates& x : workers_[h]->settledStates_)
             keepSlot() = x;
+        const std::vector<int>& keys = workers_[h]->soundUnderUsed_;
+        soundUnderUsed_.insert(soundUnderUsed_.end(), keys.begin(), keys.end());
+    }
     const int i = best.load();
     if (i == INT_MAX)
         return -1;

@@ -29,6 +29,7 @@
 // or excluded (everything else).
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -220,28 +221,41 @@ private:
     // words. Such a state lies below every state reached from slot A by
     // assuming that digit there (see settled), so under that first
     // assumption each of those cells has a digit free of contradiction.
+    // The threads of the two-assumption phase share the main engine's
+    // table (under_): a bit only ever gets set, so a read that misses
+    // another thread's latest bits only proves less.
     std::vector<uint64_t> soundUnder_;  // [(cell * 16 + digit index) * B + band]
-    std::vector<int> soundUnderUsed_;   // the keys (cell * 16 + digit index) not all zero
-    const uint64_t* soundUnderOf(int c, int k) const
+    uint64_t* under_ = nullptr;         // soundUnder_, or the main engine's
+    std::vector<int> soundUnderUsed_;   // keys (cell * 16 + digit index) this engine set bits in
+    static uint64_t loadWord(uint64_t& word) { return std::atomic_ref<uint64_t>(word).load(std::memory_order_relaxed); }
+    static void storeWord(uint64_t& word, uint64_t value)
     {
-        return &soundUnder_[static_cast<size_t>((c * 16 + k - 1) * B)];
+        std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
+    }
+    // The cells known under assuming k in cell c, among the given ones.
+    void soundUnderOf(int c, int k, const uint64_t (&among)[B], uint64_t (&out)[B]) const
+    {
+        uint64_t* under = &under_[static_cast<size_t>((c * 16 + k - 1) * B)];
+        for (int w = 0; w < B; ++w)
+            out[w] = loadWord(under[w]) & among[w];
     }
     void addSoundUnder(int c, int k, const uint64_t (&cells)[B])
     {
         const int key = c * 16 + k - 1;
-        uint64_t* under = &soundUnder_[static_cast<size_t>(key * B)];
+        uint64_t* under = &under_[static_cast<size_t>(key * B)];
         uint64_t any = 0;
-        for (int w = 0; w < B; ++w)
-            any |= under[w];
+        for (int w = 0; w < B; ++w) {
+            const uint64_t was = loadWord(under[w]);
+            any |= was;
+            storeWord(under[w], was | cells[w]);
+        }
         if (!any)
             soundUnderUsed_.push_back(key);
-        for (int w = 0; w < B; ++w)
-            under[w] |= cells[w];
     }
     void clearSoundUnder()
     {
         for (int key : soundUnderUsed_)
-            std::memset(&soundUnder_[static_cast<size_t>(key * B)], 0, B * sizeof(uint64_t));
+            std::memset(&under_[static_cast<size_t>(key * B)], 0, B * sizeof(uint64_t));
         soundUnderUsed_.clear();
     }
     void noteSettled(const uint64_t (&emptyBefore)[B], const uint64_t (&emptyNow)[B]);
