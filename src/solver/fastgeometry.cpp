@@ -16,7 +16,11 @@ Geometry::Geometry(int boxSize, bool diagonal)
         unitDiagonal[u] = diag;
         return u++;
     };
-    auto addCell = [&](int unit, int col, int row) { unitCell[unit][unitSize[unit]++] = static_cast<uint8_t>(cellIndex(col, row)); };
+    std::memset(unitPos, 0, sizeof unitPos);
+    auto addCell = [&](int unit, int col, int row) {
+        unitPos[unit][cellIndex(col, row)] = static_cast<uint8_t>(unitSize[unit]);
+        unitCell[unit][unitSize[unit]++] = static_cast<uint8_t>(cellIndex(col, row));
+    };
     for (int row = 0; row < n; ++row) {
         const int id = addUnit(false);
         for (int k = 0; k < n; ++k)

@@ -90,10 +90,15 @@ template <int B, bool D>
 template <bool Record>
 void Engine<B, D>::hiddenSingles()
 {
+    // Digits in order; those whose counts did not change since a pass last
+    // found no unit holding them once are passed over. (A placement may
+    // mark digits still to come.)
     for (int d = 0; d < N; ++d) {
+        const unsigned later = s_.countsChanged & (~0u << d);
+        if (!later)
+            break;
+        d = std::countr_zero(later);
         const uint16_t bit = static_cast<uint16_t>(1u << d);
-        if (!(s_.countsChanged & bit))
-            continue;  // still no unit holds d once
         if (!unitsWithOne(d)) {
             s_.countsChanged &= static_cast<uint16_t>(~bit);
             continue;
@@ -135,27 +140,32 @@ void Engine<B, D>::nakedPair()
                 ++s_.difficulty;
             return;
         }
-        // Most units hold fewer than two bivalue cells.
-        int bivalue = 0;
+        // The unit's bivalue cells in its visiting order (most units hold
+        // fewer than two).
+        uint16_t mask[MAX_SIZE];
+        uint8_t at[MAX_SIZE];
+        uint8_t pos[MAX_SIZE];
+        int count = 0;
         for (int w = 0; w < CELL_WORDS; ++w)
-            bivalue += std::popcount(s_.pairCells[w] & geo_->unitCellBits[u][w]);
-        if (bivalue < 2) {
+            for (uint64_t m = s_.pairCells[w] & geo_->unitCellBits[u][w]; m; m &= m - 1) {
+                const int c = w * 64 + std::countr_zero(m);
+                const uint8_t p = geo_->unitPos[u][c];
+                int k = count++;
+                for (; k > 0 && pos[k - 1] > p; --k) {
+                    pos[k] = pos[k - 1];
+                    at[k] = at[k - 1];
+                }
+                pos[k] = p;
+                at[k] = static_cast<uint8_t>(c);
+            }
+        if (count < 2) {
             s_.pairUnits &= ~(uint64_t{1} << u);
             continue;
         }
+        for (int k = 0; k < count; ++k)
+            mask[k] = s_.open[at[k]];
         const int size = geo_->unitSize[u];
         const uint8_t* cells = geo_->unitCell[u];
-        uint16_t mask[MAX_SIZE];
-        uint8_t at[MAX_SIZE];
-        int count = 0;
-        for (int k = 0; k < size; ++k) {
-            const int c = cells[k];
-            if (s_.pairCells[c / 64] >> (c % 64) & 1) {
-                mask[count] = s_.open[c];
-                at[count] = static_cast<uint8_t>(c);
-                ++count;
-            }
-        }
         for (int a = 0; a + 1 < count; ++a)
             for (int b = a + 1; b < count; ++b) {
                 if (mask[a] != mask[b])

@@ -56,6 +56,7 @@ struct Geometry {
     int unitSize[MAX_UNITS];
     uint8_t unitCell[MAX_UNITS][MAX_SIZE];   // cells in visiting order
     bool unitDiagonal[MAX_UNITS];            // a diagonal pair adds no difficulty
+    uint8_t unitPos[MAX_UNITS][CELLS];       // a cell's place in a unit's visiting order
     uint8_t cellUnitCount[CELLS];
     uint8_t cellUnit[CELLS][5];
     uint64_t cellUnitMask[CELLS];
