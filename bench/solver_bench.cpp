@@ -169,6 +169,18 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
+    // Ratings of the slowest boards: one thread, as batch and the generator
+    // rate (the window's solve above may spread its trial searches over
+    // several).
+    for (const char* name : {"16x16_empty", "16x16_diag_clues90_line16"}) {
+        const Case& c = *std::find_if(cases.begin(), cases.end(), [&](const Case& k) { return k.name == name; });
+        benchmark::RegisterBenchmark((c.name + "/rate").c_str(),
+                                     [c](benchmark::State& s) { rateSet(s, c.set, c.diagonal == 1); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
