@@ -226,7 +226,8 @@ void Engine<B, D>::soundFromSettled(const uint64_t (&emptyA)[B], uint16_t* sound
 // every propagation runs in full as the window's solve leaves the last one's
 // counters on the board.
 template <int B, bool D>
-int Engine<B, D>::refutingCell(int c, int k, bool inOrder, const uint64_t (&emptyA)[B])
+int Engine<B, D>::refutingCell(int c, int k, bool inOrder, const uint64_t (&emptyA)[B],
+                               const std::atomic<int>* passedBy, int index)
 {
     propagate(c, k, stopEarly_);
     slotB_ = s_;
@@ -247,6 +248,8 @@ int Engine<B, D>::refutingCell(int c, int k, bool inOrder, const uint64_t (&empt
                 continue;
             if (!inOrder && (known[geo_->cellBand[c2]] & geo_->cellLaneBit[c2]))
                 continue;
+            if (passedBy && passedBy->load(std::memory_order_relaxed) < index)
+                return -1;
             bool refuted = true;
             for (uint16_t m2 = candidates; m2; m2 &= m2 - 1) {
                 propagate(c2, std::countr_zero(m2) + 1, !inOrder);
@@ -304,7 +307,7 @@ int Engine<B, D>::firstRefuted(const std::vector<uint16_t>& firsts, const uint64
             if (i >= count || i > best.load() || e.stopRequested())
                 return;
             const uint16_t first = firsts[static_cast<size_t>(i)];
-            const int c2 = e.refutingCell(first >> 4, (first & 15) + 1, false, emptyA);
+            const int c2 = e.refutingCell(first >> 4, (first & 15) + 1, false, emptyA, &best, i);
             e.s_ = e.slotA_;
             if (c2 >= 0) {
                 refutedCell[static_cast<size_t>(i)] = c2;

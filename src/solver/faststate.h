@@ -337,7 +337,10 @@ private:
     void emptyCells(const State& st, uint64_t (&empty)[B]) const;
     bool settled() const;
     void propagateSweeps(int c, int d);
-    int refutingCell(int c, int k, bool inOrder, const uint64_t (&emptyA)[B]);
+    // passedBy: when it turns lower than index, the answer is no longer
+    // needed (a first assumption before this one was refuted).
+    int refutingCell(int c, int k, bool inOrder, const uint64_t (&emptyA)[B],
+                     const std::atomic<int>* passedBy = nullptr, int index = 0);
     // The window's solve on a 16 x 16 board looks at the first assumptions
     // of the two-assumption phase on several threads, each with an engine of
     // its own that starts from slot A.
