@@ -176,7 +176,7 @@ void Engine<B, D>::noteSettled(const uint64_t (&emptyA)[B], const uint64_t (&emp
 template <int B, bool D>
 typename Engine<B, D>::Candidates& Engine<B, D>::keepSlot()
 {
-    if (settledStates_.size() < SETTLED_MAX)
+    if (settledStates_.size() < settledMax_)
         return settledStates_.emplace_back();
     Candidates& slot = settledStates_[settledNext_];
     settledNext_ = (settledNext_ + 1) % settledStates_.size();
@@ -282,6 +282,7 @@ void Engine<B, D>::startFrom(const Engine& main)
     soundUnderUsed_.clear();
     settledStates_.clear();
     settledNext_ = 0;
+    settledMax_ = 4096;
     slotA_ = main.slotA_;
     s_ = slotA_;
     stopEarly_ = main.stopEarly_;

@@ -267,7 +267,10 @@ private:
     // replaced first.
     std::vector<Candidates> settledStates_;
     size_t settledNext_ = 0;
-    static constexpr size_t SETTLED_MAX = 4096;  // 2 MiB on a 16 x 16 board
+    // 8 MiB on a 16 x 16 board (few boards find more), 1.2 MiB on a 9 x 9
+    // one; a helper engine keeps what one trial search finds, at most 2 MiB.
+    static constexpr size_t SETTLED_MAX = B == 4 ? 16384 : 4096;
+    size_t settledMax_ = SETTLED_MAX;
     Candidates& keepSlot();
     void forgetSettledWith(int c, int k);
     void soundFromSettled(const uint64_t (&emptyA)[B], uint16_t* sound);
