@@ -212,8 +212,9 @@ private:
     bool haveWitness_ = false;
     int trialsSoFar_ = 0;
     uint8_t witness_[State::CELLS_USED];
-    // The candidates of every cell of a settled state (the digit's bit for a
-    // filled cell).
+    // A settled state's candidates: the digit's bit for a cell it filled
+    // that slot A had empty, the open marks for a cell it left empty (none
+    // for the cells slot A had filled).
     struct Candidates {
         uint16_t cell[State::CELLS_USED];
     };
