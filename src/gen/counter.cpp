@@ -394,6 +394,8 @@ class BitSearch {
         Set pos[LAYOUTS][N];     // where digit d+1 can go, among the open cells
         Set placed[LAYOUTS][N];  // where digit d+1 is placed
         Set open[LAYOUTS];       // the cells not placed yet
+        Set filled;              // by row: cells placed with a digit not known to be their one candidate,
+                                 // whose other candidates settle has not yet marked changed
         uint32_t changed;        // digits whose sets changed since settle last looked for their hidden singles
     };
 
@@ -413,6 +415,7 @@ public:
                 g.placed[l][d] = Set::zero();
             }
         }
+        g.filled = Set::zero();
         g.changed = (1u << N) - 1;
         for (int row = 0; row < N; ++row)
             for (int col = 0; col < N; ++col) {
@@ -440,11 +443,9 @@ private:
             return g.placed[BY_ROW][d].word(w) >> shift & 1;  // placed already
         if (!(g.pos[BY_ROW][d].word(w) >> shift & 1))
             return false;
-        if (ONLY)
-            g.changed |= 1u << d;
-        else
-            for (int e = 0; e < N; ++e)
-                g.changed |= static_cast<uint32_t>(g.pos[BY_ROW][e].word(w) >> shift & 1) << e;
+        g.changed |= 1u << d;
+        if (!ONLY)
+            g.filled |= load(T.own[BY_ROW][cell]);
         for (int l = 0; l < LAYOUTS; ++l) {
             const Set bit = load(T.own[l][cell]);
             g.pos[l][d] &= ~load(T.peers[l][cell]);
@@ -500,6 +501,14 @@ private:
             // themselves plus all ones carries into its top bit, or that bit
             // is set; a lane that is zero once its lowest bit is taken away
             // held one bit.
+            // The digits that had a place in a cell filled since the last
+            // look lost it; a cell's bits stay in the other digits' sets.
+            if (!g.filled.none()) {
+                for (int e = 0; e < N; ++e)
+                    if (!(g.pos[BY_ROW][e] & g.filled).none())
+                        g.changed |= 1u << e;
+                g.filled = Set::zero();
+            }
             bool found = false;
             while (g.changed && !found) {
                 const int d = std::countr_zero(g.changed);
