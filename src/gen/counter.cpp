@@ -513,16 +513,18 @@ private:
             while (g.changed && !found) {
                 const int d = std::countr_zero(g.changed);
                 g.changed &= g.changed - 1;
-                Set hidden[LAYOUTS];
+                Set hidden[LAYOUTS], empty = Set::zero(), any = Set::zero();
                 for (int l = 0; l < LAYOUTS; ++l) {
                     const Set x = (g.pos[l][d] & g.open[l]) | g.placed[l][d];
-                    if (!(high & ~(((x & low) + low) | x)).none())
-                        return false;
-                    const Set rest = x & (x - first);  // no lane is zero, so no borrow leaves a lane
+                    empty |= high & ~(((x & low) + low) | x);
+                    const Set rest = x & (x - first);  // a lane that is zero borrows, but then empty is set
                     const Set lone = (high & ~(((rest & low) + low) | rest)) >> (N - 1);
                     hidden[l] = x & ((lone << N) - lone) & g.open[l];  // modulo 2^64 per word
-                    found |= !hidden[l].none();
+                    any |= hidden[l];
                 }
+                if (!empty.none())
+                    return false;
+                found = !any.none();
                 if constexpr (DIAGONAL)
                     for (int k = 0; k < 2; ++k) {
                         const Set x = ((g.pos[BY_ROW][d] & open) | g.placed[BY_ROW][d]) & load(T.diagonal[k]);
