@@ -505,8 +505,7 @@ private:
             // look lost it; a cell's bits stay in the other digits' sets.
             if (!g.filled.none()) {
                 for (int e = 0; e < N; ++e)
-                    if (!(g.pos[BY_ROW][e] & g.filled).none())
-                        g.changed |= 1u << e;
+                    g.changed |= static_cast<uint32_t>(!(g.pos[BY_ROW][e] & g.filled).none()) << e;
                 g.filled = Set::zero();
             }
             bool found = false;
