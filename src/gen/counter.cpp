@@ -336,6 +336,7 @@ struct BitBoards {
 
     uint8_t bitOf[LAYOUTS][CELLS]{};         // cell -> bit index
     uint8_t cellOf[LAYOUTS][WORDS * 64]{};   // bit index -> cell, where a cell sits
+    uint8_t rowAt[WORDS * 64]{}, colAt[WORDS * 64]{};  // by row: bit index -> the cell's row and column
     alignas(16) uint64_t own[LAYOUTS][CELLS][WORDS]{};    // the cell's own bit
     alignas(16) uint64_t peers[LAYOUTS][CELLS][WORDS]{};
     alignas(16) uint64_t diagonal[2][WORDS]{};  // the two diagonals, laid out by row
@@ -354,6 +355,8 @@ struct BitBoards {
                 cellOf[l][at[l]] = static_cast<uint8_t>(c);
                 set(own[l][c], at[l]);
             }
+            rowAt[at[BY_ROW]] = static_cast<uint8_t>(row);
+            colAt[at[BY_ROW]] = static_cast<uint8_t>(col);
         }
         for (int a = 0; a < CELLS; ++a)
             for (int b = 0; b < CELLS; ++b)
@@ -549,7 +552,9 @@ private:
         }
     }
 
-    void explore(const Grid& g)
+    // g is the caller's to give up: the last digit tried is placed on it
+    // instead of on a copy.
+    void explore(Grid& g)
     {
         const Set open = g.open[BY_ROW];
         if (open.none()) {
@@ -557,8 +562,8 @@ private:
                 for (int d = 0; d < N; ++d)
                     for (int w = 0; w < WORDS; ++w)
                         for (uint64_t m = g.placed[BY_ROW][d].word(w); m; m &= m - 1) {
-                            const int c = T.cellOf[BY_ROW][w * 64 + std::countr_zero(m)];
-                            result_.solution.digit[c % N][c / N] = static_cast<uint8_t>(d + 1);
+                            const int bit = w * 64 + std::countr_zero(m);
+                            result_.solution.digit[T.colAt[bit]][T.rowAt[bit]] = static_cast<uint8_t>(d + 1);
                         }
             return;
         }
@@ -607,9 +612,13 @@ private:
                 result_.complete = false;
                 return;
             }
-            Grid next = g;
-            if (place(next, best, digits[i]) && settle(next))
-                explore(next);
+            if (i + 1 < count) {
+                Grid next = g;
+                if (place(next, best, digits[i]) && settle(next))
+                    explore(next);
+            } else if (place(g, best, digits[i]) && settle(g)) {
+                explore(g);
+            }
             if (finished())
                 return;
         }
