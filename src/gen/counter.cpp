@@ -436,13 +436,13 @@ private:
 
     // Puts digit d+1 in cell and takes it from the cell's peers. False when
     // d+1 can no longer go there; cells and units left empty are found by
-    // settle. ONLY: d+1 is known to be the cell's one candidate, so no other
-    // digit loses a place.
+    // settle. ONLY: the cell is known to be open with d+1 as its one
+    // candidate, so no other digit loses a place.
     template <bool ONLY = false>
     static bool place(Grid& g, int cell, int d)
     {
         const int rowBit = T.bitOf[BY_ROW][cell], w = rowBit / 64, shift = rowBit % 64;
-        if (!(g.open[BY_ROW].word(w) >> shift & 1))
+        if (!ONLY && !(g.open[BY_ROW].word(w) >> shift & 1))
             return g.placed[BY_ROW][d].word(w) >> shift & 1;  // placed already
         if (!(g.pos[BY_ROW][d].word(w) >> shift & 1))
             return false;
@@ -600,9 +600,10 @@ private:
         const int bit = T.bitOf[BY_ROW][best];
         uint8_t digits[16];
         int count = 0;
-        for (int d = 0; d < N; ++d)
-            if (g.pos[BY_ROW][d].word(bit / 64) >> (bit % 64) & 1)
-                digits[count++] = static_cast<uint8_t>(d);
+        for (int d = 0; d < N; ++d) {
+            digits[count] = static_cast<uint8_t>(d);
+            count += static_cast<int>(g.pos[BY_ROW][d].word(bit / 64) >> (bit % 64) & 1);
+        }
         if (options_.random)
             options_.random->shuffle(digits, static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
