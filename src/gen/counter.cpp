@@ -314,7 +314,7 @@ struct Bits {
     {
         Bits b;
         for (int i = 0; i < W; ++i)
-            b.v[i] = Lanes{words[2 * i], words[2 * i + 1]};
+            __builtin_memcpy(&b.v[i], words + 2 * i, sizeof(Lanes));  // one vector load, not two word loads
         return b;
     }
     static Bits zero() { return load(ZERO); }
@@ -552,6 +552,26 @@ private:
         }
     }
 
+    // The open cells with the fewest candidates when each has three or more:
+    // atLeast[k], the cells with at least k candidates, summed bit-sliced
+    // over the digits.
+    static Set fewestBeyondTwo(const Grid& g, const Set& open)
+    {
+        Set atLeast[N + 2];
+        for (Set& s : atLeast)
+            s = Set::zero();
+        for (int d = 0; d < N; ++d) {
+            const Set p = g.pos[BY_ROW][d];
+            for (int k = d + 1; k >= 2; --k)
+                atLeast[k] |= atLeast[k - 1] & p;
+            atLeast[1] |= p;
+        }
+        Set fewest = Set::zero();
+        for (int k = 3; fewest.none(); ++k)
+            fewest = open & atLeast[k] & ~atLeast[k + 1];
+        return fewest;
+    }
+
     // g is the caller's to give up: the last digit tried is placed on it
     // instead of on a copy.
     void explore(Grid& g)
@@ -569,30 +589,19 @@ private:
         }
         // The first open cell, row by row, with the fewest candidates. After
         // settle every open cell has two or more, and most boards have a cell
-        // with two; otherwise atLeast[k], the cells with at least k
-        // candidates, is summed bit-sliced over the digits.
-        Set atLeast[N + 2];
-        for (Set& s : atLeast)
-            s = Set::zero();
+        // with two: the cells with one, two and three or more candidates are
+        // summed bit-sliced over the digits, and only boards without such a
+        // cell count further.
+        Set one = Set::zero(), two = Set::zero(), three = Set::zero();
         for (int d = 0; d < N; ++d) {
             const Set p = g.pos[BY_ROW][d];
-            atLeast[3] |= atLeast[2] & p;
-            atLeast[2] |= atLeast[1] & p;
-            atLeast[1] |= p;
+            three |= two & p;
+            two |= one & p;
+            one |= p;
         }
-        Set fewest = open & ~atLeast[3];
-        if (fewest.none()) {
-            for (Set& s : atLeast)
-                s = Set::zero();
-            for (int d = 0; d < N; ++d) {
-                const Set p = g.pos[BY_ROW][d];
-                for (int k = d + 1; k >= 2; --k)
-                    atLeast[k] |= atLeast[k - 1] & p;
-                atLeast[1] |= p;
-            }
-            for (int k = 3; fewest.none(); ++k)
-                fewest = open & atLeast[k] & ~atLeast[k + 1];
-        }
+        Set fewest = open & ~three;
+        if (fewest.none())
+            fewest = fewestBeyondTwo(g, open);
         int w = 0;
         while (!fewest.word(w))
             ++w;
