@@ -420,12 +420,19 @@ public:
         }
         g.filled = Set::zero();
         g.changed = (1u << N) - 1;
+        // The givens are listed first, without a branch per cell.
+        uint8_t givenCell[Geo::CELLS], givenDigit[Geo::CELLS];
+        int givens = 0;
         for (int row = 0; row < N; ++row)
             for (int col = 0; col < N; ++col) {
                 const int d = puzzle.digit[col][row];
-                if (d >= 1 && d <= N && !place(g, row * N + col, d - 1))
-                    return result_;
+                givenCell[givens] = static_cast<uint8_t>(row * N + col);
+                givenDigit[givens] = static_cast<uint8_t>(d - 1);
+                givens += d >= 1 && d <= N;
             }
+        for (int i = 0; i < givens; ++i)
+            if (!place(g, givenCell[i], givenDigit[i]))
+                return result_;
         if (settle(g))
             explore(g);
         return result_;
