@@ -507,10 +507,6 @@ private:
                     }
                 continue;
             }
-            // Per layout: a lane is nonzero when adding its lower bits to
-            // themselves plus all ones carries into its top bit, or that bit
-            // is set; a lane that is zero once its lowest bit is taken away
-            // held one bit.
             // The digits that had a place in a cell filled since the last
             // look lost it; a cell's bits stay in the other digits' sets.
             if (!g.filled.none()) {
@@ -518,6 +514,10 @@ private:
                     g.changed |= static_cast<uint32_t>(!(g.pos[BY_ROW][e] & g.filled).none()) << e;
                 g.filled = Set::zero();
             }
+            // Per layout: a lane is nonzero when adding its lower bits to
+            // themselves plus all ones carries into its top bit, or that bit
+            // is set; a lane that is zero once its lowest bit is taken away
+            // held one bit.
             bool found = false;
             while (g.changed && !found) {
                 const int d = std::countr_zero(g.changed);
