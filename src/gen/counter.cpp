@@ -314,7 +314,7 @@ struct Bits {
     {
         Bits b;
         for (int i = 0; i < W; ++i)
-            b.v[i] = Lanes{words[2 * i], words[2 * i + 1]};
+            __builtin_memcpy(&b.v[i], words + 2 * i, sizeof(Lanes));  // one vector load, not two word loads
         return b;
     }
     static Bits zero() { return load(ZERO); }
@@ -336,6 +336,7 @@ struct BitBoards {
 
     uint8_t bitOf[LAYOUTS][CELLS]{};         // cell -> bit index
     uint8_t cellOf[LAYOUTS][WORDS * 64]{};   // bit index -> cell, where a cell sits
+    uint8_t rowAt[WORDS * 64]{}, colAt[WORDS * 64]{};  // by row: bit index -> the cell's row and column
     alignas(16) uint64_t own[LAYOUTS][CELLS][WORDS]{};    // the cell's own bit
     alignas(16) uint64_t peers[LAYOUTS][CELLS][WORDS]{};
     alignas(16) uint64_t diagonal[2][WORDS]{};  // the two diagonals, laid out by row
@@ -354,6 +355,8 @@ struct BitBoards {
                 cellOf[l][at[l]] = static_cast<uint8_t>(c);
                 set(own[l][c], at[l]);
             }
+            rowAt[at[BY_ROW]] = static_cast<uint8_t>(row);
+            colAt[at[BY_ROW]] = static_cast<uint8_t>(col);
         }
         for (int a = 0; a < CELLS; ++a)
             for (int b = 0; b < CELLS; ++b)
@@ -394,6 +397,8 @@ class BitSearch {
         Set pos[LAYOUTS][N];     // where digit d+1 can go, among the open cells
         Set placed[LAYOUTS][N];  // where digit d+1 is placed
         Set open[LAYOUTS];       // the cells not placed yet
+        Set filled;              // by row: cells placed with a digit not known to be their one candidate,
+                                 // whose other candidates settle has not yet marked changed
         uint32_t changed;        // digits whose sets changed since settle last looked for their hidden singles
     };
 
@@ -413,13 +418,21 @@ public:
                 g.placed[l][d] = Set::zero();
             }
         }
+        g.filled = Set::zero();
         g.changed = (1u << N) - 1;
+        // The givens are listed first, without a branch per cell.
+        uint8_t givenCell[Geo::CELLS], givenDigit[Geo::CELLS];
+        int givens = 0;
         for (int row = 0; row < N; ++row)
             for (int col = 0; col < N; ++col) {
                 const int d = puzzle.digit[col][row];
-                if (d >= 1 && d <= N && !place(g, row * N + col, d - 1))
-                    return result_;
+                givenCell[givens] = static_cast<uint8_t>(row * N + col);
+                givenDigit[givens] = static_cast<uint8_t>(d - 1);
+                givens += d >= 1 && d <= N;
             }
+        for (int i = 0; i < givens; ++i)
+            if (!place(g, givenCell[i], givenDigit[i]))
+                return result_;
         if (settle(g))
             explore(g);
         return result_;
@@ -430,21 +443,19 @@ private:
 
     // Puts digit d+1 in cell and takes it from the cell's peers. False when
     // d+1 can no longer go there; cells and units left empty are found by
-    // settle. ONLY: d+1 is known to be the cell's one candidate, so no other
-    // digit loses a place.
+    // settle. ONLY: the cell is known to be open with d+1 as its one
+    // candidate, so no other digit loses a place.
     template <bool ONLY = false>
     static bool place(Grid& g, int cell, int d)
     {
         const int rowBit = T.bitOf[BY_ROW][cell], w = rowBit / 64, shift = rowBit % 64;
-        if (!(g.open[BY_ROW].word(w) >> shift & 1))
+        if (!ONLY && !(g.open[BY_ROW].word(w) >> shift & 1))
             return g.placed[BY_ROW][d].word(w) >> shift & 1;  // placed already
         if (!(g.pos[BY_ROW][d].word(w) >> shift & 1))
             return false;
-        if (ONLY)
-            g.changed |= 1u << d;
-        else
-            for (int e = 0; e < N; ++e)
-                g.changed |= static_cast<uint32_t>(g.pos[BY_ROW][e].word(w) >> shift & 1) << e;
+        g.changed |= 1u << d;
+        if (!ONLY)
+            g.filled |= load(T.own[BY_ROW][cell]);
         for (int l = 0; l < LAYOUTS; ++l) {
             const Set bit = load(T.own[l][cell]);
             g.pos[l][d] &= ~load(T.peers[l][cell]);
@@ -496,6 +507,13 @@ private:
                     }
                 continue;
             }
+            // The digits that had a place in a cell filled since the last
+            // look lost it; a cell's bits stay in the other digits' sets.
+            if (!g.filled.none()) {
+                for (int e = 0; e < N; ++e)
+                    g.changed |= static_cast<uint32_t>(!(g.pos[BY_ROW][e] & g.filled).none()) << e;
+                g.filled = Set::zero();
+            }
             // Per layout: a lane is nonzero when adding its lower bits to
             // themselves plus all ones carries into its top bit, or that bit
             // is set; a lane that is zero once its lowest bit is taken away
@@ -504,16 +522,18 @@ private:
             while (g.changed && !found) {
                 const int d = std::countr_zero(g.changed);
                 g.changed &= g.changed - 1;
-                Set hidden[LAYOUTS];
+                Set hidden[LAYOUTS], empty = Set::zero(), any = Set::zero();
                 for (int l = 0; l < LAYOUTS; ++l) {
                     const Set x = (g.pos[l][d] & g.open[l]) | g.placed[l][d];
-                    if (!(high & ~(((x & low) + low) | x)).none())
-                        return false;
-                    const Set rest = x & (x - first);  // no lane is zero, so no borrow leaves a lane
+                    empty |= high & ~(((x & low) + low) | x);
+                    const Set rest = x & (x - first);  // a lane that is zero borrows, but then empty is set
                     const Set lone = (high & ~(((rest & low) + low) | rest)) >> (N - 1);
                     hidden[l] = x & ((lone << N) - lone) & g.open[l];  // modulo 2^64 per word
-                    found |= !hidden[l].none();
+                    any |= hidden[l];
                 }
+                if (!empty.none())
+                    return false;
+                found = !any.none();
                 if constexpr (DIAGONAL)
                     for (int k = 0; k < 2; ++k) {
                         const Set x = ((g.pos[BY_ROW][d] & open) | g.placed[BY_ROW][d]) & load(T.diagonal[k]);
@@ -539,7 +559,29 @@ private:
         }
     }
 
-    void explore(const Grid& g)
+    // The open cells with the fewest candidates when each has three or more:
+    // atLeast[k], the cells with at least k candidates, summed bit-sliced
+    // over the digits.
+    static Set fewestBeyondTwo(const Grid& g, const Set& open)
+    {
+        Set atLeast[N + 2];
+        for (Set& s : atLeast)
+            s = Set::zero();
+        for (int d = 0; d < N; ++d) {
+            const Set p = g.pos[BY_ROW][d];
+            for (int k = d + 1; k >= 2; --k)
+                atLeast[k] |= atLeast[k - 1] & p;
+            atLeast[1] |= p;
+        }
+        Set fewest = Set::zero();
+        for (int k = 3; fewest.none(); ++k)
+            fewest = open & atLeast[k] & ~atLeast[k + 1];
+        return fewest;
+    }
+
+    // g is the caller's to give up: the last digit tried is placed on it
+    // instead of on a copy.
+    void explore(Grid& g)
     {
         const Set open = g.open[BY_ROW];
         if (open.none()) {
@@ -547,37 +589,26 @@ private:
                 for (int d = 0; d < N; ++d)
                     for (int w = 0; w < WORDS; ++w)
                         for (uint64_t m = g.placed[BY_ROW][d].word(w); m; m &= m - 1) {
-                            const int c = T.cellOf[BY_ROW][w * 64 + std::countr_zero(m)];
-                            result_.solution.digit[c % N][c / N] = static_cast<uint8_t>(d + 1);
+                            const int bit = w * 64 + std::countr_zero(m);
+                            result_.solution.digit[T.colAt[bit]][T.rowAt[bit]] = static_cast<uint8_t>(d + 1);
                         }
             return;
         }
         // The first open cell, row by row, with the fewest candidates. After
         // settle every open cell has two or more, and most boards have a cell
-        // with two; otherwise atLeast[k], the cells with at least k
-        // candidates, is summed bit-sliced over the digits.
-        Set atLeast[N + 2];
-        for (Set& s : atLeast)
-            s = Set::zero();
+        // with two: the cells with one, two and three or more candidates are
+        // summed bit-sliced over the digits, and only boards without such a
+        // cell count further.
+        Set one = Set::zero(), two = Set::zero(), three = Set::zero();
         for (int d = 0; d < N; ++d) {
             const Set p = g.pos[BY_ROW][d];
-            atLeast[3] |= atLeast[2] & p;
-            atLeast[2] |= atLeast[1] & p;
-            atLeast[1] |= p;
+            three |= two & p;
+            two |= one & p;
+            one |= p;
         }
-        Set fewest = open & ~atLeast[3];
-        if (fewest.none()) {
-            for (Set& s : atLeast)
-                s = Set::zero();
-            for (int d = 0; d < N; ++d) {
-                const Set p = g.pos[BY_ROW][d];
-                for (int k = d + 1; k >= 2; --k)
-                    atLeast[k] |= atLeast[k - 1] & p;
-                atLeast[1] |= p;
-            }
-            for (int k = 3; fewest.none(); ++k)
-                fewest = open & atLeast[k] & ~atLeast[k + 1];
-        }
+        Set fewest = open & ~three;
+        if (fewest.none())
+            fewest = fewestBeyondTwo(g, open);
         int w = 0;
         while (!fewest.word(w))
             ++w;
@@ -585,9 +616,10 @@ private:
         const int bit = T.bitOf[BY_ROW][best];
         uint8_t digits[16];
         int count = 0;
-        for (int d = 0; d < N; ++d)
-            if (g.pos[BY_ROW][d].word(bit / 64) >> (bit % 64) & 1)
-                digits[count++] = static_cast<uint8_t>(d);
+        for (int d = 0; d < N; ++d) {
+            digits[count] = static_cast<uint8_t>(d);
+            count += static_cast<int>(g.pos[BY_ROW][d].word(bit / 64) >> (bit % 64) & 1);
+        }
         if (options_.random)
             options_.random->shuffle(digits, static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
@@ -597,9 +629,13 @@ private:
                 result_.complete = false;
                 return;
             }
-            Grid next = g;
-            if (place(next, best, digits[i]) && settle(next))
-                explore(next);
+            if (i + 1 < count) {
+                Grid next = g;
+                if (place(next, best, digits[i]) && settle(next))
+                    explore(next);
+            } else if (place(g, best, digits[i]) && settle(g)) {
+                explore(g);
+            }
             if (finished())
                 return;
         }
