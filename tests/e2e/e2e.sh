@@ -177,7 +177,7 @@ expect_rgb "cell (2,0) is still empty" "$out/givens.png" 106 62 24 24 "r > 0.95 
 save_as() {  # path
   xdotool windowfocus --sync "$WID" || true
   xdotool key --clearmodifiers ctrl+s
-  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the save dialog did not appear"
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the save dialog for $1 did not appear"
   sleep 0.5
   xdotool type --delay 20 "$1"
   sleep 0.3
