@@ -28,6 +28,9 @@ const QString SYMMETRY_KEY = QStringLiteral("newPuzzle/symmetry");
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
+// How long a search runs before its progress dialog is shown.
+constexpr qint64 PROGRESS_DELAY_MS = 300;
+
 }  // namespace
 
 NewPuzzleChoice rememberedNewPuzzleChoice()
@@ -169,15 +172,21 @@ void CPuzzleMaker::showProgress()
     // but the window still paints and the event loop runs.
     progress_->setWindowModality(Qt::WindowModal);
     connect(progress_, &QProgressDialog::canceled, this, &CPuzzleMaker::cancel);
+    // The dialog comes up only once the search has run a moment: a quick one
+    // changes the board with no window flashing up over it for a few
+    // milliseconds (under a window manager such a flash can leave the main
+    // window inactive, its shortcuts dead until it is activated anew).
     ticker_ = new QTimer(this);
     connect(ticker_, &QTimer::timeout, this, [this, clock] {
-        if (progress_)
-            progress_->setLabelText(u(NEW_PUZZLE_WORKING)
-                                        .arg(clock.elapsed() / 1000)
-                                        .arg(attempts_.load(std::memory_order_relaxed)));
+        if (!progress_)
+            return;
+        progress_->setLabelText(u(NEW_PUZZLE_WORKING)
+                                    .arg(clock.elapsed() / 1000)
+                                    .arg(attempts_.load(std::memory_order_relaxed)));
+        if (!progress_->isVisible() && clock.elapsed() >= PROGRESS_DELAY_MS)
+            progress_->show();
     });
     ticker_->start(100);
-    progress_->show();
 }
 
 void CPuzzleMaker::cancel()

@@ -44,9 +44,10 @@ private:
     QComboBox* symmetry_;
 };
 
-// One generation. start() runs the generator on a thread of its own and shows
-// a window-modal progress dialog ("newPuzzleProgress", a busy bar, the grids
-// tried so far and a cancel button). When the thread has ended, made() is
+// One generation. start() runs the generator on a thread of its own; when it
+// runs longer than a moment, a window-modal progress dialog shows
+// ("newPuzzleProgress", a busy bar, the grids tried so far and a cancel
+// button). When the thread has ended, made() is
 // sent on the window's thread with the generator's result, unless the job
 // was cancelled before; then the job deletes itself. Deleting a running job
 // cancels it and waits for its thread.

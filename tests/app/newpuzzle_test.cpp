@@ -290,7 +290,8 @@ TEST_F(NewPuzzle, CancelStopsTheSearchAndTheWindowKeepsRunning)
     ASSERT_FALSE(maker.isNull());
     QProgressDialog* progress = maker->progressDialog();
     ASSERT_NE(progress, nullptr);
-    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(progress->isVisible());  // not for a search that ends at once
+    ASSERT_TRUE(QTest::qWaitFor([progress] { return progress->isVisible(); }, 5000));
     EXPECT_EQ(progress->windowModality(), Qt::WindowModal);
     EXPECT_EQ(progress->maximum(), 0);  // a busy bar
 

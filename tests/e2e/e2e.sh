@@ -3,7 +3,7 @@
 # stopped by pid at the end), dolkamine is driven with xdotool and looked at
 # with ImageMagick's import.
 #
-#   e2e.sh DOLKAMINE DATA_DIR OUT_DIR [openbox]
+#   e2e.sh DOLKAMINE DOLKAMINE_CLI DATA_DIR OUT_DIR [openbox]
 #
 # With "openbox" the session runs under that window manager (started after
 # Xvfb, stopped by pid): the window sizes are then checked as the outer size,
@@ -17,15 +17,17 @@
 # it), paste a sparse 16 x 16 diagonal puzzle and start its long automatic
 # answer (the window repaints when it is hidden and shown again meanwhile,
 # and a click on the lower button meanwhile is dropped), load a .dlk with
-# Ctrl+O and the file dialog, and quit through the File menu without being
-# asked to save. Screenshots of each step stay in OUT_DIR. The program's
+# Ctrl+O and the file dialog, make a new puzzle with Ctrl+N and its dialog
+# (saved, and checked with DOLKAMINE_CLI), leave a second one cancelled, and
+# quit through the File menu without being asked to save. Screenshots of each step stay in OUT_DIR. The program's
 # remembered choices go to OUT_DIR too, never to the user's configuration.
 set -euo pipefail
 
 app=$1
-data=$2
-out=$3
-wm=${4:-}
+cli=$2
+data=$3
+out=$4
+wm=${5:-}
 rm -rf "$out"
 mkdir -p "$out"
 export XDG_RUNTIME_DIR="$out/runtime"
@@ -175,7 +177,7 @@ expect_rgb "cell (2,0) is still empty" "$out/givens.png" 106 62 24 24 "r > 0.95 
 save_as() {  # path
   xdotool windowfocus --sync "$WID" || true
   xdotool key --clearmodifiers ctrl+s
-  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the save dialog did not appear"
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the save dialog for $1 did not appear"
   sleep 0.5
   xdotool type --delay 20 "$1"
   sleep 0.3
@@ -365,6 +367,68 @@ fi
 expect_size "the loaded 9 x 9 file fits the window" 523x373
 shot loaded
 expect_rgb "loaded: the given 5 top-left" "$out/loaded.png" 52 62 24 24 "b > r + 0.1 && b > g + 0.1"
+
+# Ctrl+N on the loaded (unchanged) board: the new-puzzle dialog, 2 stars
+# chosen with keys (the stars list has the focus; Home, then one down),
+# Return makes the puzzle. The board is 9 x 9 with the diagonal rule still on
+# from above, so the puzzle must be a diagonal one.
+newpuzzle_shown() { xdotool search --onlyvisible --name '^新しい問題$'; }
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers ctrl+n
+waitfor newpuzzle_shown || fail "the new-puzzle dialog did not appear"
+sleep 0.3
+import -window "$(newpuzzle_shown | head -1)" "$out/newpuzzle-dialog.png"
+xdotool key --delay 50 Home Down Return
+# The dialog and then the progress dialog (both named as above) are gone,
+# twice in a row: a single look could fall between the two.
+newpuzzle_done() { ! newpuzzle_shown && sleep 0.2 && ! newpuzzle_shown; }
+waitfor newpuzzle_done || fail "the new-puzzle dialog or its progress did not go"
+shot newpuzzle
+save_as "$out/newpuzzle.dlk"
+grep -qx 'stars=2' "$XDG_CONFIG_HOME/dolkamine/dolkamine.conf" || fail "the chosen stars were not remembered"
+# Checked by the command-line program: exactly one solution under the
+# diagonal rule, the automatic answer solves it at exactly 2 stars, and the
+# file holds a new puzzle in answer mode (mode 1, digit 1, no moves, blank
+# status) whose cells are the givens of its own line and nothing else: the
+# same cell bytes as the setup-mode file made from that line.
+line=$("$cli" convert "$out/newpuzzle.dlk" -) || fail "newpuzzle.dlk could not be read back"
+[ ${#line} -eq 81 ] || fail "the new puzzle is not 9 x 9: $line"
+[ "$(printf '%s\n' "$line" | "$cli" count --diagonal --limit 2 - 2>/dev/null)" = "$(printf '1\t1')" ] ||
+  fail "the new puzzle $line has not exactly one solution under the diagonal rule"
+verdict=$("$cli" solve --diagonal --json "$out/newpuzzle.dlk")
+case $verdict in
+  *'"status":"solved"'*'"stars":2,'*) ;;
+  *) fail "the automatic answer of $line is not solved at 2 stars: $verdict" ;;
+esac
+[ "$(head -c 8 "$out/newpuzzle.dlk" | cut -c 1-2,4-5,8)" = 31100 ] ||
+  fail "newpuzzle.dlk does not start as a 9 x 9 puzzle in answer mode: $(head -c 8 "$out/newpuzzle.dlk")"
+printf '%s\n' "$line" >"$out/newpuzzle.txt"
+"$cli" convert "$out/newpuzzle.txt" "$out/newpuzzle-setup.dlk" || fail "no setup file from $line"
+cmp <(tail -c +9 "$out/newpuzzle.dlk" | head -c 810) <(tail -c +9 "$out/newpuzzle-setup.dlk" | head -c 810) ||
+  fail "the cells of newpuzzle.dlk are not the givens of $line alone"
+echo "ok: Ctrl+N made $line (one solution, solved at 2 stars, answer mode, givens only)"
+# The window shows that puzzle: blue given cells and white empty ones where
+# the line has them (each cell's inside, row by row), and the answer mode's
+# green digit bar.
+cells=$(convert "$out/newpuzzle.png" -crop "243x243+50+$((60 + OY))" +repage -crop 27x27 +repage -crop 24x24+2+2 \
+  -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]\n' info:)
+drawn=$(awk '{ if ($3 > $1 + 0.1 && $3 > $2 + 0.1) printf "g"; else if ($1 > 0.95 && $2 > 0.95 && $3 > 0.95) printf "."; else printf "?" }' <<<"$cells")
+[ "$drawn" = "$(tr '1-9' 'g' <<<"$line")" ] || fail "the window does not show $line: it shows $drawn (g given, . empty)"
+expect_rgb "the new puzzle is in answer mode (green digit bar)" "$out/newpuzzle.png" 345 89 24 24 "g > b + 0.05"
+
+# File menu, "新しい問題(&N)...", then Esc in the dialog: nothing changes,
+# a second save writes the same bytes.
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key n
+waitfor newpuzzle_shown || fail "the new-puzzle dialog did not appear from the File menu"
+sleep 0.3
+xdotool key Escape
+waitfor newpuzzle_done || fail "the new-puzzle dialog did not close on Esc"
+save_as "$out/newpuzzle-kept.dlk"
+cmp "$out/newpuzzle.dlk" "$out/newpuzzle-kept.dlk" || fail "a cancelled new-puzzle dialog changed the board"
+echo "ok: the new-puzzle dialog cancelled with Esc keeps the board"
 
 # The print dialog (Ctrl+P) and the print preview (File menu): Qt's own
 # dialogs, in Japanese. Each is looked at and closed with Esc.
