@@ -5,9 +5,11 @@
 #include "app/settings.h"
 #include "play/texts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressDialog>
@@ -133,6 +135,7 @@ CPuzzleMaker::CPuzzleMaker(const GenRequest& request, QWidget* parent) : QObject
 
 CPuzzleMaker::~CPuzzleMaker()
 {
+    holdInput(false);
     if (thread_) {
         cancel_.store(true);
         thread_->wait();
@@ -150,7 +153,36 @@ void CPuzzleMaker::start()
     // generator's thread has written its last.
     connect(thread_, &QThread::finished, this, &CPuzzleMaker::threadEnded, Qt::QueuedConnection);
     thread_->start();
+    holdInput(true);
     showProgress();
+}
+
+void CPuzzleMaker::holdInput(bool hold)
+{
+    if (hold == holding_)
+        return;
+    holding_ = hold;
+    if (hold)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool CPuzzleMaker::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+        return true;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
 }
 
 void CPuzzleMaker::showProgress()
@@ -183,14 +215,17 @@ void CPuzzleMaker::showProgress()
         progress_->setLabelText(u(NEW_PUZZLE_WORKING)
                                     .arg(clock.elapsed() / 1000)
                                     .arg(attempts_.load(std::memory_order_relaxed)));
-        if (!progress_->isVisible() && clock.elapsed() >= PROGRESS_DELAY_MS)
+        if (!progress_->isVisible() && clock.elapsed() >= PROGRESS_DELAY_MS) {
             progress_->show();
+            holdInput(false);
+        }
     });
     ticker_->start(100);
 }
 
 void CPuzzleMaker::cancel()
 {
+    holdInput(false);
     cancel_.store(true);
     if (ticker_)
         ticker_->stop();
@@ -205,6 +240,7 @@ void CPuzzleMaker::threadEnded()
     thread_->wait();
     delete thread_;
     thread_ = nullptr;
+    holdInput(false);
     if (ticker_)
         ticker_->stop();
     if (progress_) {

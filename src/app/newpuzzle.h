@@ -67,9 +67,17 @@ public:
 signals:
     void made(const GenResult& result);
 
+protected:
+    // Drops the program's mouse and key input until the progress dialog
+    // shows (from then on its modality keeps it from the board): the board
+    // is about to be replaced, and a solve started in between would run
+    // while the new puzzle comes in.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void threadEnded();
     void showProgress();
+    void holdInput(bool hold);
 
     GenRequest request_;
     GenResult result_;
@@ -78,4 +86,5 @@ private:
     QThread* thread_ = nullptr;
     QPointer<QProgressDialog> progress_;
     QTimer* ticker_ = nullptr;
+    bool holding_ = false;
 };

@@ -317,6 +317,42 @@ TEST_F(NewPuzzle, CancelStopsTheSearchAndTheWindowKeepsRunning)
     EXPECT_EQ(modalsAnswered, 0);
 }
 
+// Until the progress dialog shows, the program takes no mouse or key input:
+// the upper button's key (F2), a digit, an undo or a click on the board made
+// in that moment is dropped, and input comes back with the dialog.
+TEST_F(NewPuzzle, InputWaitsUntilTheProgressDialogShows)
+{
+    setBoard(4, true);
+    boardInPlay();
+    const StateCopy before = StateCopy::take();
+    frame->setNewPuzzleQuestion([] { return std::optional<NewPuzzleChoice>({5, Symmetry::None}); });
+    frame->routeCommand(ID_FILE_NEW);
+    QPointer<CPuzzleMaker> maker = frame->puzzleMaker();
+    ASSERT_FALSE(maker.isNull());
+    QProgressDialog* progress = maker->progressDialog();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_FALSE(progress->isVisible());
+    QTest::keyClick(view, Qt::Key_F2);
+    QTest::keyClick(view, Qt::Key_7);
+    QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(60, 60));
+    QApplication::processEvents();
+    EXPECT_EQ(before.differences(StateCopy::take()), "");
+
+    ASSERT_TRUE(QTest::qWaitFor([progress] { return progress->isVisible(); }, 5000));
+    // The dialog has the input now: a click reaches its cancel.
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(frame->puzzleMaker(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&maker] { return maker.isNull(); }, 120000));
+    QApplication::processEvents();
+    EXPECT_EQ(before.differences(StateCopy::take()), "");
+    // And the window takes keys again: F2 takes back the last move.
+    QTest::keyClick(view, Qt::Key_F2);
+    EXPECT_NE(before.differences(StateCopy::take()), "");
+}
+
 // A time budget used up: a message box names the stars and the seconds, and
 // the board stays as it was.
 TEST_F(NewPuzzle, TimeBudgetUsedUpIsToldAndChangesNothing)
