@@ -39,7 +39,9 @@ xvfb_pid=
 app_pid=
 wm_pid=
 clip_pid=
+busy_pid=
 cleanup() {
+  [ -n "$busy_pid" ] && kill "$busy_pid" 2>/dev/null || true
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$clip_pid" ] && kill "$clip_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
@@ -292,7 +294,10 @@ xdotool windowfocus --sync "$WID" || true
 xdotool key --clearmodifiers alt+s
 sleep 0.3
 xdotool key n
-# Line 16 of the benchmark set is one of its slowest: several seconds.
+# Line 16 of the benchmark set is one of its slowest. The solver spreads its
+# trial searches over the processors and takes about a second on two of them,
+# so for this answer the program gets one processor, shared with a busy
+# loop: a machine that is slower or busier than this one.
 long=$(sed -n 16p "$data/../../bench/data/16x16_diag_clues90_50.txt")
 [ ${#long} -eq 256 ] || fail "no 16 x 16 line in the benchmark data"
 printf '%s\n' "$long" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
@@ -307,6 +312,9 @@ clip_pid=
 shot pasted16
 expect_rgb "pasted: cell (0,0) is empty" "$out/pasted16.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
 expect_rgb "pasted: cell (3,0) holds the given A" "$out/pasted16.png" $((50 + 27 * 3 + 2)) 62 24 24 "b > r + 0.1 && b > g + 0.1"
+taskset -a -p -c 0 "$app_pid" >/dev/null || fail "the program could not be held to one processor"
+taskset -c 0 sh -c 'while :; do :; done' &
+busy_pid=$!
 click 632 158   # "自動解答"
 start_ns=$(date +%s%N)
 import -window "$WID" "$out/solving.png"
@@ -346,6 +354,10 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
 done
 [ -n "$solved" ] || fail "the long automatic answer did not end"
 echo "ok: the long automatic answer ended after about $((($(date +%s%N) - start_ns) / 1000000)) ms"
+kill "$busy_pid" 2>/dev/null || true
+wait "$busy_pid" 2>/dev/null || true
+busy_pid=
+taskset -a -p -c "0-$(($(nproc) - 1))" "$app_pid" >/dev/null || true
 sleep 1
 shot solved16-later
 expect_rgb "the click during the solve was dropped: cell (0,0) still answered" "$out/solved16-later.png" 52 62 24 24 "g > b + 0.05 && g > r + 0.05"
