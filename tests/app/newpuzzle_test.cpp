@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -71,6 +72,23 @@ protected:
         QApplication::processEvents();
         ASSERT_TRUE(play::canRedo());
         ASSERT_TRUE(frame->isBoardChanged());
+    }
+
+    // Starts a long search (16x16 with the diagonal rule at five stars) on a
+    // board in play (before: that board); its progress dialog is not shown
+    // yet.
+    void startLongSearch(std::optional<StateCopy>& before, QPointer<CPuzzleMaker>& maker, QProgressDialog*& progress)
+    {
+        setBoard(4, true);
+        boardInPlay();
+        before = StateCopy::take();
+        frame->setNewPuzzleQuestion([] { return std::optional<NewPuzzleChoice>({5, Symmetry::None}); });
+        frame->routeCommand(ID_FILE_NEW);
+        maker = frame->puzzleMaker();
+        ASSERT_FALSE(maker.isNull());
+        progress = maker->progressDialog();
+        ASSERT_NE(progress, nullptr);
+        ASSERT_FALSE(progress->isVisible()) << "not for a search that ends at once";
     }
 
     // Waits until the job started by the last command has ended and its
@@ -281,16 +299,11 @@ TEST_F(NewPuzzle, CancelledSaveQuestionStartsNothing)
 // the board is not touched, and Cancel stops the generator and changes nothing.
 TEST_F(NewPuzzle, CancelStopsTheSearchAndTheWindowKeepsRunning)
 {
-    setBoard(4, true);
-    boardInPlay();
-    const StateCopy before = StateCopy::take();
-    frame->setNewPuzzleQuestion([] { return std::optional<NewPuzzleChoice>({5, Symmetry::None}); });
-    frame->routeCommand(ID_FILE_NEW);
-    QPointer<CPuzzleMaker> maker = frame->puzzleMaker();
-    ASSERT_FALSE(maker.isNull());
-    QProgressDialog* progress = maker->progressDialog();
-    ASSERT_NE(progress, nullptr);
-    EXPECT_FALSE(progress->isVisible());  // not for a search that ends at once
+    std::optional<StateCopy> start;
+    QPointer<CPuzzleMaker> maker;
+    QProgressDialog* progress = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startLongSearch(start, maker, progress));
+    const StateCopy& before = *start;
     ASSERT_TRUE(QTest::qWaitFor([progress] { return progress->isVisible(); }, 5000));
     EXPECT_EQ(progress->windowModality(), Qt::WindowModal);
     EXPECT_EQ(progress->maximum(), 0);  // a busy bar
@@ -322,16 +335,11 @@ TEST_F(NewPuzzle, CancelStopsTheSearchAndTheWindowKeepsRunning)
 // in that moment is dropped, and input comes back with the dialog.
 TEST_F(NewPuzzle, InputWaitsUntilTheProgressDialogShows)
 {
-    setBoard(4, true);
-    boardInPlay();
-    const StateCopy before = StateCopy::take();
-    frame->setNewPuzzleQuestion([] { return std::optional<NewPuzzleChoice>({5, Symmetry::None}); });
-    frame->routeCommand(ID_FILE_NEW);
-    QPointer<CPuzzleMaker> maker = frame->puzzleMaker();
-    ASSERT_FALSE(maker.isNull());
-    QProgressDialog* progress = maker->progressDialog();
-    ASSERT_NE(progress, nullptr);
-    ASSERT_FALSE(progress->isVisible());
+    std::optional<StateCopy> start;
+    QPointer<CPuzzleMaker> maker;
+    QProgressDialog* progress = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startLongSearch(start, maker, progress));
+    const StateCopy& before = *start;
     QTest::keyClick(view, Qt::Key_F2);
     QTest::keyClick(view, Qt::Key_7);
     QTest::keyClick(frame, Qt::Key_Z, Qt::ControlModifier);
