@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -296,7 +297,7 @@ void Engine<B, D>::startFrom(const Engine& main)
 // order, and one whose number is past a refuted one is not looked at, so the
 // answer does not depend on how many threads there are or how fast each runs.
 template <int B, bool D>
-int Engine<B, D>::firstRefuted(const std::vector<uint16_t>& firsts, const uint64_t (&emptyA)[B], int& refuted)
+int Engine<B, D>::firstRefuted(std::span<const uint16_t> firsts, const uint64_t (&emptyA)[B], int& refuted)
 {
     const int count = static_cast<int>(firsts.size());
     std::atomic<int> next{0};
@@ -368,16 +369,26 @@ SolveStep Engine<B, D>::trialSearch()
     std::memset(sound, 0, sizeof sound);
     clearSoundUnder();
     soundFromSettled(emptyA, sound);
+    // Ends the search early at a stop request.
+    auto stopped = [this] {
+        status_ = STATUS_UNSOLVABLE;
+        return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
+    };
+    // Slot A back on the board without candidate k of cell c.
+    auto excludeFromSlotA = [this](int c, int k) {
+        s_ = slotA_;
+        status_ = STATUS_NONE;
+        exclude(c, k);
+        forgetSettledWith(c, k);
+    };
 
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
             const int c = cellIndex(col, row);
             if (s_.code[c] != 0)
                 continue;
-            if (stopRequested()) {
-                status_ = STATUS_UNSOLVABLE;
-                return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
-            }
+            if (stopRequested())
+                return stopped();
             for (uint16_t m = static_cast<uint16_t>(s_.open[c] & ~sound[c]); m; m &= m - 1) {
                 const int k = std::countr_zero(m) + 1;
                 if (knownSound(c, k))
@@ -401,13 +412,11 @@ SolveStep Engine<B, D>::trialSearch()
                                 sound[x] |= static_cast<uint16_t>(1u << (digitOf(s_.code[x]) - 1));
                             }
                         noteSettled(emptyA, empty);
-                        }
+                    }
                 }
                 s_ = slotA_;
                 if (conflict) {
-                    status_ = STATUS_NONE;
-                    exclude(c, k);
-                    forgetSettledWith(c, k);
+                    excludeFromSlotA(c, k);
                     return SolveStep::of(SolveStep::TRIAL_CONTRADICTION, col, row, k);
                 }
             }
@@ -447,52 +456,44 @@ SolveStep Engine<B, D>::trialSearch()
                     firsts.push_back(static_cast<uint16_t>(c * 16 + k - 1));
             }
         }
+    // First assumption k of cell c refuted by cell c2.
+    auto refuted = [&](int c, int k, int c2) {
+        excludeFromSlotA(c, k);
+        return SolveStep::of(SolveStep::TRIAL_REFUTED, c % MAX_SIZE, c / MAX_SIZE, k)
+            .second(c2 % MAX_SIZE, c2 / MAX_SIZE);
+    };
     // On several threads, all but the last one, whose propagations run in
     // order on this engine.
     size_t from = 0;
     if (parallel_ && B == 4 && firsts.size() >= PARALLEL_FIRSTS) {
-        std::vector<uint16_t> spread(firsts);
-        if (!spread.empty() && spread.back() == lastCell * 16 + lastDigit - 1)
-            spread.pop_back();
+        size_t spread = firsts.size();
+        if (firsts.back() == lastCell * 16 + lastDigit - 1)
+            --spread;
         int c2 = -1;
-        const int i = firstRefuted(spread, emptyA, c2);
-        if (stopRequested()) {
-            status_ = STATUS_UNSOLVABLE;
-            return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
-        }
+        const int i = firstRefuted(std::span(firsts.data(), spread), emptyA, c2);
+        if (stopRequested())
+            return stopped();
         if (i >= 0) {
-            const int c = spread[static_cast<size_t>(i)] >> 4, k = (spread[static_cast<size_t>(i)] & 15) + 1;
+            const int c = firsts[static_cast<size_t>(i)] >> 4, k = (firsts[static_cast<size_t>(i)] & 15) + 1;
             // Slot B as the first assumption left it.
             propagate(c, k, stopEarly_);
             slotB_ = s_;
             slotBUsed_ = true;
-            s_ = slotA_;
-            status_ = STATUS_NONE;
-            exclude(c, k);
-            forgetSettledWith(c, k);
-            return SolveStep::of(SolveStep::TRIAL_REFUTED, c % MAX_SIZE, c / MAX_SIZE, k)
-                .second(c2 % MAX_SIZE, c2 / MAX_SIZE);
+            return refuted(c, k, c2);
         }
-        from = spread.size();
+        from = spread;
     }
     int lastChecked = -1;
     for (size_t i = from; i < firsts.size(); ++i) {
         const int c = firsts[i] >> 4, k = (firsts[i] & 15) + 1;
-        if (c != lastChecked && stopRequested()) {
-            status_ = STATUS_UNSOLVABLE;
-            return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
-        }
+        if (c != lastChecked && stopRequested())
+            return stopped();
         lastChecked = c;
         const bool last = c == lastCell && k == lastDigit;
         const int c2 = refutingCell(c, k, last && lastInOrder, emptyA);
         s_ = slotA_;
-        if (c2 >= 0) {
-            status_ = STATUS_NONE;
-            exclude(c, k);
-            forgetSettledWith(c, k);
-            return SolveStep::of(SolveStep::TRIAL_REFUTED, c % MAX_SIZE, c / MAX_SIZE, k)
-                .second(c2 % MAX_SIZE, c2 / MAX_SIZE);
-        }
+        if (c2 >= 0)
+            return refuted(c, k, c2);
     }
 
     for (int col = 0; col < n; ++col)

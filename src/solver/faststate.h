@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "solver.h"
@@ -352,7 +353,7 @@ private:
     static constexpr size_t PARALLEL_FIRSTS = 32;  // fewer are not worth the threads
     std::vector<std::unique_ptr<Engine>> workers_;
     void startFrom(const Engine& main);
-    int firstRefuted(const std::vector<uint16_t>& firsts, const uint64_t (&emptyA)[B], int& refuted);
+    int firstRefuted(std::span<const uint16_t> firsts, const uint64_t (&emptyA)[B], int& refuted);
     SolveStep trialSearch();
 };
 
