@@ -90,17 +90,17 @@ template <int B, bool D>
 template <bool Record>
 void Engine<B, D>::hiddenSingles()
 {
-    // Digits in order; those whose counts did not change since a pass last
-    // found no unit holding them once are passed over. (A placement may
-    // mark digits still to come.)
+    // Digits in order; those none of whose counts fell to one since a pass
+    // last found no unit holding them once are passed over: counts only
+    // fall. (A placement may mark digits still to come.)
     for (int d = 0; d < N; ++d) {
-        const unsigned later = s_.countsChanged & (~0u << d);
+        const unsigned later = s_.digitsWithOne & (~0u << d);
         if (!later)
             break;
         d = std::countr_zero(later);
         const uint16_t bit = static_cast<uint16_t>(1u << d);
         if (!unitsWithOne(d)) {
-            s_.countsChanged &= static_cast<uint16_t>(~bit);
+            s_.digitsWithOne &= static_cast<uint16_t>(~bit);
             continue;
         }
         int u = 0;

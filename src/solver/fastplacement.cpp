@@ -112,7 +112,7 @@ int Engine<B, D>::seed(bool allOpen)
     s_.staleUnit = -1;
     for (int box = 0; box < n; ++box)
         s_.boxLineDigits[box] = static_cast<uint16_t>((1u << n) - 1);
-    s_.countsChanged = static_cast<uint16_t>((1u << n) - 1);
+    s_.digitsWithOne = static_cast<uint16_t>((1u << n) - 1);
     s_.remaining = n * n - filled;
     s_.difficulty = 0;
     return filled;

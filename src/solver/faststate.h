@@ -16,9 +16,11 @@
 //  - the empty cells with at most one open mark are kept in a bit set
 //    (naked singles, contradictions);
 //  - a pass that provably finds nothing is skipped: a unit can only gain a
-//    naked pair when one of its cells becomes bivalue, and a box/digit can
-//    only gain a box/line finding when one of its own marks of that digit is
-//    excluded, so both passes look only at units and box/digits marked since
+//    naked pair when one of its cells becomes bivalue, a box/digit can only
+//    gain a box/line finding when one of its own marks of that digit is
+//    excluded (and only while the digit is open in at most B of its cells),
+//    and a digit a hidden single when one of its counts falls to one, so
+//    these passes look only at units, box/digits and digits marked since
 //    they last found nothing there;
 //  - a snapshot is a plain copy of this small state.
 //
@@ -146,7 +148,8 @@ struct State {
     uint64_t unitsTouched;
     int32_t staleUnit;
     uint16_t boxLineDigits[N];                 // per box: digits that may give a box/line finding
-    uint16_t countsChanged;                    // digits whose counts changed since a hidden-single
+    uint16_t digitsWithOne;                    // digits that may be open in one cell of a unit: a
+                                               // count of theirs fell to one since a hidden-single
                                                // pass last found no unit holding them once
     int32_t remaining;
     int32_t difficulty;
@@ -286,20 +289,26 @@ private:
     void storeCell(Cell& cell, const State& st, int c) const;
     void storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st) const;
 
-    // One open cell less in each unit of cell c, in one digit's counts.
-    void uncount(uint8_t* counts, int c) const
+    // One open cell less in each unit of cell c, in one digit's counts;
+    // true when one of them falls to one.
+    bool uncount(uint8_t* counts, int c) const
     {
         // Every cell lies in a row, a column and a box, listed first; some
-        // also in one or two diagonals.
+        // also in one or two diagonals. Counts are bytes, which may alias
+        // anything: the unit numbers are read before the first is written.
         const uint8_t* units = geo_->cellUnit[c];
-        --counts[units[0]];
-        --counts[units[1]];
-        --counts[units[2]];
+        const int row = units[0], column = units[1], box = units[2];
+        bool one = false;
         if constexpr (D)
             for (int k = 3, end = geo_->cellUnitCount[c]; k < end; ++k)
-                --counts[units[k]];
+                one |= --counts[units[k]] == 1;
+        one |= --counts[row] == 1;
+        one |= --counts[column] == 1;
+        one |= --counts[box] == 1;
+        return one;
     }
     void dropOpen(int c, uint16_t bits);
+    void fewerMarks(int c, uint16_t after);
     void dropPeer(int c, int digitIndex);
     void dropOne(int c, int digitIndex);
     void exclude(int c, int d)
@@ -307,7 +316,10 @@ private:
         if (s_.open[c] >> (d - 1) & 1)
             dropOne(c, d - 1);
     }
-    void place(int c, int d);
+    // Inlined into every pass: a call costs more than most placements.
+    [[gnu::always_inline]] void place(int c, int d);
+    template <bool Look>
+    void uncountOwn(int c, uint16_t own);
 
     // The passes, and a sweep of them. With Record they also write their
     // steps to steps_; without it they are the plain passes that
@@ -382,13 +394,31 @@ inline void Engine<B, D>::dropOpen(int c, uint16_t bits)
         }
     }
     s_.boxLineDigits[geo_->cellBox[c]] |= bits;
-    s_.countsChanged |= bits;
     const uint64_t lane = ~geo_->cellLaneBit[c];
     const int band = geo_->cellBand[c];
     for (uint16_t m = bits; m; m &= m - 1) {
         const int d = std::countr_zero(m);
         s_.band[d][band] &= lane;
-        uncount(s_.count[d], c);
+        if (uncount(s_.count[d], c))
+            s_.digitsWithOne |= static_cast<uint16_t>(1u << d);
+    }
+}
+
+// An empty cell left with at most two open marks (after) joins the
+// few-marks or the pair cells.
+template <int B, bool D>
+inline void Engine<B, D>::fewerMarks(int c, uint16_t after)
+{
+    const int left = std::popcount(after);
+    const uint64_t bit = uint64_t{1} << (c % 64);
+    if (left <= 1) {
+        s_.fewCells[c / 64] |= bit;
+        s_.pairCells[c / 64] &= ~bit;
+        if (left == 0)
+            dead_ = watch_;
+    } else {
+        s_.pairUnits |= geo_->cellUnitMask[c];
+        s_.pairCells[c / 64] |= bit;
     }
 }
 
@@ -400,20 +430,11 @@ inline void Engine<B, D>::dropPeer(int c, int d)
     const uint16_t after = static_cast<uint16_t>(s_.open[c] & ~(1u << d));
     s_.open[c] = after;
     s_.unitsTouched |= geo_->cellUnitMask[c];
-    const int left = std::popcount(after);
-    const uint64_t bit = uint64_t{1} << (c % 64);
-    if (left <= 1) {
-        s_.fewCells[c / 64] |= bit;
-        s_.pairCells[c / 64] &= ~bit;
-        if (left == 0)
-            dead_ = watch_;
-    } else if (left == 2) {
-        s_.pairUnits |= geo_->cellUnitMask[c];
-        s_.pairCells[c / 64] |= bit;
-    }
+    if (std::popcount(after) <= 2)
+        fewerMarks(c, after);
     s_.boxLineDigits[geo_->cellBox[c]] |= static_cast<uint16_t>(1u << d);
-    s_.countsChanged |= static_cast<uint16_t>(1u << d);
-    uncount(s_.count[d], c);
+    if (uncount(s_.count[d], c))
+        s_.digitsWithOne |= static_cast<uint16_t>(1u << d);
 }
 
 // One open mark of an empty cell.
@@ -424,9 +445,44 @@ inline void Engine<B, D>::dropOne(int c, int d)
     s_.band[d][geo_->cellBand[c]] &= ~geo_->cellLaneBit[c];
 }
 
+// Takes the open marks own of cell c out of the bands and counts, and notes
+// them for the hidden-single and the box/line pass: all of them, or with
+// Look only those a pass may find something for. A hidden single needs a
+// count of one (cells on a diagonal note every digit), a box/line finding
+// at most B open cells in the box.
+template <int B, bool D>
+template <bool Look>
+[[gnu::always_inline]] inline void Engine<B, D>::uncountOwn(int c, uint16_t own)
+{
+    const uint64_t keep = ~geo_->cellLaneBit[c];
+    const int band = geo_->cellBand[c];
+    // Counts are bytes, which may alias anything: the unit numbers are read
+    // once, before the first count is written.
+    const uint8_t* units = geo_->cellUnit[c];
+    const int row = units[0], column = units[1], box = units[2];
+    const int end = D ? geo_->cellUnitCount[c] : 3;
+    uint16_t ones = 0, inLine = 0;
+    for (uint16_t m = own; m; m &= m - 1) {
+        const int e = std::countr_zero(m);
+        s_.band[e][band] &= keep;
+        uint8_t* counts = s_.count[e];
+        for (int k = 3; k < end; ++k)
+            --counts[units[k]];
+        const int inRow = --counts[row], inColumn = --counts[column], inBox = --counts[box];
+        if constexpr (Look) {
+            if (inRow == 1 || inColumn == 1 || inBox == 1 || end > 3)
+                ones |= static_cast<uint16_t>(1u << e);
+            if (inBox <= B)
+                inLine |= static_cast<uint16_t>(1u << e);
+        }
+    }
+    s_.digitsWithOne |= Look ? ones : own;
+    s_.boxLineDigits[geo_->cellBox[c]] |= Look ? inLine : own;
+}
+
 // placeDigit on an empty cell whose mark d is open.
 template <int B, bool D>
-inline void Engine<B, D>::place(int c, int d)
+[[gnu::always_inline]] inline void Engine<B, D>::place(int c, int d)
 {
     if (s_.code[c] == 0)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
@@ -436,34 +492,53 @@ inline void Engine<B, D>::place(int c, int d)
     // dropOpen of all the cell's open marks, for a cell that now has a code.
     if (const uint16_t own = s_.open[c]) {
         s_.open[c] = 0;
-        s_.boxLineDigits[geo_->cellBox[c]] |= own;
-        s_.countsChanged |= own;
-        const uint64_t keep = ~geo_->cellLaneBit[c];
-        const int band = geo_->cellBand[c];
-        // Counts are bytes, which may alias anything: the unit numbers are
-        // read once, before the first count is written.
-        const uint8_t* units = geo_->cellUnit[c];
-        const int row = units[0], column = units[1], box = units[2];
-        for (uint16_t m = own; m; m &= m - 1) {
-            const int e = std::countr_zero(m);
-            s_.band[e][band] &= keep;
-            uint8_t* counts = s_.count[e];
+        // A cell with many open marks (a sparse board) notes only the digits
+        // the passes may find something for, which spares them most; with
+        // few, noting them all costs less than looking.
+        if (B == 4 && std::popcount(own) > 7)
+            uncountOwn<true>(c, own);
+        else
+            uncountOwn<false>(c, own);
+    }
+    // The peers that still have d open, straight from the digit's bands:
+    // each loses d as dropPeer takes it. The units and boxes they touch are
+    // gathered in registers and written once, since every count written may
+    // alias the state's other fields.
+    const Geometry& geo = *geo_;
+    const uint16_t bit = static_cast<uint16_t>(1u << (d - 1));
+    uint8_t* counts = s_.count[d - 1];
+    uint64_t* bands = s_.band[d - 1];
+    uint64_t touched = 0;
+    for (int w = 0; w < B; ++w) {
+        const uint64_t peers = bands[w] & geo.peerBands[c][w];
+        bands[w] &= ~peers;
+        for (uint64_t m = peers; m; m &= m - 1) {
+            const int p = geo.bandCell[w][std::countr_zero(m)];
+            const uint16_t after = static_cast<uint16_t>(s_.open[p] & ~bit);
+            s_.open[p] = after;
+            touched |= geo.cellUnitMask[p];
+            if (std::popcount(after) <= 2)
+                fewerMarks(p, after);
+            const uint8_t* units = geo.cellUnit[p];
+            const int row = units[0], column = units[1], box = units[2];
+            if constexpr (D)
+                for (int k = 3, end = geo.cellUnitCount[p]; k < end; ++k)
+                    --counts[units[k]];
             --counts[row];
             --counts[column];
             --counts[box];
-            if constexpr (D)
-                for (int k = 3, end = geo_->cellUnitCount[c]; k < end; ++k)
-                    --counts[units[k]];
         }
     }
-    // The peers that still have d open, straight from the digit's bands.
-    const int b = B;
-    uint64_t* bands = s_.band[d - 1];
-    for (int w = 0; w < b; ++w) {
-        const uint64_t peers = bands[w] & geo_->peerBands[c][w];
-        for (uint64_t m = peers; m; m &= m - 1)
-            dropPeer(geo_->bandCell[w][std::countr_zero(m)], d - 1);
-        bands[w] &= ~peers;
+    if (touched) {
+        s_.unitsTouched |= touched;
+        s_.digitsWithOne |= bit;
+        // The boxes are units 2N to 3N - 1, in box order. One where d is
+        // still open in more than B cells has no box/line finding for it.
+        for (uint64_t boxes = touched >> (2 * N) & ((uint64_t{1} << N) - 1); boxes; boxes &= boxes - 1) {
+            const int box = std::countr_zero(boxes);
+            if (counts[2 * N + box] <= B)
+                s_.boxLineDigits[box] |= bit;
+        }
     }
     s_.placedUnits[d - 1] |= geo_->cellUnitMask[c];
     --s_.remaining;
