@@ -141,13 +141,23 @@ void Engine<B, D>::nakedPair()
             return;
         }
         // The unit's bivalue cells in its visiting order (most units hold
-        // fewer than two).
+        // fewer than two: those are passed over before any is looked at).
+        uint64_t inUnit[CELL_WORDS];
+        int bivalue = 0;
+        for (int w = 0; w < CELL_WORDS; ++w) {
+            inUnit[w] = s_.pairCells[w] & geo_->unitCellBits[u][w];
+            bivalue += std::popcount(inUnit[w]);
+        }
+        if (bivalue < 2) {
+            s_.pairUnits &= ~(uint64_t{1} << u);
+            continue;
+        }
         uint16_t mask[MAX_SIZE];
         uint8_t at[MAX_SIZE];
         uint8_t pos[MAX_SIZE];
         int count = 0;
         for (int w = 0; w < CELL_WORDS; ++w)
-            for (uint64_t m = s_.pairCells[w] & geo_->unitCellBits[u][w]; m; m &= m - 1) {
+            for (uint64_t m = inUnit[w]; m; m &= m - 1) {
                 const int c = w * 64 + std::countr_zero(m);
                 const uint8_t p = geo_->unitPos[u][c];
                 int k = count++;
@@ -158,10 +168,6 @@ void Engine<B, D>::nakedPair()
                 pos[k] = p;
                 at[k] = static_cast<uint8_t>(c);
             }
-        if (count < 2) {
-            s_.pairUnits &= ~(uint64_t{1} << u);
-            continue;
-        }
         for (int k = 0; k < count; ++k)
             mask[k] = s_.open[at[k]];
         const int size = geo_->unitSize[u];
