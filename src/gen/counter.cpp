@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "counter9.h"
 #include "random.h"
 
 namespace {
@@ -661,7 +662,7 @@ SolutionCount countSolutions(const PuzzleLine& puzzle, bool diagonal, const Coun
         checked.limit = 1;
     if (puzzle.boxSize == 4)
         return diagonal ? BitSearch<4, true>(checked).run(puzzle) : BitSearch<4, false>(checked).run(puzzle);
-    return diagonal ? BitSearch<3, true>(checked).run(puzzle) : BitSearch<3, false>(checked).run(puzzle);
+    return countSolutions9x9(puzzle, diagonal, checked);
 }
 
 SolutionCount countSolutionsCellByCell(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options)
