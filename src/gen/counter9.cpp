@@ -52,6 +52,7 @@ constexpr bool sharesUnit(int a, int b, bool diagonal)
 struct Tables {
     uint8_t rowBit[CELLS]{};               // the cell's bit laid out by row (in words 0-1)
     uint8_t cellOf[256]{};                 // bit index -> cell, where a cell sits
+    uint8_t rowOf[CELLS]{}, colOf[CELLS]{};
     alignas(16) uint64_t own[CELLS][4]{};  // the cell's three bits
     alignas(16) uint64_t peers[CELLS][4]{};
     alignas(16) uint64_t all[4]{};    // every lane whole
@@ -70,6 +71,8 @@ struct Tables {
             at[c][BY_COLUMN] = laneBit(BY_COLUMN, col) + row;
             at[c][BY_BOX] = laneBit(BY_BOX, box) + inBox;
             rowBit[c] = static_cast<uint8_t>(at[c][BY_ROW]);
+            rowOf[c] = static_cast<uint8_t>(row);
+            colOf[c] = static_cast<uint8_t>(col);
             for (int l = 0; l < 3; ++l) {
                 cellOf[at[c][l]] = static_cast<uint8_t>(c);
                 set(own[c], at[c][l]);
@@ -130,8 +133,8 @@ public:
         // The givens are listed first, without a branch per cell.
         uint8_t givenCell[CELLS], givenDigit[CELLS];
         int givens = 0;
-        for (int row = 0; row < N; ++row)
-            for (int col = 0; col < N; ++col) {
+        for (int col = 0; col < N; ++col)
+            for (int row = 0; row < N; ++row) {
                 const int d = puzzle.digit[col][row];
                 givenCell[givens] = static_cast<uint8_t>(row * N + col);
                 givenDigit[givens] = static_cast<uint8_t>(d - 1);
@@ -183,8 +186,10 @@ private:
         const V own0 = get(T.own[cell]), own1 = get(T.own[cell] + 2);
         const V keep0 = get(g.cand[d]) & ~get(T.peers[cell]), keep1 = get(g.cand[d] + 2) & ~get(T.peers[cell] + 2);
         uint32_t lost = 0;  // the digits that could go in the cell, d among them
-        for (int e = 0; e < N; ++e) {
+        for (int e = 0; e < N; ++e)
             lost |= static_cast<uint32_t>(g.cand[e][w] >> shift & 1) << e;
+        for (uint32_t m = lost; m; m &= m - 1) {
+            const int e = std::countr_zero(m);
             put(g.cand[e], get(g.cand[e]) & ~own0);
             put(g.cand[e] + 2, get(g.cand[e] + 2) & ~own1);
         }
@@ -327,7 +332,7 @@ private:
                     for (int w = 0; w < 2; ++w)
                         for (uint64_t m = g.cand[d][w] & T.rows[w]; m; m &= m - 1) {
                             const int c = T.cellOf[w * 64 + std::countr_zero(m)];
-                            result_.solution.digit[c % N][c / N] = static_cast<uint8_t>(d + 1);
+                            result_.solution.digit[T.colOf[c]][T.rowOf[c]] = static_cast<uint8_t>(d + 1);
                         }
             return;
         }
