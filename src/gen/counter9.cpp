@@ -186,10 +186,8 @@ private:
         const V own0 = get(T.own[cell]), own1 = get(T.own[cell] + 2);
         const V keep0 = get(g.cand[d]) & ~get(T.peers[cell]), keep1 = get(g.cand[d] + 2) & ~get(T.peers[cell] + 2);
         uint32_t lost = 0;  // the digits that could go in the cell, d among them
-        for (int e = 0; e < N; ++e)
+        for (int e = 0; e < N; ++e) {
             lost |= static_cast<uint32_t>(g.cand[e][w] >> shift & 1) << e;
-        for (uint32_t m = lost & ~(1u << d); m; m &= m - 1) {
-            const int e = std::countr_zero(m);
             put(g.cand[e], get(g.cand[e]) & ~own0);
             put(g.cand[e] + 2, get(g.cand[e] + 2) & ~own1);
         }
