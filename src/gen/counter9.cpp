@@ -264,9 +264,9 @@ private:
             // is set; it held one bit when it is zero once its lowest bit is
             // taken away (a lane that is zero borrows, but is found first).
             bool found = false;
-            for (uint32_t todo = changed; todo; todo &= todo - 1) {
-                const int d = std::countr_zero(todo);
-                changed &= ~(1u << d);
+            while (changed && !found) {
+                const int d = std::countr_zero(changed);
+                changed &= changed - 1;
                 const V x0 = get(g.cand[d]), x1 = get(g.cand[d] + 2);
                 const V empty = (high0 & ~(((x0 & low0) + low0) | x0)) | (high1 & ~(((x1 & low1) + low1) | x1));
                 if (!none(empty))
