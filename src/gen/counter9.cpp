@@ -285,14 +285,13 @@ private:
                         if (n == 1)
                             hidden0 |= x & get(g.open);
                     }
-                if (none(hidden0 | hidden1))
-                    continue;
-                found = true;
                 const uint64_t hidden[4] = {hidden0[0], hidden0[1], hidden1[0], hidden1[1]};
                 for (int w = 0; w < 4; ++w)
-                    for (uint64_t m = hidden[w]; m; m &= m - 1)
+                    for (uint64_t m = hidden[w]; m; m &= m - 1) {
+                        found = true;
                         if (!place(g, T.cellOf[w * 64 + std::countr_zero(m)], d, changed))
                             return false;
+                    }
             }
             if (!found)
                 return true;
