@@ -104,6 +104,57 @@ struct Tables {
 template <bool DIAGONAL>
 constexpr Tables TABLES{DIAGONAL};
 
+// Locked candidates within a band of three rows (or a stack of three
+// columns), for one digit. The band is read as 27 bits, row r's cells at
+// bits 9r .. 9r+8, so that box s holds three bits of each row, at 9r+3s ..
+// 9r+3s+2. Flag r*3+s of a band says whether the digit can go in row r of box
+// s; LOCKED_KEEP[flags] holds the bits of the band the digit keeps: when a
+// box has it in one row only, the row's other boxes lose it, and when a row
+// has it in one box only, the box's other rows lose it. (A stack is the same
+// with rows and columns swapped.)
+struct LockedTable {
+    uint32_t keep[512]{};
+
+    constexpr LockedTable()
+    {
+        for (int flags = 0; flags < 512; ++flags) {
+            int kept = flags;
+            for (int s = 0; s < 3; ++s) {
+                const int rows = (flags >> s & 1) | (flags >> (3 + s) & 1) << 1 | (flags >> (6 + s) & 1) << 2;
+                if (rows == 1 || rows == 2 || rows == 4) {
+                    const int r = rows == 1 ? 0 : rows == 2 ? 1 : 2;
+                    for (int other = 0; other < 3; ++other)
+                        if (other != s)
+                            kept &= ~(1 << (r * 3 + other));
+                }
+            }
+            for (int r = 0; r < 3; ++r) {
+                const int boxes = flags >> (r * 3) & 7;
+                if (boxes == 1 || boxes == 2 || boxes == 4) {
+                    const int s = boxes == 1 ? 0 : boxes == 2 ? 1 : 2;
+                    for (int other = 0; other < 3; ++other)
+                        if (other != r)
+                            kept &= ~(1 << (other * 3 + s));
+                }
+            }
+            for (int i = 0; i < 9; ++i)
+                if (kept >> i & 1)
+                    keep[flags] |= 7u << (i / 3 * 9 + i % 3 * 3);
+        }
+    }
+};
+
+constexpr LockedTable LOCKED_TABLE{};
+
+// The flags of a band: bit r*3+s set when any of row r's three bits in box s
+// is.
+constexpr int bandFlags(uint32_t band)
+{
+    const uint32_t t = (band | band >> 1 | band >> 2) & 0x1249249u;  // bits 9r+3s
+    const uint32_t u = t | t >> 2 | t >> 4;                          // row r at bits 9r .. 9r+2
+    return static_cast<int>((u & 7) | (u >> 6 & 0x38) | (u >> 12 & 0x1c0));
+}
+
 V get(const uint64_t* words)
 {
     V v;
@@ -115,7 +166,10 @@ void put(uint64_t* words, V v) { std::memcpy(words, &v, sizeof v); }
 
 bool none(V v) { return (v[0] | v[1]) == 0; }
 
-template <bool DIAGONAL>
+// LOCKED: after the singles, locked candidates are eliminated as well (see
+// eliminateLocked); the search then guesses less, but no longer takes the
+// general search's path.
+template <bool DIAGONAL, bool LOCKED>
 class Search9 {
     static constexpr const Tables& T = TABLES<DIAGONAL>;
 
@@ -222,6 +276,7 @@ private:
     // since they were last looked at.
     static bool settle(Grid& g, uint32_t changed)
     {
+        uint32_t touched = 0;  // the digits changed since their last look for locked candidates
         const V rows = get(T.rows);
         const V low0 = get(T.low), low1 = get(T.low + 2), high0 = get(T.high), high1 = get(T.high + 2);
         const V first0 = get(T.first), first1 = get(T.first + 2);
@@ -264,6 +319,7 @@ private:
             // is set; it held one bit when it is zero once its lowest bit is
             // taken away (a lane that is zero borrows, but is found first).
             bool found = false;
+            touched |= changed;
             while (changed && !found) {
                 const int d = std::countr_zero(changed);
                 changed &= changed - 1;
@@ -293,9 +349,52 @@ private:
                             return false;
                     }
             }
-            if (!found)
-                return true;
+            if (found)
+                continue;
+            if constexpr (LOCKED)
+                if (touched && eliminateLocked(g, touched, changed))
+                    continue;
+            return true;
         }
+    }
+
+    // Takes the locked candidates of the digits in touched away, band by
+    // band and stack by stack; the digits that lost one are added to
+    // changed, and touched is emptied. True when any went.
+    static bool eliminateLocked(Grid& g, uint32_t& touched, uint32_t& changed)
+    {
+        constexpr uint32_t BAND = (1u << 27) - 1, PART = (1u << 18) - 1;
+        const uint32_t before = changed;
+        for (; touched; touched &= touched - 1) {
+            const int d = std::countr_zero(touched);
+            // Rows by bands (words 0 and 1), then columns by stacks (words 2
+            // and 1, read after the rows' eliminations).
+            for (int layout = 0; layout < 2; ++layout) {
+                const int word = layout == 0 ? 0 : 2, shift = layout == 0 ? 0 : 18;
+                const uint64_t lanes = g.cand[d][word] & g.open[word];
+                const uint64_t lastTwo = (g.cand[d][1] & g.open[1]) >> shift & PART;
+                const uint32_t bands[3] = {static_cast<uint32_t>(lanes & BAND), static_cast<uint32_t>(lanes >> 27 & BAND),
+                                           static_cast<uint32_t>(lanes >> 54 | lastTwo << 9)};
+                uint64_t gone[2] = {0, 0};  // the bits to take away: in word, and in word 1
+                for (int b = 0; b < 3; ++b) {
+                    const uint32_t lost = bands[b] & ~LOCKED_TABLE.keep[bandFlags(bands[b])];
+                    if (b < 2)
+                        gone[0] |= static_cast<uint64_t>(lost) << (27 * b);
+                    else {
+                        gone[0] |= static_cast<uint64_t>(lost & 0x1ff) << 54;
+                        gone[1] |= static_cast<uint64_t>(lost >> 9) << shift;
+                    }
+                }
+                for (int h = 0; h < 2; ++h)
+                    for (uint64_t m = gone[h]; m; m &= m - 1) {
+                        const int c = T.cellOf[(h == 0 ? word : 1) * 64 + std::countr_zero(m)];
+                        put(g.cand[d], get(g.cand[d]) & ~get(T.own[c]));
+                        put(g.cand[d] + 2, get(g.cand[d] + 2) & ~get(T.own[c] + 2));
+                        changed |= 1u << d;
+                    }
+            }
+        }
+        return changed != before;
     }
 
     // The open cells with the fewest candidates when each has three or more:
@@ -387,5 +486,7 @@ private:
 
 SolutionCount countSolutions9x9(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options)
 {
-    return diagonal ? Search9<true>(options).run(puzzle) : Search9<false>(options).run(puzzle);
+    if (options.random || options.nodeLimit)
+        return diagonal ? Search9<true, false>(options).run(puzzle) : Search9<false, false>(options).run(puzzle);
+    return diagonal ? Search9<true, true>(options).run(puzzle) : Search9<false, true>(options).run(puzzle);
 }
