@@ -27,7 +27,10 @@ namespace {
 // open cell, row by row, with the fewest candidates is guessed, its digits in
 // ascending order (or shuffled), each guess counted as a node. The singles'
 // fixpoint does not depend on the order they are found in, so the tree, the
-// counts, the nodes and the first solution are the general search's.
+// counts, the nodes and the first solution are the general search's. Only
+// counts that need no such path (no node limit, no random order) also take
+// locked candidates away once the singles are done: fewer guesses, the same
+// count.
 typedef uint64_t V __attribute__((vector_size(16)));
 
 constexpr int N = 9;
