@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "counter9.h"
 #include "random.h"
 
 namespace {
@@ -246,7 +247,9 @@ private:
     int top_ = 0;
 };
 
-// The search on digit-major bit boards, for 9x9 and 16x16. For every digit
+// The search on digit-major bit boards, written for both sizes; countSolutions
+// runs it at 16x16, while 9x9 boards go to the packed variant of
+// counter9.cpp, which follows the same path. For every digit
 // the board holds the set of cells where it can still go, three times over:
 // laid out row by row, column by column and box by box. In each layout a
 // unit is a lane of N bits (N = 9 or 16) and no lane crosses a 64-bit word:
@@ -661,7 +664,7 @@ SolutionCount countSolutions(const PuzzleLine& puzzle, bool diagonal, const Coun
         checked.limit = 1;
     if (puzzle.boxSize == 4)
         return diagonal ? BitSearch<4, true>(checked).run(puzzle) : BitSearch<4, false>(checked).run(puzzle);
-    return diagonal ? BitSearch<3, true>(checked).run(puzzle) : BitSearch<3, false>(checked).run(puzzle);
+    return countSolutions9x9(puzzle, diagonal, checked);
 }
 
 SolutionCount countSolutionsCellByCell(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options)

@@ -29,10 +29,17 @@ struct SolutionCount {
 // Counts the completions of the puzzle's digits on a board of its size; with
 // diagonal, both main diagonals must hold every digit once as well. Digits
 // that already repeat in a unit give 0.
+//
+// With a node limit or a random order the search takes exactly the path of
+// countSolutionsCellByCell: the same guesses (nodes), first solution and
+// random draws, on which the generator's puzzles depend. Without either, a
+// 9x9 board is counted by a search that also takes locked candidates away
+// (a digit confined to one line of a box, or to one box of a line): the same
+// count with fewer guesses, and the first solution may be another one.
 SolutionCount countSolutions(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options = {});
 
 // The same count by the plain search over candidate sets per cell, which the
-// bit-board search behind countSolutions replaces at both sizes: kept as the
-// reference that search is checked against (the same counts, guesses, first
-// solutions and random draws).
+// bit-board searches behind countSolutions replace at both sizes: kept as the
+// reference those searches are checked against (the same counts, and on the
+// path it takes, the same guesses, first solutions and random draws).
 SolutionCount countSolutionsCellByCell(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options = {});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -221,12 +222,10 @@ TEST(Counter, ContradictoryBoardsHaveNoSolution)
     }
 }
 
-// The bit-board search must take the path of the cell-by-cell search
-// exactly: the generator's puzzles follow from its first solutions, its guess
-// counts (node limits) and the random draws made on the way. Real puzzles of
-// both sizes, sparse boards cut from them (many solutions, random fills) and
-// boards with one digit overwritten (mostly contradictions), under both rules.
-TEST(Counter, BitBoardSearchTakesTheCellByCellPath)
+// Real puzzles of both sizes, sparse boards cut from them (many solutions,
+// random fills) and boards with one digit overwritten (mostly
+// contradictions), each followed by its two variants.
+std::vector<std::string> crossCheckBoards()
 {
     std::vector<std::string> boards;
     for (const auto& [file, take] : {std::pair{"qq_mixed_1000.txt", 40}, std::pair{"17clue_1000.txt", 40},
@@ -248,15 +247,26 @@ TEST(Counter, BitBoardSearchTakesTheCellByCellPath)
     }
     boards.push_back(std::string(81, '.'));
     boards.push_back(std::string(256, '.'));
+    return boards;
+}
 
+// With a node limit or a random order, the bit-board searches must take the
+// path of the cell-by-cell search exactly: the generator's puzzles follow
+// from its first solutions, its guess counts (node limits) and the random
+// draws made on the way. A node limit too large to be reached asks for that
+// path without stopping anything. Both sizes, both rules.
+TEST(Counter, BitBoardSearchTakesTheCellByCellPath)
+{
     struct Case {
         long long limit;
         uint64_t nodeLimit;
         bool shuffled;
     };
-    const Case cases[] = {{1, 0, false}, {2, 0, false}, {500, 0, false}, {1, 100000, true}, {2, 40, true}, {30, 0, true}};
+    constexpr uint64_t NEVER = UINT64_MAX;
+    const Case cases[] = {{1, NEVER, false}, {2, NEVER, false}, {500, NEVER, false}, {2, 40, false},
+                          {1, 100000, true}, {2, 40, true},     {30, 0, true}};
     int compared = 0, several = 0, none = 0;
-    for (const std::string& line : boards) {
+    for (const std::string& line : crossCheckBoards()) {
         const PuzzleLine p = parsed(line);
         for (bool diagonal : {false, true})
             for (const Case& c : cases) {
@@ -284,6 +294,41 @@ TEST(Counter, BitBoardSearchTakesTheCellByCellPath)
     // Both kinds of board that the real puzzles alone would not reach.
     EXPECT_GT(several, 100);
     EXPECT_GT(none, 100);
+}
+
+// Without a node limit or a random order, 9x9 boards are counted by a search
+// that also takes locked candidates away: other guesses, but the same
+// counts, and a first solution that is one.
+TEST(Counter, SearchWithLockedCandidatesCountsAsTheCellByCellSearch)
+{
+    int several = 0, none = 0;
+    uint64_t fastNodes = 0, plainNodes = 0;
+    for (const std::string& line : crossCheckBoards()) {
+        const PuzzleLine p = parsed(line);
+        if (p.boxSize != 3)
+            continue;
+        for (bool diagonal : {false, true})
+            for (long long limit : {1LL, 2LL, 500LL}) {
+                CountOptions o;
+                o.limit = limit;
+                const SolutionCount fast = countSolutions(p, diagonal, o);
+                const SolutionCount plain = countSolutionsCellByCell(p, diagonal, o);
+                const std::string what = line + (diagonal ? " diagonal" : "") + " limit " + std::to_string(limit);
+                EXPECT_EQ(fast.count, plain.count) << what;
+                EXPECT_TRUE(fast.complete) << what;
+                if (fast.count > 0) {
+                    EXPECT_EQ(solutionFault(p, fast.solution, diagonal), "") << what;
+                }
+                several += plain.count > 1;
+                none += plain.count == 0;
+                fastNodes += fast.nodes;
+                plainNodes += plain.nodes;
+            }
+    }
+    EXPECT_GT(several, 50);
+    EXPECT_GT(none, 50);
+    // The eliminations are made: the same counts come with fewer guesses.
+    EXPECT_LT(fastNodes, plainNodes);
 }
 
 TEST(Counter, NodeLimitStopsEarlyAndSaysSo)
