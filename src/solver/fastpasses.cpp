@@ -252,34 +252,51 @@ inline bool Engine<B, D>::boxLineAt(int bc, int br, int d, uint64_t inBox)
     return false;
 }
 
+// The boxes with a digit marked for the box/line pass, as bits in box order.
+template <int B, bool D>
+inline uint32_t Engine<B, D>::boxesMarked() const
+{
+#ifdef __SSE2__
+    // Sixteen digit sets packed to sixteen bytes (a saturating pack keeps
+    // zero and nonzero apart), then compared with zero at once.
+    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(s_.boxLineDigits));
+    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(s_.boxLineDigits + 8));
+    const __m128i zero = _mm_cmpeq_epi8(_mm_packs_epi16(low, high), _mm_setzero_si128());
+    return ~static_cast<uint32_t>(_mm_movemask_epi8(zero)) & ((1u << N) - 1);
+#else
+    uint32_t boxes = 0;
+    for (int box = 0; box < N; ++box)
+        boxes |= uint32_t{s_.boxLineDigits[box] != 0} << box;
+    return boxes;
+#endif
+}
+
 template <int B, bool D>
 template <bool Record>
 void Engine<B, D>::boxLine()
 {
-    for (int bc = 0; bc < B; ++bc)
-        for (int br = 0; br < B; ++br) {
-            const int box = bc * B + br;
-            uint16_t pending = s_.boxLineDigits[box];
-            if (!pending)
-                continue;
-            const uint64_t boxCells = geo_->boxColumnsMask[bc];
-            do {
-                const int d = std::countr_zero(pending);
-                // Both tests need every candidate of the box on one line of B cells.
-                const uint64_t inBox = s_.band[d][br] & boxCells;
-                if (inBox && std::popcount(inBox) <= B && boxLineAt<Record>(bc, br, d, inBox)) {
-                    // This box and digit stay marked: there may be more.
-                    s_.boxLineDigits[box] = pending;
-                    ++s_.difficulty;
-                    progress_ = 1;
-                    return;
-                }
-                pending &= static_cast<uint16_t>(pending - 1);
-            } while (pending);
-            s_.boxLineDigits[box] = 0;
+    // Boxes in order (box bc * B + br: columns of boxes outer, rows inner).
+    for (uint32_t boxes = boxesMarked(); boxes; boxes &= boxes - 1) {
+        const int box = std::countr_zero(boxes);
+        const int bc = box / B, br = box % B;
+        uint16_t pending = s_.boxLineDigits[box];
+        const uint64_t boxCells = geo_->boxColumnsMask[bc];
+        while (pending) {
+            const int d = std::countr_zero(pending);
+            // Both tests need every candidate of the box on one line of B cells.
+            const uint64_t inBox = s_.band[d][br] & boxCells;
+            if (inBox && std::popcount(inBox) <= B && boxLineAt<Record>(bc, br, d, inBox)) {
+                // This box and digit stay marked: there may be more.
+                s_.boxLineDigits[box] = pending;
+                ++s_.difficulty;
+                progress_ = 1;
+                return;
+            }
+            pending &= static_cast<uint16_t>(pending - 1);
         }
+        s_.boxLineDigits[box] = 0;
+    }
 }
-
 
 template <int B, bool D>
 void Engine<B, D>::record(SolveStep::Kind kind, int c, int d, int unit, int line, int c2, int d2)

@@ -147,7 +147,8 @@ struct State {
     // (-1: none), unitsTouched the units with a cell changed since.
     uint64_t unitsTouched;
     int32_t staleUnit;
-    uint16_t boxLineDigits[N];                 // per box: digits that may give a box/line finding
+    alignas(16) uint16_t boxLineDigits[16];    // per box: digits that may give a box/line finding
+                                               // (16 entries at either size: read two vectors at a time)
     uint16_t digitsWithOne;                    // digits that may be open in one cell of a unit: a
                                                // count of theirs fell to one since a hidden-single
                                                // pass last found no unit holding them once
@@ -332,6 +333,7 @@ private:
     void hiddenSingles();
     template <bool Record>
     void nakedPair();
+    uint32_t boxesMarked() const;
     template <bool Record>
     void boxLine();
     template <bool Record>
