@@ -225,12 +225,8 @@ private:
         if (options_.random)
             options_.random->shuffle(digits, static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            ++result_.nodes;
-            if ((options_.nodeLimit && result_.nodes > options_.nodeLimit) ||
-                ((result_.nodes & 1023) == 0 && options_.stop && options_.stop->load(std::memory_order_relaxed))) {
-                result_.complete = false;
+            if (!countGuess(result_, options_))
                 return;
-            }
             Grid next = g;
             if (assign(next, best, digits[i]) && settle(next))
                 explore(next);
@@ -626,12 +622,8 @@ private:
         if (options_.random)
             options_.random->shuffle(digits, static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
-            ++result_.nodes;
-            if ((options_.nodeLimit && result_.nodes > options_.nodeLimit) ||
-                ((result_.nodes & 1023) == 0 && options_.stop && options_.stop->load(std::memory_order_relaxed))) {
-                result_.complete = false;
+            if (!countGuess(result_, options_))
                 return;
-            }
             if (i + 1 < count) {
                 Grid next = g;
                 if (place(next, best, digits[i]) && settle(next))
