@@ -317,8 +317,7 @@ private:
         if (s_.open[c] >> (d - 1) & 1)
             dropOne(c, d - 1);
     }
-    // Inlined into every pass: a call costs more than most placements.
-    [[gnu::always_inline]] void place(int c, int d);
+    void place(int c, int d);
     template <bool Look>
     void uncountOwn(int c, uint16_t own);
 
@@ -454,7 +453,7 @@ inline void Engine<B, D>::dropOne(int c, int d)
 // at most B open cells in the box.
 template <int B, bool D>
 template <bool Look>
-[[gnu::always_inline]] inline void Engine<B, D>::uncountOwn(int c, uint16_t own)
+inline void Engine<B, D>::uncountOwn(int c, uint16_t own)
 {
     const uint64_t keep = ~geo_->cellLaneBit[c];
     const int band = geo_->cellBand[c];
@@ -484,7 +483,7 @@ template <bool Look>
 
 // placeDigit on an empty cell whose mark d is open.
 template <int B, bool D>
-[[gnu::always_inline]] inline void Engine<B, D>::place(int c, int d)
+inline void Engine<B, D>::place(int c, int d)
 {
     if (s_.code[c] == 0)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
