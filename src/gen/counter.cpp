@@ -419,16 +419,10 @@ public:
         }
         g.filled = Set::zero();
         g.changed = (1u << N) - 1;
-        // The givens are listed first, without a branch per cell.
+        // The givens are listed first. Their order does not matter: two
+        // that exclude each other fail whichever comes first.
         uint8_t givenCell[Geo::CELLS], givenDigit[Geo::CELLS];
-        int givens = 0;
-        for (int row = 0; row < N; ++row)
-            for (int col = 0; col < N; ++col) {
-                const int d = puzzle.digit[col][row];
-                givenCell[givens] = static_cast<uint8_t>(row * N + col);
-                givenDigit[givens] = static_cast<uint8_t>(d - 1);
-                givens += d >= 1 && d <= N;
-            }
+        const int givens = listGivens(puzzle, N, givenCell, givenDigit);
         for (int i = 0; i < givens; ++i)
             if (!place(g, givenCell[i], givenDigit[i]))
                 return result_;

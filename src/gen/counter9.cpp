@@ -187,16 +187,8 @@ public:
     SolutionCount run(const PuzzleLine& puzzle)
     {
         result_.solution.boxSize = 3;
-        // The givens are listed first, without a branch per cell.
         uint8_t givenCell[CELLS], givenDigit[CELLS];
-        int givens = 0;
-        for (int col = 0; col < N; ++col)
-            for (int row = 0; row < N; ++row) {
-                const int d = puzzle.digit[col][row];
-                givenCell[givens] = static_cast<uint8_t>(row * N + col);
-                givenDigit[givens] = static_cast<uint8_t>(d - 1);
-                givens += d >= 1 && d <= N;
-            }
+        const int givens = listGivens(puzzle, N, givenCell, givenDigit);
         // Every digit loses the given cells and, for its own givens, their
         // peers at once; a given that lost its own place sees another given
         // of its digit, and the board has no solution.

@@ -21,5 +21,21 @@ inline bool countGuess(SolutionCount& result, const CountOptions& options)
     return true;
 }
 
+// The givens of a puzzle on an n x n board in the board's memory order
+// (column by column), without a branch per cell: the cell (row * n + col)
+// and the digit index (digit - 1) of each. Returns how many there are.
+inline int listGivens(const PuzzleLine& puzzle, int n, uint8_t* cell, uint8_t* digitIndex)
+{
+    int givens = 0;
+    for (int col = 0; col < n; ++col)
+        for (int row = 0; row < n; ++row) {
+            const int d = puzzle.digit[col][row];
+            cell[givens] = static_cast<uint8_t>(row * n + col);
+            digitIndex[givens] = static_cast<uint8_t>(d - 1);
+            givens += d >= 1 && d <= n;
+        }
+    return givens;
+}
+
 // options.limit is at least 1; puzzle.boxSize is 3.
 SolutionCount countSolutions9x9(const PuzzleLine& puzzle, bool diagonal, const CountOptions& options);

@@ -283,7 +283,7 @@ void Engine<B, D>::startFrom(const Engine& main)
     soundUnderUsed_.clear();
     settledStates_.clear();
     settledNext_ = 0;
-    settledMax_ = 4096;
+    settledMax_ = HELPER_SETTLED_MAX;
     slotA_ = main.slotA_;
     s_ = slotA_;
     stopEarly_ = main.stopEarly_;

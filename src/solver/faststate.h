@@ -276,6 +276,7 @@ private:
     // 8 MiB on a 16 x 16 board (few boards find more), 1.2 MiB on a 9 x 9
     // one; a helper engine keeps what one trial search finds, at most 2 MiB.
     static constexpr size_t SETTLED_MAX = B == 4 ? 16384 : 4096;
+    static constexpr size_t HELPER_SETTLED_MAX = 4096;
     size_t settledMax_ = SETTLED_MAX;
     Candidates& keepSlot();
     void forgetSettledWith(int c, int k);
@@ -520,6 +521,8 @@ inline void Engine<B, D>::place(int c, int d)
             touched |= geo.cellUnitMask[p];
             if (std::popcount(after) <= 2)
                 fewerMarks(p, after);
+            // uncount without its look for a count of one (d is marked for
+            // the hidden-single pass below): that look costs 5 % here.
             const uint8_t* units = geo.cellUnit[p];
             const int row = units[0], column = units[1], box = units[2];
             if constexpr (D)
