@@ -84,23 +84,29 @@ bool parsePuzzleLine(std::string_view line, PuzzleLine& out, std::string* error)
         return false;
     }
     const int n = box * box;
+    // Read and checked in one go, without a branch per cell (this runs for
+    // every line of a collection): a foreign character reads as 255, above
+    // every n.
     PuzzleLine result;
     result.boxSize = box;
+    unsigned worst = 0;
     for (int row = 0; row < n; ++row)
         for (int col = 0; col < n; ++col) {
-            const int i = row * n + col;
-            const int d = digitOf(line[i]);
-            // Negative (foreign) or above n: not a digit of this board.
-            if (static_cast<unsigned>(d) > static_cast<unsigned>(n)) {
-                if (error) {
-                    *error = describeChar(line[i]);
-                    *error += " at position " + std::to_string(i + 1) + " is not a digit of a " +
-                              std::to_string(n) + "x" + std::to_string(n) + " board";
-                }
-                return false;
-            }
-            result.digit[col][row] = static_cast<uint8_t>(d);
+            const auto d = static_cast<uint8_t>(digitOf(line[row * n + col]));
+            worst = std::max(worst, unsigned{d});
+            result.digit[col][row] = d;
         }
+    if (worst > static_cast<unsigned>(n)) {
+        if (error) {
+            const auto bad = std::find_if(line.begin(), line.end(), [n](char ch) {
+                return static_cast<unsigned>(digitOf(ch)) > static_cast<unsigned>(n);  // negative: foreign
+            });
+            *error = describeChar(*bad);
+            *error += " at position " + std::to_string(bad - line.begin() + 1) + " is not a digit of a " +
+                      std::to_string(n) + "x" + std::to_string(n) + " board";
+        }
+        return false;
+    }
     out = result;
     return true;
 }

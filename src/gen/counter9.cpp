@@ -336,13 +336,16 @@ private:
                         if (n == 1)
                             hidden0 |= x & get(g.open);
                     }
+                if (none(hidden0 | hidden1))
+                    continue;
+                // A cell can be the single of its row, column and box at
+                // once: the cells placed already drop out word by word.
+                found = true;
                 const uint64_t hidden[4] = {hidden0[0], hidden0[1], hidden1[0], hidden1[1]};
                 for (int w = 0; w < 4; ++w)
-                    for (uint64_t m = hidden[w]; m; m &= m - 1) {
-                        found = true;
+                    for (uint64_t m = hidden[w] & g.open[w]; m; m &= m - 1)
                         if (!place(g, T.cellOf[w * 64 + std::countr_zero(m)], d, changed))
                             return false;
-                    }
             }
             if (found)
                 continue;
