@@ -56,6 +56,21 @@ std::string describeChar(char ch)
     return "character byte " + std::to_string(b);
 }
 
+// Reads an n x n board's cells, row by row, into out's columns. Returns the
+// largest value read: a foreign character reads as 255, above every n.
+template <int n>
+unsigned readCells(const char* cells, PuzzleLine& out)
+{
+    unsigned worst = 0;
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col) {
+            const auto d = static_cast<uint8_t>(digitOf(cells[row * n + col]));
+            worst = std::max(worst, unsigned{d});
+            out.digit[col][row] = d;
+        }
+    return worst;
+}
+
 }  // namespace
 
 bool parsePuzzleLine(std::string_view line, PuzzleLine& out, std::string* error)
@@ -84,18 +99,11 @@ bool parsePuzzleLine(std::string_view line, PuzzleLine& out, std::string* error)
         return false;
     }
     const int n = box * box;
-    // Read and checked in one go, without a branch per cell (this runs for
-    // every line of a collection): a foreign character reads as 255, above
-    // every n.
+    // Read and checked in one go, without a branch per cell: this runs for
+    // every line of a collection.
     PuzzleLine result;
     result.boxSize = box;
-    unsigned worst = 0;
-    for (int row = 0; row < n; ++row)
-        for (int col = 0; col < n; ++col) {
-            const auto d = static_cast<uint8_t>(digitOf(line[row * n + col]));
-            worst = std::max(worst, unsigned{d});
-            result.digit[col][row] = d;
-        }
+    const unsigned worst = box == 3 ? readCells<9>(line.data(), result) : readCells<16>(line.data(), result);
     if (worst > static_cast<unsigned>(n)) {
         if (error) {
             const auto bad = std::find_if(line.begin(), line.end(), [n](char ch) {
