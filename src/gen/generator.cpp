@@ -96,8 +96,10 @@ int starsOf(const PuzzleRating& r) { return r.status == STATUS_SOLVED ? starCoun
 // grid, then its givens taken away group by group in random order, each time
 // the puzzle stays unique and is still solved with at most the stars asked
 // for. When it ends with exactly those stars, the groups that were kept for
-// their rating alone are tried again until none can go.
-Attempt attempt(const GenRequest& req, int index, const Stopper& stopped)
+// their rating alone are tried again until none can go. ratingThreads: the
+// threads each rating may share its trial searches out to (the same result
+// on any number).
+Attempt attempt(const GenRequest& req, int index, const Stopper& stopped, int ratingThreads)
 {
     Attempt out;
     const int n = req.boxSize * req.boxSize;
@@ -134,7 +136,7 @@ Attempt attempt(const GenRequest& req, int index, const Stopper& stopped)
             return false;  // several solutions, or not proven unique: never again
         // A cancel ends a long rating too; what the try then decides no
         // longer matters, as a cancelled search gives nothing.
-        const PuzzleRating r = ratePuzzle(next, req.diagonal, false, req.cancel);
+        const PuzzleRating r = ratePuzzle(next, req.diagonal, false, req.cancel, ratingThreads);
         const int stars = starsOf(r);
         const bool fits = stars > 0 && (req.stars == 0 || (exactStars ? stars == req.stars : stars <= req.stars));
         if (!fits) {
@@ -234,31 +236,45 @@ GenResult generatePuzzle(const GenRequest& request)
     int bestIndex = INT_MAX;
     int starsSeen[6] = {};
 
+    // One try and what it found; false when the search is over for this
+    // thread.
+    auto tryOne = [&](int index, int ratingThreads) {
+        if (index >= winner.load())
+            return false;
+        const Stopper stopped{deadline, request.cancel, &winner, index};
+        if (stopped())
+            return false;
+        Attempt a = attempt(request, index, stopped, ratingThreads);
+        const std::lock_guard lock(mutex);
+        // A try that ran into a cancel may rest on a rating cut short.
+        if (a.stopped || (request.cancel && request.cancel->load()))
+            return true;
+        ++starsSeen[a.reachedStars];
+        const int count = ++tried;
+        if (a.done && index < bestIndex) {
+            best = a;
+            bestIndex = index;
+            winner.store(index);
+        }
+        if (request.progress)
+            request.progress(count);
+        return true;
+    };
     auto work = [&] {
-        for (;;) {
-            const int index = next.fetch_add(1);
-            if (index >= winner.load())
-                return;
-            const Stopper stopped{deadline, request.cancel, &winner, index};
-            if (stopped())
-                return;
-            Attempt a = attempt(request, index, stopped);
-            const std::lock_guard lock(mutex);
-            // A try that ran into a cancel may rest on a rating cut short.
-            if (a.stopped || (request.cancel && request.cancel->load()))
-                continue;
-            ++starsSeen[a.reachedStars];
-            const int count = ++tried;
-            if (a.done && index < bestIndex) {
-                best = a;
-                bestIndex = index;
-                winner.store(index);
-            }
-            if (request.progress)
-                request.progress(count);
+        while (tryOne(next.fetch_add(1), 1)) {
         }
     };
-    const int jobs = std::clamp(request.jobs, 1, 256);
+    int jobs = std::clamp(request.jobs, 1, 256);
+    // A 16 x 16 try spends its time in ratings whose trial searches share
+    // out well, and it mostly succeeds: the first try runs alone with its
+    // ratings on every thread, and only when it fails do the threads take
+    // tries of their own. (On one thread, or at 9 x 9, the threads take
+    // tries from the start.)
+    if (request.boxSize == 4 && jobs > 1) {
+        next.store(1);
+        if (!tryOne(0, jobs) || winner.load() == 0)
+            jobs = 1;  // stopped, or done: no thread to start
+    }
     std::vector<std::thread> helpers;
     for (int t = 1; t < jobs; ++t) {
         try {

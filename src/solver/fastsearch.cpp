@@ -319,7 +319,7 @@ int Engine<B, D>::firstRefuted(std::span<const uint16_t> firsts, const uint64_t 
             }
         }
     };
-    const int helpers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) - 1;
+    const int helpers = threads_ - 1;
     while (static_cast<int>(workers_.size()) < helpers)
         workers_.push_back(std::make_unique<Engine>());
     std::vector<std::thread> threads;
@@ -465,7 +465,7 @@ SolveStep Engine<B, D>::trialSearch()
     // On several threads, all but the last one, whose propagations run in
     // order on this engine.
     size_t from = 0;
-    if (parallel_ && B == 4 && firsts.size() >= PARALLEL_FIRSTS) {
+    if (threads_ > 1 && B == 4 && firsts.size() >= PARALLEL_FIRSTS) {
         size_t spread = firsts.size();
         if (firsts.back() == lastCell * 16 + lastDigit - 1)
             --spread;
@@ -568,7 +568,7 @@ void Engine<B, D>::run()
 {
     load();
     stopEarly_ = false;
-    parallel_ = true;
+    threads_ = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, MAX_THREADS));
     witnessTried_ = false;
     haveWitness_ = false;
     trialsSoFar_ = 0;
@@ -603,8 +603,9 @@ void Engine<B, D>::run()
 // A fresh board holds every mark open: the givens' digits leave the empty
 // cells in seeding, as they do in the window.
 template <int B, bool D>
-PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle, bool withBoard, const std::atomic<bool>* stop)
+PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle, bool withBoard, const std::atomic<bool>* stop, int threads)
 {
+    threads_ = std::clamp(threads, 1, static_cast<int>(MAX_THREADS));
     begin();
     const int n = N;
     const uint16_t all = static_cast<uint16_t>((1u << n) - 1);
@@ -669,21 +670,22 @@ void fastSolvePuzzle()
     }
 }
 
-PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard, const std::atomic<bool>* stop)
+PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard, const std::atomic<bool>* stop,
+                        int threads)
 {
     if (puzzle.boxSize == 4) {
         if (diagonal) {
             thread_local Engine<4, true> engine;
-            return engine.rate(puzzle, withBoard, stop);
+            return engine.rate(puzzle, withBoard, stop, threads);
         }
         thread_local Engine<4, false> engine;
-        return engine.rate(puzzle, withBoard, stop);
+        return engine.rate(puzzle, withBoard, stop, threads);
     }
     if (diagonal) {
         thread_local Engine<3, true> engine;
-        return engine.rate(puzzle, withBoard, stop);
+        return engine.rate(puzzle, withBoard, stop, threads);
     }
     thread_local Engine<3, false> engine;
-    return engine.rate(puzzle, withBoard, stop);
+    return engine.rate(puzzle, withBoard, stop, threads);
 }
 

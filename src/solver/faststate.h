@@ -166,7 +166,7 @@ public:
     void run();
     // The whole solve of a puzzle line's givens on a fresh board; reads and
     // writes no program-wide variable.
-    PuzzleRating rate(const PuzzleLine& puzzle, bool withBoard, const std::atomic<bool>* stop);
+    PuzzleRating rate(const PuzzleLine& puzzle, bool withBoard, const std::atomic<bool>* stop, int threads);
 
 private:
     const Geometry* geo_ = nullptr;  // the tables of this size and rule
@@ -360,11 +360,13 @@ private:
     // needed (a first assumption before this one was refuted).
     int refutingCell(int c, int k, bool inOrder, const uint64_t (&emptyA)[B],
                      const std::atomic<int>* passedBy = nullptr, int index = 0);
-    // The window's solve on a 16 x 16 board looks at the first assumptions
-    // of the two-assumption phase on several threads, each with an engine of
-    // its own that starts from slot A.
-    bool parallel_ = false;
+    // On a 16 x 16 board the window's solve, and a rating given more than
+    // one thread, look at the first assumptions of the two-assumption phase
+    // on several threads (up to threads_), each with an engine of its own
+    // that starts from slot A.
+    int threads_ = 1;
     static constexpr size_t PARALLEL_FIRSTS = 32;  // fewer are not worth the threads
+    static constexpr unsigned MAX_THREADS = 8;
     std::vector<std::unique_ptr<Engine>> workers_;
     void startFrom(const Engine& main);
     int firstRefuted(std::span<const uint16_t> firsts, const uint64_t (&emptyA)[B], int& refuted);

@@ -152,6 +152,9 @@ struct PuzzleRating {
 // neither reads nor writes any program-wide variable: several threads may
 // rate puzzles at once. Without withBoard the result's board is left empty.
 // A stop flag that turns true ends the rating at its next trial assumption,
-// "unsolvable" (a cancelled generator no longer needs the answer).
+// "unsolvable" (a cancelled generator no longer needs the answer). With more
+// than one thread (at most 8), a 16 x 16 rating shares its longest trial
+// searches out to that many, as the window's solve does; the result is the
+// same.
 PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard = true,
-                        const std::atomic<bool>* stop = nullptr);
+                        const std::atomic<bool>* stop = nullptr, int threads = 1);

@@ -247,6 +247,17 @@ TEST_F(CrossCheck, PuzzleSetsWithAndWithoutTheDiagonalRule)
                     << what;
             }
             EXPECT_EQ(formatPuzzleLine(rated.board), formatBoardLine()) << what;
+            // A 16x16 rating whose trial searches are shared out over threads
+            // ends the same.
+            if (parsed.boxSize == 4) {
+                const PuzzleRating shared = ratePuzzle(parsed, rule == 1, true, nullptr, 3);
+                EXPECT_EQ((std::array{shared.status, shared.difficulty, shared.remaining, shared.altCol, shared.altRow,
+                                      shared.altDigit}),
+                          (std::array{rated.status, rated.difficulty, rated.remaining, rated.altCol, rated.altRow,
+                                      rated.altDigit}))
+                    << what << " (rated on 3 threads)";
+                EXPECT_EQ(formatPuzzleLine(shared.board), formatPuzzleLine(rated.board)) << what << " (rated on 3 threads)";
+            }
         }
     }
     EXPECT_GE(count, 100);
