@@ -17,10 +17,11 @@ namespace {
 // for the general search; it is checked for units with no place or one place
 // left by a handful of vector operations, all 27 units at once.
 //
-// A digit's set holds the cells where it can still go and the cells where it
-// is placed; a placed cell is in no other digit's set. So a cell's
-// candidates are read straight from the sets, and a cell placed as a naked
-// single (its one candidate) changes no other digit's set.
+// A digit's set holds the cells where it can still go; the cells where it
+// is placed are in a set of their own. A placed cell stays in the sets of the
+// other digits it could have taken (no work at placing); only the open
+// cells' bits are exact, so a set is read together with the open cells or
+// its digit's placed ones.
 //
 // The search is the general one's to the guess: after every placement all
 // naked and hidden singles are placed until none is left, then the first
@@ -177,8 +178,9 @@ class Search9 {
     static constexpr const Tables& T = TABLES<DIAGONAL>;
 
     struct alignas(16) Grid {
-        uint64_t cand[N][4];  // where digit d+1 can go or is placed
-        uint64_t open[4];     // the cells not placed yet
+        uint64_t cand[N][4];    // where digit d+1 can go (exact in the open cells)
+        uint64_t placed[N][4];  // where it is placed
+        uint64_t open[4];       // the cells not placed yet
     };
 
 public:
@@ -210,6 +212,7 @@ public:
                 if (!none(mine[d][h] & ~cand))
                     return result_;
                 put(g.cand[d] + 2 * h, cand);
+                put(g.placed[d] + 2 * h, mine[d][h]);
             }
         for (int h = 0; h < 2; ++h)
             put(g.open + 2 * h, get(T.all + 2 * h) & ~taken[h]);
@@ -229,19 +232,18 @@ private:
     {
         const int bit = T.rowBit[cell], w = bit / 64, shift = bit % 64;
         if (!(g.open[w] >> shift & 1))
-            return g.cand[d][w] >> shift & 1;  // placed already
+            return g.placed[d][w] >> shift & 1;  // placed already
         if (!(g.cand[d][w] >> shift & 1))
             return false;
         const V own0 = get(T.own[cell]), own1 = get(T.own[cell] + 2);
         const V keep0 = get(g.cand[d]) & ~get(T.peers[cell]), keep1 = get(g.cand[d] + 2) & ~get(T.peers[cell] + 2);
         uint32_t lost = 0;  // the digits that could go in the cell, d among them
-        for (int e = 0; e < N; ++e) {
+        for (int e = 0; e < N; ++e)
             lost |= static_cast<uint32_t>(g.cand[e][w] >> shift & 1) << e;
-            put(g.cand[e], get(g.cand[e]) & ~own0);
-            put(g.cand[e] + 2, get(g.cand[e] + 2) & ~own1);
-        }
         put(g.cand[d], keep0);
         put(g.cand[d] + 2, keep1);
+        put(g.placed[d], get(g.placed[d]) | own0);
+        put(g.placed[d] + 2, get(g.placed[d] + 2) | own1);
         put(g.open, get(g.open) & ~own0);
         put(g.open + 2, get(g.open + 2) & ~own1);
         changed |= lost;
@@ -257,6 +259,8 @@ private:
             return false;  // an earlier single of this look took the place
         put(g.cand[d], get(g.cand[d]) & ~get(T.peers[cell]));
         put(g.cand[d] + 2, get(g.cand[d] + 2) & ~get(T.peers[cell] + 2));
+        put(g.placed[d], get(g.placed[d]) | get(T.own[cell]));
+        put(g.placed[d] + 2, get(g.placed[d] + 2) | get(T.own[cell] + 2));
         put(g.open, get(g.open) & ~get(T.own[cell]));
         put(g.open + 2, get(g.open + 2) & ~get(T.own[cell] + 2));
         return true;
@@ -318,15 +322,17 @@ private:
             while (changed && !found) {
                 const int d = std::countr_zero(changed);
                 changed &= changed - 1;
-                const V x0 = get(g.cand[d]), x1 = get(g.cand[d] + 2);
+                const V open0 = get(g.open), open1 = get(g.open + 2);
+                const V x0 = get(g.cand[d]) & (open0 | get(g.placed[d]));
+                const V x1 = get(g.cand[d] + 2) & (open1 | get(g.placed[d] + 2));
                 const V empty = (high0 & ~(((x0 & low0) + low0) | x0)) | (high1 & ~(((x1 & low1) + low1) | x1));
                 if (!none(empty))
                     return false;
                 const V rest0 = x0 & (x0 - first0), rest1 = x1 & (x1 - first1);
                 const V lone0 = (high0 & ~(((rest0 & low0) + low0) | rest0)) >> (N - 1);
                 const V lone1 = (high1 & ~(((rest1 & low1) + low1) | rest1)) >> (N - 1);
-                V hidden0 = x0 & ((lone0 << N) - lone0) & get(g.open);
-                const V hidden1 = x1 & ((lone1 << N) - lone1) & get(g.open + 2);
+                V hidden0 = x0 & ((lone0 << N) - lone0) & open0;
+                const V hidden1 = x1 & ((lone1 << N) - lone1) & open1;
                 if constexpr (DIAGONAL)
                     for (int k = 0; k < 2; ++k) {
                         const V x = x0 & get(T.diagonal[k]);
@@ -334,7 +340,7 @@ private:
                         if (n == 0)
                             return false;
                         if (n == 1)
-                            hidden0 |= x & get(g.open);
+                            hidden0 |= x & open0;
                     }
                 if (none(hidden0 | hidden1))
                     continue;
@@ -424,7 +430,7 @@ private:
             if (++result_.count == 1)
                 for (int d = 0; d < N; ++d)
                     for (int w = 0; w < 2; ++w)
-                        for (uint64_t m = g.cand[d][w] & T.rows[w]; m; m &= m - 1) {
+                        for (uint64_t m = g.placed[d][w] & T.rows[w]; m; m &= m - 1) {
                             const int c = T.cellOf[w * 64 + std::countr_zero(m)];
                             result_.solution.digit[T.colOf[c]][T.rowOf[c]] = static_cast<uint8_t>(d + 1);
                         }
