@@ -35,21 +35,30 @@ int Engine<B, D>::seed(bool allOpen)
     int filled = 0;
     // With every mark open, a digit is open in the empty cells that see no
     // filled cell holding it: its bands come from the filled cells' peers.
-    uint64_t empty[B] = {};
     uint64_t seesDigit[N][B] = {};
-    for (int row = 0; row < n; ++row)
-        for (int col = 0; col < n; ++col) {
-            const int c = cellIndex(col, row);
+    // The empty cells as band words, read off the codes a row at a time; the
+    // filled and the empty cells are then visited bit by bit (no branch on
+    // each cell's code).
+    uint64_t empty[B] = {};
+    for (int row = 0; row < n; ++row) {
+        uint32_t zero = 0;
+        for (int col = 0; col < n; ++col)
+            zero |= static_cast<uint32_t>(s_.code[cellIndex(col, row)] == 0) << col;
+        empty[row / B] |= uint64_t{zero} << ((row % B) * 16);
+    }
+    // A band word's cells: B rows of n bits each.
+    constexpr uint64_t ROW = (uint64_t{1} << N) - 1;
+    constexpr uint64_t BAND_CELLS = B == 3 ? ROW | ROW << 16 | ROW << 32 : ~uint64_t{0};
+    for (int w = 0; w < B; ++w)
+        for (uint64_t m = BAND_CELLS & ~empty[w]; m; m &= m - 1) {
+            const int c = geo_->bandCell[w][std::countr_zero(m)];
+            const int col = c % MAX_SIZE, row = c / MAX_SIZE;
             const int code = s_.code[c];
-            if (code == 0) {
-                empty[row / B] |= uint64_t{1} << ((row % B) * 16 + col);
-                continue;
-            }
             s_.open[c] = 0;
             ++filled;
             if (allOpen)
-                for (int w = 0; w < B; ++w)
-                    seesDigit[digitOf(code) - 1][w] |= geo_->peerBands[c][w];
+                for (int k = 0; k < B; ++k)
+                    seesDigit[digitOf(code) - 1][k] |= geo_->peerBands[c][k];
             const uint16_t bit = static_cast<uint16_t>(1u << (digitOf(code) - 1));
             const int box = geo_->cellBox[c];
             repeat_ |= (digits.taken(col, row, box) & bit) != 0;
@@ -57,28 +66,23 @@ int Engine<B, D>::seed(bool allOpen)
             s_.placedUnits[digitOf(static_cast<uint8_t>(code)) - 1] |= geo_->cellUnitMask[c];
         }
 
-    for (int row = 0; row < n; ++row) {
-        uint64_t* bandOfRow = &s_.band[0][row / B];
-        const int shift = (row % B) * 16;
-        for (int col = 0; col < n; ++col) {
-            const int c = cellIndex(col, row);
-            if (s_.code[c] != 0)
-                continue;
+    for (int w = 0; w < B; ++w)
+        for (uint64_t m = empty[w]; m; m &= m - 1) {
+            const int bitPos = std::countr_zero(m);
+            const int c = geo_->bandCell[w][bitPos];
+            const int col = c % MAX_SIZE, row = c / MAX_SIZE;
             const uint16_t taken = digits.taken(col, row, geo_->cellBox[c]);
             const uint16_t open = static_cast<uint16_t>(s_.open[c] & ~taken);
             s_.open[c] = open;
             const int marks = std::popcount(open);
-            if (marks <= 1)
-                s_.fewCells[c / 64] |= uint64_t{1} << (c % 64);
-            else if (marks == 2)
-                s_.pairCells[c / 64] |= uint64_t{1} << (c % 64);
+            s_.fewCells[c / 64] |= uint64_t{marks <= 1} << (c % 64);
+            s_.pairCells[c / 64] |= uint64_t{marks == 2} << (c % 64);
             if (!allOpen) {
-                const uint64_t bit = uint64_t{1} << (shift + col);
-                for (uint16_t m = open; m; m &= m - 1)
-                    bandOfRow[std::countr_zero(m) * B] |= bit;
+                const uint64_t bit = uint64_t{1} << bitPos;
+                for (uint16_t d = open; d; d &= d - 1)
+                    s_.band[std::countr_zero(d)][w] |= bit;
             }
         }
-    }
     if (allOpen)
         for (int d = 0; d < n; ++d)
             for (int w = 0; w < B; ++w)
