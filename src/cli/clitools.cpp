@@ -154,11 +154,11 @@ bool LineReader::fill()
 {
     if (atEnd_)
         return false;
-    constexpr size_t CHUNK = 1 << 16;
-    const size_t old = buf_.size();
-    buf_.resize(old + CHUNK);
-    const size_t got = input_.read(buf_.data() + old, CHUNK);
-    buf_.resize(old + got);
+    // Appended from a small buffer: only the pages the bytes fill are
+    // touched (see readInput).
+    char chunk[1 << 14];
+    const size_t got = input_.read(chunk, sizeof chunk);
+    buf_.append(chunk, got);
     if (got == 0)
         atEnd_ = true;
     return got > 0;
@@ -246,15 +246,30 @@ std::string readInput(const std::string& arg, CliStreams& io, size_t maxBytes)
 {
     InputReader input(arg, io);
     std::string text;
-    constexpr size_t CHUNK = 1 << 16;
+    // An ordinary file is read straight into a buffer of its size; what else
+    // comes (a pipe, or a file that grew) is appended from a small buffer.
+    // Only the pages the bytes fill are touched: growing the text by large
+    // zeroed chunks cost a small file some 30 page faults, a good part of a
+    // short command's time.
+    if (const size_t hint = std::min(input.sizeHint(), maxBytes); hint > 0) {
+        text.resize(hint);
+        size_t have = 0;
+        while (have < hint) {
+            const size_t got = input.read(text.data() + have, hint - have);
+            if (got == 0)
+                break;
+            have += got;
+        }
+        text.resize(have);
+        if (have < hint)
+            return text;  // the file was shorter by now
+    }
+    char chunk[1 << 14];
     while (text.size() < maxBytes) {
-        const size_t old = text.size();
-        const size_t want = std::min(CHUNK, maxBytes - old);
-        text.resize(old + want);
-        const size_t got = input.read(text.data() + old, want);
-        text.resize(old + got);
+        const size_t got = input.read(chunk, std::min(sizeof chunk, maxBytes - text.size()));
         if (got == 0)
             break;
+        text.append(chunk, got);
     }
     return text;
 }

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/clitools.h"
 #include "cli/verdict.h"
 
 #include <algorithm>
@@ -192,6 +193,41 @@ struct RefusingBuffer : std::streambuf {
     int overflow(int) override { return traits_type::eof(); }
     std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
 };
+
+// Input is read whole from a file (straight into a buffer of its size) or
+// from the input stream (in small pieces), and never past the bound asked for.
+TEST_F(Cli, InputIsReadWholeUpToItsBound)
+{
+    ScratchDir dir;
+    std::string bytes(40000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>('a' + i * 7 % 26);
+    writeBytes(dir / "big.txt", Bytes(bytes.begin(), bytes.end()));
+    writeBytes(dir / "empty.txt", Bytes());
+    const std::string big = (dir / "big.txt").string();
+    struct Case {
+        std::string arg, stream;
+        size_t bound;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {big, "", 1 << 20, bytes},
+        {big, "", 1000, bytes.substr(0, 1000)},
+        {big, "", 40000, bytes},
+        {"-", bytes, 1 << 20, bytes},
+        {"-", bytes, 20000, bytes.substr(0, 20000)},
+        {(dir / "empty.txt").string(), "", 1 << 20, ""},
+        {"-", "", 1 << 20, ""},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.stream);
+        std::ostringstream out, err;
+        CliStreams io{in, out, err, false};
+        const std::string read = readInput(c.arg, io, c.bound);
+        EXPECT_EQ(read.size(), c.expected.size()) << c.arg << " bound " << c.bound;
+        EXPECT_TRUE(read == c.expected) << c.arg << " bound " << c.bound;
+    }
+}
 
 TEST_F(Cli, UnwritableOutputExitsFourAndLeavesNothing)
 {
