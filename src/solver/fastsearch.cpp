@@ -177,8 +177,13 @@ void Engine<B, D>::noteSettled(const uint64_t (&emptyA)[B], const uint64_t (&emp
 template <int B, bool D>
 typename Engine<B, D>::Candidates& Engine<B, D>::keepSlot()
 {
-    if (settledStates_.size() < settledMax_)
+    if (settledStates_.size() < settledMax_) {
+        // Room for all at the first growth: the pages are touched only as
+        // states come, and no growth copies them again.
+        if (settledStates_.size() == settledStates_.capacity())
+            settledStates_.reserve(settledMax_);
         return settledStates_.emplace_back();
+    }
     Candidates& slot = settledStates_[settledNext_];
     settledNext_ = (settledNext_ + 1) % settledStates_.size();
     return slot;
