@@ -36,21 +36,19 @@ int Engine<B, D>::seed(bool allOpen)
     // With every mark open, a digit is open in the empty cells that see no
     // filled cell holding it: its bands come from the filled cells' peers.
     uint64_t seesDigit[N][B] = {};
-    // The empty cells as band words, read off the codes a row at a time; the
-    // filled and the empty cells are then visited bit by bit (no branch on
-    // each cell's code).
-    uint64_t empty[B] = {};
+    // The empty and the filled cells as band words, read off the codes a row
+    // at a time, then visited bit by bit (no branch on each cell's code).
+    uint64_t empty[B] = {}, filledCells[B] = {};
     for (int row = 0; row < n; ++row) {
         uint32_t zero = 0;
         for (int col = 0; col < n; ++col)
             zero |= static_cast<uint32_t>(s_.code[cellIndex(col, row)] == 0) << col;
-        empty[row / B] |= uint64_t{zero} << ((row % B) * 16);
+        const int shift = (row % B) * 16;
+        empty[row / B] |= uint64_t{zero} << shift;
+        filledCells[row / B] |= uint64_t{~zero & ((1u << n) - 1)} << shift;
     }
-    // A band word's cells: B rows of n bits each.
-    constexpr uint64_t ROW = (uint64_t{1} << N) - 1;
-    constexpr uint64_t BAND_CELLS = B == 3 ? ROW | ROW << 16 | ROW << 32 : ~uint64_t{0};
     for (int w = 0; w < B; ++w)
-        for (uint64_t m = BAND_CELLS & ~empty[w]; m; m &= m - 1) {
+        for (uint64_t m = filledCells[w]; m; m &= m - 1) {
             const int c = geo_->bandCell[w][std::countr_zero(m)];
             const int col = c % MAX_SIZE, row = c / MAX_SIZE;
             const int code = s_.code[c];
