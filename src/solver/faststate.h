@@ -31,6 +31,10 @@
 // or excluded (everything else).
 #pragma once
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -311,6 +315,9 @@ private:
     }
     void dropOpen(int c, uint16_t bits);
     void fewerMarks(int c, uint16_t after);
+    void peerMarksLeft(int c, uint16_t after, uint64_t& pairUnits);
+    static uint32_t boxesWithFew(const uint8_t* counts);
+    void markBoxLine(uint16_t bit, uint32_t boxes);
     void dropPeer(int c, int digitIndex);
     void dropOne(int c, int digitIndex);
     void exclude(int c, int d)
@@ -426,6 +433,63 @@ inline void Engine<B, D>::fewerMarks(int c, uint16_t after)
     }
 }
 
+// fewerMarks for a peer that just lost one mark, for any number left (after),
+// without a branch on that number: a placement's peers are many, and how
+// many marks each keeps is anyone's guess. The units of a new pair cell are
+// gathered in pairUnits.
+template <int B, bool D>
+inline void Engine<B, D>::peerMarksLeft(int c, uint16_t after, uint64_t& pairUnits)
+{
+    const int left = std::popcount(after);
+    const uint64_t bit = uint64_t{1} << (c % 64);
+    const uint64_t few = bit & -static_cast<uint64_t>(left <= 1);
+    const uint64_t pair = -static_cast<uint64_t>(left == 2);
+    s_.fewCells[c / 64] |= few;
+    s_.pairCells[c / 64] = (s_.pairCells[c / 64] & ~few) | (bit & pair);
+    pairUnits |= geo_->cellUnitMask[c] & pair;
+    dead_ = dead_ | (watch_ & (left == 0));
+}
+
+// The boxes (bits in box order) in which digit counts (a digit's row of
+// counts) is open in at most B cells.
+template <int B, bool D>
+inline uint32_t Engine<B, D>::boxesWithFew(const uint8_t* counts)
+{
+#ifdef __SSE2__
+    // Boxes are units 2N to 3N - 1: bytes 18 to 26, or 32 to 47.
+    constexpr int FROM = B == 3 ? 16 : 32;
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(counts + FROM));
+    const __m128i few = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(B)), v);
+    return static_cast<uint32_t>(_mm_movemask_epi8(few)) >> (2 * N - FROM) & ((1u << N) - 1);
+#else
+    uint32_t boxes = 0;
+    for (int box = 0; box < N; ++box)
+        boxes |= uint32_t{counts[2 * N + box] <= B} << box;
+    return boxes;
+#endif
+}
+
+// Marks digit bit for the box/line pass in the given boxes (bits in box order).
+template <int B, bool D>
+inline void Engine<B, D>::markBoxLine(uint16_t bit, uint32_t boxes)
+{
+#ifdef __SSE2__
+    // Each box's lane of the two vectors of sixteen digit sets takes the bit
+    // when the box's bit is set.
+    const __m128i select = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+    const __m128i digit = _mm_set1_epi16(static_cast<short>(bit));
+    __m128i* sets = reinterpret_cast<__m128i*>(s_.boxLineDigits);
+    for (int half = 0; half < 2; ++half) {
+        const __m128i these = _mm_set1_epi16(static_cast<short>(boxes >> (8 * half) & 0xFF));
+        const __m128i on = _mm_cmpeq_epi16(_mm_and_si128(these, select), select);
+        _mm_store_si128(sets + half, _mm_or_si128(_mm_load_si128(sets + half), _mm_and_si128(on, digit)));
+    }
+#else
+    for (; boxes; boxes &= boxes - 1)
+        s_.boxLineDigits[std::countr_zero(boxes)] |= bit;
+#endif
+}
+
 // One open mark of an empty cell, all but its bit-board bit, which the caller
 // clears.
 template <int B, bool D>
@@ -512,7 +576,7 @@ inline void Engine<B, D>::place(int c, int d)
     const uint16_t bit = static_cast<uint16_t>(1u << (d - 1));
     uint8_t* counts = s_.count[d - 1];
     uint64_t* bands = s_.band[d - 1];
-    uint64_t touched = 0;
+    uint64_t touched = 0, pairUnits = 0;
     for (int w = 0; w < B; ++w) {
         const uint64_t peers = bands[w] & geo.peerBands[c][w];
         bands[w] &= ~peers;
@@ -521,8 +585,7 @@ inline void Engine<B, D>::place(int c, int d)
             const uint16_t after = static_cast<uint16_t>(s_.open[p] & ~bit);
             s_.open[p] = after;
             touched |= geo.cellUnitMask[p];
-            if (std::popcount(after) <= 2)
-                fewerMarks(p, after);
+            peerMarksLeft(p, after, pairUnits);
             // uncount without its look for a count of one (d is marked for
             // the hidden-single pass below): that look costs 5 % here.
             const uint8_t* units = geo.cellUnit[p];
@@ -535,17 +598,14 @@ inline void Engine<B, D>::place(int c, int d)
             --counts[box];
         }
     }
-    if (touched) {
-        s_.unitsTouched |= touched;
-        s_.digitsWithOne |= bit;
-        // The boxes are units 2N to 3N - 1, in box order. One where d is
-        // still open in more than B cells has no box/line finding for it.
-        for (uint64_t boxes = touched >> (2 * N) & ((uint64_t{1} << N) - 1); boxes; boxes &= boxes - 1) {
-            const int box = std::countr_zero(boxes);
-            if (counts[2 * N + box] <= B)
-                s_.boxLineDigits[box] |= bit;
-        }
-    }
+    // Written without a branch on whether any peer had d: which peers do
+    // varies from placement to placement, and so would the branch.
+    s_.unitsTouched |= touched;
+    s_.pairUnits |= pairUnits;
+    s_.digitsWithOne |= static_cast<uint16_t>(bit & -static_cast<unsigned>(touched != 0));
+    // The boxes are units 2N to 3N - 1, in box order. One where d is still
+    // open in more than B cells has no box/line finding for it.
+    markBoxLine(bit, static_cast<uint32_t>(touched >> (2 * N)) & boxesWithFew(counts));
     s_.placedUnits[d - 1] |= geo_->cellUnitMask[c];
     --s_.remaining;
     progress_ = 1;
