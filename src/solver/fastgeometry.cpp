@@ -78,6 +78,20 @@ Geometry::Geometry(int boxSize, bool diagonal)
     for (int w = 0; w < 4; ++w)
         for (int pos = 0; pos < 64; ++pos)
             bandCell[w][pos] = static_cast<uint8_t>(cellIndex(pos % 16, std::min(w * b + pos / 16, MAX_SIZE - 1)));
+    // On a 9 x 9 board without diagonals, the peers of a cell in the other
+    // two bands lie in its column: bits col + 16 * lane of their words,
+    // moved to the spare bits 9 + 16 * lane and 10 + 16 * lane of its own.
+    std::memset(peerBitCell, 0, sizeof peerBitCell);
+    if (b == 3 && !diagonal)
+        for (int w = 0; w < 3; ++w)
+            for (int col = 0; col < 9; ++col)
+                for (int pos = 0; pos < 64; ++pos) {
+                    const int lane = pos / 16, x = pos % 16;
+                    if (lane > 2 || x > 10)
+                        continue;
+                    const int other = x == 9 ? (w == 0) : x == 10 ? (w == 2 ? 1 : 2) : w;
+                    peerBitCell[w][col][pos] = static_cast<uint8_t>(cellIndex(x < 9 ? x : col, other * 3 + lane));
+                }
     std::memset(diagonalBands, 0, sizeof diagonalBands);
     for (int k = 0; k < n; ++k) {
         diagonalBands[0][k / b] |= uint64_t{1} << ((k % b) * 16 + k);

@@ -76,6 +76,7 @@ struct Geometry {
     uint64_t diagonalBands[2][4];  // band-word bits of the main and the anti-diagonal
     uint64_t peerBands[CELLS][4];  // band-word bits of the cell's peers
     uint8_t bandCell[4][64];       // the cell of each band-word bit
+    uint8_t peerBitCell[3][9][64];  // 9 x 9 without diagonals: see Engine::place
 
 
     Geometry(int boxSize, bool diagonal);
@@ -577,25 +578,43 @@ inline void Engine<B, D>::place(int c, int d)
     uint8_t* counts = s_.count[d - 1];
     uint64_t* bands = s_.band[d - 1];
     uint64_t touched = 0, pairUnits = 0;
-    for (int w = 0; w < B; ++w) {
-        const uint64_t peers = bands[w] & geo.peerBands[c][w];
-        bands[w] &= ~peers;
-        for (uint64_t m = peers; m; m &= m - 1) {
-            const int p = geo.bandCell[w][std::countr_zero(m)];
-            const uint16_t after = static_cast<uint16_t>(s_.open[p] & ~bit);
-            s_.open[p] = after;
-            touched |= geo.cellUnitMask[p];
-            peerMarksLeft(p, after, pairUnits);
-            // uncount without its look for a count of one (d is marked for
-            // the hidden-single pass below): that look costs 5 % here.
-            const uint8_t* units = geo.cellUnit[p];
-            const int row = units[0], column = units[1], box = units[2];
-            if constexpr (D)
-                for (int k = 3, end = geo.cellUnitCount[p]; k < end; ++k)
-                    --counts[units[k]];
-            --counts[row];
-            --counts[column];
-            --counts[box];
+    auto dropPeerMark = [&](int p) {
+        const uint16_t after = static_cast<uint16_t>(s_.open[p] & ~bit);
+        s_.open[p] = after;
+        touched |= geo.cellUnitMask[p];
+        peerMarksLeft(p, after, pairUnits);
+        // uncount without its look for a count of one (d is marked for the
+        // hidden-single pass below): that look costs 5 % here.
+        const uint8_t* units = geo.cellUnit[p];
+        const int row = units[0], column = units[1], box = units[2];
+        if constexpr (D)
+            for (int k = 3, end = geo.cellUnitCount[p]; k < end; ++k)
+                --counts[units[k]];
+        --counts[row];
+        --counts[column];
+        --counts[box];
+    };
+    if constexpr (B == 3 && !D) {
+        // One loop over the peers of all three bands, with a single exit:
+        // the other bands' peers are in the cell's column, and their bits
+        // go to spare bits of the cell's own band word (peerBitCell).
+        const int own = geo.cellBand[c], col = c % MAX_SIZE;
+        const int first = own == 0, second = own == 2 ? 1 : 2;
+        const uint64_t inOwn = bands[own] & geo.peerBands[c][own];
+        const uint64_t inFirst = bands[first] & geo.peerBands[c][first];
+        const uint64_t inSecond = bands[second] & geo.peerBands[c][second];
+        bands[own] &= ~inOwn;
+        bands[first] &= ~inFirst;
+        bands[second] &= ~inSecond;
+        const uint8_t* cellOf = geo.peerBitCell[own][col];
+        for (uint64_t m = inOwn | inFirst << (9 - col) | inSecond << (10 - col); m; m &= m - 1)
+            dropPeerMark(cellOf[std::countr_zero(m)]);
+    } else {
+        for (int w = 0; w < B; ++w) {
+            const uint64_t peers = bands[w] & geo.peerBands[c][w];
+            bands[w] &= ~peers;
+            for (uint64_t m = peers; m; m &= m - 1)
+                dropPeerMark(geo.bandCell[w][std::countr_zero(m)]);
         }
     }
     // Written without a branch on whether any peer had d: which peers do
