@@ -40,9 +40,16 @@ int Engine<B, D>::seed(bool allOpen)
     // at a time, then visited bit by bit (no branch on each cell's code).
     uint64_t empty[B] = {}, filledCells[B] = {};
     for (int row = 0; row < n; ++row) {
+#ifdef __SSE2__
+        // A row's sixteen codes at once (the codes past column n are zero).
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&s_.code[cellIndex(0, row)]));
+        const uint32_t zero =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, _mm_setzero_si128()))) & ((1u << n) - 1);
+#else
         uint32_t zero = 0;
         for (int col = 0; col < n; ++col)
             zero |= static_cast<uint32_t>(s_.code[cellIndex(col, row)] == 0) << col;
+#endif
         const int shift = (row % B) * 16;
         empty[row / B] |= uint64_t{zero} << shift;
         filledCells[row / B] |= uint64_t{~zero & ((1u << n) - 1)} << shift;
@@ -72,9 +79,6 @@ int Engine<B, D>::seed(bool allOpen)
             const uint16_t taken = digits.taken(col, row, geo_->cellBox[c]);
             const uint16_t open = static_cast<uint16_t>(s_.open[c] & ~taken);
             s_.open[c] = open;
-            const int marks = std::popcount(open);
-            s_.fewCells[c / 64] |= uint64_t{marks <= 1} << (c % 64);
-            s_.pairCells[c / 64] |= uint64_t{marks == 2} << (c % 64);
             if (!allOpen) {
                 const uint64_t bit = uint64_t{1} << bitPos;
                 for (uint16_t d = open; d; d &= d - 1)
@@ -85,6 +89,24 @@ int Engine<B, D>::seed(bool allOpen)
         for (int d = 0; d < n; ++d)
             for (int w = 0; w < B; ++w)
                 s_.band[d][w] = empty[w] & ~seesDigit[d][w];
+    // The empty cells with at most one and with two open marks, from the
+    // bands: per bit, whether one digit, two or more has it open.
+    for (int w = 0; w < B; ++w) {
+        uint64_t one = 0, two = 0, more = 0;
+        for (int d = 0; d < n; ++d) {
+            const uint64_t open = s_.band[d][w];
+            more |= two & open;
+            two |= one & open;
+            one |= open;
+        }
+        const uint64_t few = empty[w] & ~two, pair = two & ~more;
+        // Band rows to cell-index rows (cell index = row * 16 + col).
+        for (int lane = 0; lane < B; ++lane) {
+            const int row = w * B + lane;
+            s_.fewCells[row / 4] |= (few >> (16 * lane) & 0xFFFF) << (row % 4 * 16);
+            s_.pairCells[row / 4] |= (pair >> (16 * lane) & 0xFFFF) << (row % 4 * 16);
+        }
+    }
     // The counts, read off the bands.
     for (int d = 0; d < n; ++d) {
         const uint64_t* bands = s_.band[d];
