@@ -551,7 +551,7 @@ inline void Engine<B, D>::uncountOwn(int c, uint16_t own)
 
 // placeDigit on an empty cell whose mark d is open.
 template <int B, bool D>
-inline void Engine<B, D>::place(int c, int d)
+[[gnu::always_inline]] inline void Engine<B, D>::place(int c, int d)
 {
     if (s_.code[c] == 0)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
