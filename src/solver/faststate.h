@@ -625,6 +625,9 @@ template <int B, bool D>
     // The boxes are units 2N to 3N - 1, in box order. One where d is still
     // open in more than B cells has no box/line finding for it.
     markBoxLine(bit, static_cast<uint32_t>(touched >> (2 * N)) & boxesWithFew(counts));
+    // The cell's own box no longer has d open anywhere: no box/line finding
+    // for d there, now or later.
+    s_.boxLineDigits[geo.cellBox[c]] &= static_cast<uint16_t>(~bit);
     s_.placedUnits[d - 1] |= geo_->cellUnitMask[c];
     --s_.remaining;
     progress_ = 1;
