@@ -134,8 +134,15 @@ int Engine<B, D>::seed(bool allOpen)
     s_.pairUnits = geo_->unitCount == 64 ? ~uint64_t{0} : (uint64_t{1} << geo_->unitCount) - 1;
     s_.unitsTouched = 0;
     s_.staleUnit = -1;
-    for (int box = 0; box < n; ++box)
-        s_.boxLineDigits[box] = static_cast<uint16_t>((1u << n) - 1);
+    // A box/line finding needs the digit open in 1 to B cells of the box:
+    // only those are marked for the pass (the others, a digit standing in
+    // the box among them, are marked when one of their counts falls).
+    for (int box = 0; box < n; ++box) {
+        unsigned digits = 0;
+        for (int d = 0; d < n; ++d)
+            digits |= unsigned{static_cast<unsigned>(s_.count[d][2 * N + box] - 1) < B} << d;
+        s_.boxLineDigits[box] = static_cast<uint16_t>(digits);
+    }
     s_.digitsWithOne = static_cast<uint16_t>((1u << n) - 1);
     s_.remaining = n * n - filled;
     s_.difficulty = 0;
