@@ -326,7 +326,18 @@ private:
         if (s_.open[c] >> (d - 1) & 1)
             dropOne(c, d - 1);
     }
-    void place(int c, int d);
+    void place(int c, int d)
+    {
+        // On a 9 x 9 board placing is always inlined into the passes (the
+        // compiler would not, and calls cost 2 % there); on a 16 x 16 one
+        // the compiler decides, as inlining it everywhere costs more.
+        if constexpr (B == 3)
+            placeInline(c, d);
+        else
+            placeCalled(c, d);
+    }
+    [[gnu::always_inline]] void placeInline(int c, int d);
+    void placeCalled(int c, int d) { placeInline(c, d); }
     template <bool Look>
     void uncountOwn(int c, uint16_t own);
 
@@ -551,7 +562,7 @@ inline void Engine<B, D>::uncountOwn(int c, uint16_t own)
 
 // placeDigit on an empty cell whose mark d is open.
 template <int B, bool D>
-[[gnu::always_inline]] inline void Engine<B, D>::place(int c, int d)
+[[gnu::always_inline]] inline void Engine<B, D>::placeInline(int c, int d)
 {
     if (s_.code[c] == 0)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
@@ -582,7 +593,12 @@ template <int B, bool D>
         const uint16_t after = static_cast<uint16_t>(s_.open[p] & ~bit);
         s_.open[p] = after;
         touched |= geo.cellUnitMask[p];
-        peerMarksLeft(p, after, pairUnits);
+        // On a 16 x 16 board a peer is seldom left with two marks or fewer,
+        // and the branch is the cheaper way.
+        if constexpr (B == 3)
+            peerMarksLeft(p, after, pairUnits);
+        else if (std::popcount(after) <= 2)
+            fewerMarks(p, after);
         // uncount without its look for a count of one (d is marked for the
         // hidden-single pass below): that look costs 5 % here.
         const uint8_t* units = geo.cellUnit[p];
@@ -617,14 +633,26 @@ template <int B, bool D>
                 dropPeerMark(geo.bandCell[w][std::countr_zero(m)]);
         }
     }
-    // Written without a branch on whether any peer had d: which peers do
-    // varies from placement to placement, and so would the branch.
-    s_.unitsTouched |= touched;
-    s_.pairUnits |= pairUnits;
-    s_.digitsWithOne |= static_cast<uint16_t>(bit & -static_cast<unsigned>(touched != 0));
     // The boxes are units 2N to 3N - 1, in box order. One where d is still
     // open in more than B cells has no box/line finding for it.
-    markBoxLine(bit, static_cast<uint32_t>(touched >> (2 * N)) & boxesWithFew(counts));
+    if constexpr (B == 3) {
+        // Written without a branch on whether any peer had d: which peers do
+        // varies from placement to placement, and so would the branch.
+        s_.unitsTouched |= touched;
+        s_.pairUnits |= pairUnits;
+        s_.digitsWithOne |= static_cast<uint16_t>(bit & -static_cast<unsigned>(touched != 0));
+        markBoxLine(bit, static_cast<uint32_t>(touched >> (2 * N)) & boxesWithFew(counts));
+    } else if (touched) {
+        // A 16 x 16 board has many peers to a placement, nearly always some
+        // with d open, and few boxes touched: the loop is cheaper.
+        s_.unitsTouched |= touched;
+        s_.digitsWithOne |= bit;
+        for (uint64_t boxes = touched >> (2 * N) & ((uint64_t{1} << N) - 1); boxes; boxes &= boxes - 1) {
+            const int box = std::countr_zero(boxes);
+            if (counts[2 * N + box] <= B)
+                s_.boxLineDigits[box] |= bit;
+        }
+    }
     // The cell's own box no longer has d open anywhere: no box/line finding
     // for d there, now or later.
     s_.boxLineDigits[geo.cellBox[c]] &= static_cast<uint16_t>(~bit);
