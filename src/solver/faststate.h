@@ -326,18 +326,7 @@ private:
         if (s_.open[c] >> (d - 1) & 1)
             dropOne(c, d - 1);
     }
-    void place(int c, int d)
-    {
-        // On a 9 x 9 board placing is always inlined into the passes (the
-        // compiler would not, and calls cost 2 % there); on a 16 x 16 one
-        // the compiler decides, as inlining it everywhere costs more.
-        if constexpr (B == 3)
-            placeInline(c, d);
-        else
-            placeCalled(c, d);
-    }
-    [[gnu::always_inline]] void placeInline(int c, int d);
-    void placeCalled(int c, int d) { placeInline(c, d); }
+    void place(int c, int d);
     template <bool Look>
     void uncountOwn(int c, uint16_t own);
 
@@ -562,7 +551,7 @@ inline void Engine<B, D>::uncountOwn(int c, uint16_t own)
 
 // placeDigit on an empty cell whose mark d is open.
 template <int B, bool D>
-[[gnu::always_inline]] inline void Engine<B, D>::placeInline(int c, int d)
+inline void Engine<B, D>::place(int c, int d)
 {
     if (s_.code[c] == 0)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
