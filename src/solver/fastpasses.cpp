@@ -110,17 +110,21 @@ void Engine<B, D>::hiddenSingles()
             if (!pending)
                 break;
             u = std::countr_zero(pending);
-            // The unit's one cell with d open.
-            for (int w = 0; w < B; ++w)
-                if (const uint64_t m = s_.band[d][w] & geo_->unitBandBits[u][w]) {
-                    const int c = geo_->bandCell[w][std::countr_zero(m)];
-                    place(c, d + 1);
-                    if (dead_)
-                        return;
-                    if constexpr (Record)
-                        record(SolveStep::HIDDEN_SINGLE, c, d + 1, u);
-                    break;
-                }
+            // The unit's one cell with d open: its bit is in exactly one
+            // band word, found without a branch on which.
+            int band = 0;
+            uint64_t bits = 0;
+            for (int w = 0; w < B; ++w) {
+                const uint64_t m = s_.band[d][w] & geo_->unitBandBits[u][w];
+                band += w * (m != 0);
+                bits |= m;
+            }
+            const int c = geo_->bandCell[band][std::countr_zero(bits)];
+            place(c, d + 1);
+            if (dead_)
+                return;
+            if constexpr (Record)
+                record(SolveStep::HIDDEN_SINGLE, c, d + 1, u);
             ++u;
         }
     }
