@@ -49,6 +49,7 @@ Geometry::Geometry(int boxSize, bool diagonal)
     unitCount = u;
 
     std::memset(cellUnitCount, 0, sizeof cellUnitCount);
+    std::memset(cellUnitOnes, 0, sizeof cellUnitOnes);
     std::memset(cellUnitMask, 0, sizeof cellUnitMask);
     std::memset(unitCellBits, 0, sizeof unitCellBits);
     std::memset(unitBandBits, 0, sizeof unitBandBits);
@@ -59,6 +60,8 @@ Geometry::Geometry(int boxSize, bool diagonal)
             const int row = c / MAX_SIZE, col = c % MAX_SIZE;
             unitBandBits[id][row / b] |= uint64_t{1} << ((row % b) * 16 + col);
             cellUnit[c][cellUnitCount[c]++] = static_cast<uint8_t>(id);
+            if (b == 3)
+                cellUnitOnes[c][id] = 1;
             cellUnitMask[c] |= uint64_t{1} << id;
         }
     for (int row = 0; row < n; ++row)

@@ -77,6 +77,9 @@ struct Geometry {
     uint64_t peerBands[CELLS][4];  // band-word bits of the cell's peers
     uint8_t bandCell[4][64];       // the cell of each band-word bit
     uint8_t peerBitCell[3][9][64];  // 9 x 9 without diagonals: see Engine::place
+    // 9 x 9: a one at each unit of the cell, in a digit's row of counts
+    // (the 32 bytes it takes off the counts when the cell loses the digit).
+    alignas(16) uint8_t cellUnitOnes[CELLS][32];
 
 
     Geometry(int boxSize, bool diagonal);
@@ -578,6 +581,9 @@ inline void Engine<B, D>::place(int c, int d)
     uint8_t* counts = s_.count[d - 1];
     uint64_t* bands = s_.band[d - 1];
     uint64_t touched = 0, pairUnits = 0;
+#ifdef __SSE2__
+    __m128i lost[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+#endif
     auto dropPeerMark = [&](int p) {
         const uint16_t after = static_cast<uint16_t>(s_.open[p] & ~bit);
         s_.open[p] = after;
@@ -589,7 +595,17 @@ inline void Engine<B, D>::place(int c, int d)
         else if (std::popcount(after) <= 2)
             fewerMarks(p, after);
         // uncount without its look for a count of one (d is marked for the
-        // hidden-single pass below): that look costs 5 % here.
+        // hidden-single pass below): that look costs 5 % here. On a 9 x 9
+        // board the peers' units are summed in two vectors and taken off
+        // the counts once, after the loop.
+#ifdef __SSE2__
+        if constexpr (B == 3) {
+            const __m128i* ones = reinterpret_cast<const __m128i*>(geo.cellUnitOnes[p]);
+            lost[0] = _mm_add_epi8(lost[0], _mm_load_si128(ones));
+            lost[1] = _mm_add_epi8(lost[1], _mm_load_si128(ones + 1));
+            return;
+        }
+#endif
         const uint8_t* units = geo.cellUnit[p];
         const int row = units[0], column = units[1], box = units[2];
         if constexpr (D)
@@ -622,6 +638,13 @@ inline void Engine<B, D>::place(int c, int d)
                 dropPeerMark(geo.bandCell[w][std::countr_zero(m)]);
         }
     }
+#ifdef __SSE2__
+    if constexpr (B == 3) {
+        __m128i* rows = reinterpret_cast<__m128i*>(counts);
+        _mm_store_si128(rows, _mm_sub_epi8(_mm_load_si128(rows), lost[0]));
+        _mm_store_si128(rows + 1, _mm_sub_epi8(_mm_load_si128(rows + 1), lost[1]));
+    }
+#endif
     // The boxes are units 2N to 3N - 1, in box order. One where d is still
     // open in more than B cells has no box/line finding for it.
     if constexpr (B == 3) {
