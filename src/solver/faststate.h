@@ -638,16 +638,14 @@ inline void Engine<B, D>::place(int c, int d)
                 dropPeerMark(geo.bandCell[w][std::countr_zero(m)]);
         }
     }
-#ifdef __SSE2__
-    if constexpr (B == 3) {
-        __m128i* rows = reinterpret_cast<__m128i*>(counts);
-        _mm_store_si128(rows, _mm_sub_epi8(_mm_load_si128(rows), lost[0]));
-        _mm_store_si128(rows + 1, _mm_sub_epi8(_mm_load_si128(rows + 1), lost[1]));
-    }
-#endif
     // The boxes are units 2N to 3N - 1, in box order. One where d is still
     // open in more than B cells has no box/line finding for it.
     if constexpr (B == 3) {
+#ifdef __SSE2__
+        __m128i* rows = reinterpret_cast<__m128i*>(counts);
+        _mm_store_si128(rows, _mm_sub_epi8(_mm_load_si128(rows), lost[0]));
+        _mm_store_si128(rows + 1, _mm_sub_epi8(_mm_load_si128(rows + 1), lost[1]));
+#endif
         // Written without a branch on whether any peer had d: which peers do
         // varies from placement to placement, and so would the branch.
         s_.unitsTouched |= touched;
