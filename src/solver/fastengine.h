@@ -5,3 +5,9 @@
 #pragma once
 
 void fastSolvePuzzle();
+
+// Whether the trial search passes over the assumptions whose propagation is
+// known before it runs (16 x 16 boards); results are the same either way.
+// On; the tests turn it off to compare the two on boards far too slow for
+// the reference code.
+extern bool g_fastQuietTrials;

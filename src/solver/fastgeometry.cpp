@@ -95,6 +95,21 @@ Geometry::Geometry(int boxSize, bool diagonal)
                     const int other = x == 9 ? (w == 0) : x == 10 ? (w == 2 ? 1 : 2) : w;
                     peerBitCell[w][col][pos] = static_cast<uint8_t>(cellIndex(x < 9 ? x : col, other * 3 + lane));
                 }
+    for (int id = 0; id < unitCount; ++id) {
+        int most = 0;
+        for (int row = 0; row < n; ++row)
+            for (int col = 0; col < n; ++col) {
+                const int c = cellIndex(col, row);
+                if (unitBandBits[id][row / b] & cellLaneBit[c])
+                    continue;
+                int inUnit = 0;
+                for (int w = 0; w < 4; ++w)
+                    inUnit += std::popcount(peerBands[c][w] & unitBandBits[id][w]);
+                most = std::max(most, inUnit);
+            }
+        const bool box = id >= 2 * n && id < 3 * n;
+        unitQuiet[id] = static_cast<uint8_t>(most + (box ? b + 1 : 2));
+    }
     std::memset(diagonalBands, 0, sizeof diagonalBands);
     for (int k = 0; k < n; ++k) {
         diagonalBands[0][k / b] |= uint64_t{1} << ((k % b) * 16 + k);

@@ -12,6 +12,8 @@
 #include "fastengine.h"
 #include "faststate.h"
 
+bool g_fastQuietTrials = true;
+
 namespace fastengine {
 
 template <int B, bool D>
@@ -150,6 +152,113 @@ bool Engine<B, D>::findWitness()
     return found;
 }
 
+// The test of quietPlacement for the slot now in s_, a state the sweeps
+// left without progress.
+template <int B, bool D>
+void Engine<B, D>::prepareQuiet()
+{
+    Quiet& q = quiet_;
+    q.usable = false;
+    for (int w = 0; w < CELL_WORDS; ++w)
+        if (s_.fewCells[w])
+            return;
+    // Per band bit, whether one digit or more has it open, two or more,
+    // three or more, four or more.
+    uint64_t one[B] = {}, two[B] = {}, three[B] = {}, four[B] = {};
+    for (int d = 0; d < N; ++d)
+        for (int w = 0; w < B; ++w) {
+            const uint64_t open = s_.band[d][w];
+            four[w] |= three[w] & open;
+            three[w] |= two[w] & open;
+            two[w] |= one[w] & open;
+            one[w] |= open;
+        }
+    for (int w = 0; w < B; ++w)
+        q.low[w] = one[w] & ~four[w];
+    // A cell's own marks leave only its units, one open cell each: a unit
+    // is thin for them below three open cells, a box below B + 2.
+    std::memset(q.thinOwn, 0, sizeof q.thinOwn);
+    for (int d = 0; d < N; ++d) {
+        uint64_t thin[B] = {}, thinForOwn[B] = {};
+        const uint8_t* counts = s_.count[d];
+        for (int u = 0; u < geo_->unitCount; ++u) {
+            if (counts[u] == 0 || counts[u] >= geo_->unitQuiet[u])
+                continue;
+            const bool box = u >= 2 * N && u < 3 * N;
+            const bool forOwn = counts[u] < (box ? B + 2 : 3);
+            for (int w = 0; w < B; ++w) {
+                thin[w] |= geo_->unitBandBits[u][w];
+                thinForOwn[w] |= geo_->unitBandBits[u][w] & -uint64_t{forOwn};
+            }
+        }
+        for (int w = 0; w < B; ++w) {
+            q.thin[d][w] = thin[w] & s_.band[d][w];
+            for (uint64_t m = thinForOwn[w] & s_.band[d][w]; m; m &= m - 1)
+                q.thinOwn[geo_->bandCell[w][std::countr_zero(m)]] |= static_cast<uint16_t>(1u << d);
+        }
+    }
+    q.usable = true;
+}
+
+// Whether assuming k in the empty cell c of the slot prepared is known to end
+// at once without a contradiction, as its propagation would: placing k takes
+// only k from c's peers and c's other marks from c's units. When no peer with
+// k open keeps fewer than three marks, no naked single, contradiction or new
+// pair comes of it (so the pair pass finds what it found on the slot, which
+// took nothing); when no unit that loses an open cell falls below its
+// unitQuiet (the units of c itself lose every open k and stand at none), no
+// hidden single and no box/line finding comes of it either. c itself must
+// not be a pair cell, whose pair would go with it.
+template <int B, bool D>
+bool Engine<B, D>::quietPlacement(int c, int k) const
+{
+    const uint16_t bit = static_cast<uint16_t>(1u << (k - 1));
+    if (!quiet_.usable || std::popcount(s_.open[c]) < 3)
+        return false;
+    uint64_t hit = 0;
+    for (int w = 0; w < B; ++w)
+        hit |= s_.band[k - 1][w] & geo_->peerBands[c][w] & (quiet_.low[w] | quiet_.thin[k - 1][w]);
+    if (hit)
+        return false;
+    // c's other marks in thin units: none may leave a unit with one open
+    // cell, nor c's box with a box/line finding.
+    for (uint16_t m = static_cast<uint16_t>(quiet_.thinOwn[c] & ~bit); m; m &= m - 1)
+        if (!quietWithout(c, std::countr_zero(m)))
+            return false;
+    return true;
+}
+
+// Whether taking digit index e from cell c, and nothing else, leaves every
+// unit of c with e open in two cells or more and c's box without a box/line
+// finding for e.
+template <int B, bool D>
+bool Engine<B, D>::quietWithout(int c, int e) const
+{
+    const uint8_t* counts = s_.count[e];
+    const uint8_t* units = geo_->cellUnit[c];
+    for (int k = 0; k < geo_->cellUnitCount[c]; ++k)
+        if (counts[units[k]] < 3)
+            return false;
+    const int box = geo_->cellBox[c], bc = box / B, br = box % B;
+    const uint64_t* bands = s_.band[e];
+    const uint64_t inBox = bands[br] & geo_->boxColumnsMask[bc] & ~geo_->cellLaneBit[c];
+    if (std::popcount(inBox) > B)
+        return true;
+    // boxLineAt's two tests, without their exclusions.
+    const uint16_t columns = static_cast<uint16_t>(inBox | inBox >> 16 | inBox >> 32 | inBox >> 48);
+    if (std::popcount(columns) == 1)
+        for (int other = 0; other < B; ++other)
+            if (other != br && (bands[other] & (COLUMN_BITS << std::countr_zero(columns))))
+                return false;
+    int rows = 0, lastLane = 0;
+    for (int lane = 0; lane < B; ++lane)
+        if (inBox >> (lane * 16) & 0xFFFF) {
+            ++rows;
+            lastLane = lane;
+        }
+    return rows != 1 || !((bands[br] >> (lastLane * 16)) & ~(geo_->boxColumnsMask[bc] >> (lastLane * 16)) & 0xFFFF);
+}
+
 // Notes a settled state without contradiction (s_) that filled the cells
 // empty in slot A (emptyA) and no longer empty now: under each digit it
 // filled in, all of them are known to have a digit free of contradiction.
@@ -241,8 +350,11 @@ int Engine<B, D>::refutingCell(int c, int k, bool inOrder, const uint64_t (&empt
     uint64_t emptyB[B];
     emptyCells(slotB_, emptyB);
     uint64_t known[B] = {};
+    const bool quiet = !inOrder && B == 4 && g_fastQuietTrials && status_ != STATUS_CONFLICT;
     if (!inOrder) {
         soundUnderOf(c, k, emptyB, known);
+        if (quiet)
+            prepareQuiet();
     }
     for (int col2 = 0; col2 < N; ++col2)
         for (int row2 = 0; row2 < N; ++row2) {
@@ -258,6 +370,13 @@ int Engine<B, D>::refutingCell(int c, int k, bool inOrder, const uint64_t (&empt
                 return -1;
             bool refuted = true;
             for (uint16_t m2 = candidates; m2; m2 &= m2 - 1) {
+                if (quiet && quietPlacement(c2, std::countr_zero(m2) + 1)) {
+                    // As its propagation would end, and leave slot B.
+                    status_ = STATUS_UNSOLVABLE;
+                    progress_ = 0;
+                    refuted = false;
+                    break;
+                }
                 propagate(c2, std::countr_zero(m2) + 1, !inOrder);
                 const bool conflict = status_ == STATUS_CONFLICT;
                 if (!conflict && !inOrder && slotB_.remaining - s_.remaining > 1 && settled()) {
@@ -387,6 +506,9 @@ SolveStep Engine<B, D>::trialSearch()
         forgetSettledWith(c, k);
     };
 
+    const bool quiet = B == 4 && g_fastQuietTrials;
+    if (quiet)
+        prepareQuiet();
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
             const int c = cellIndex(col, row);
@@ -398,6 +520,12 @@ SolveStep Engine<B, D>::trialSearch()
                 const int k = std::countr_zero(m) + 1;
                 if (knownSound(c, k))
                     continue;  // no contradiction: the board would come back unchanged
+                if (quiet && quietPlacement(c, k)) {
+                    // Nor here: it fills its cell only, which proves nothing.
+                    status_ = STATUS_UNSOLVABLE;
+                    progress_ = 0;
+                    continue;
+                }
                 propagate(c, k, true);
                 const bool conflict = status_ == STATUS_CONFLICT;
                 if (!conflict) {

@@ -77,6 +77,11 @@ struct Geometry {
     uint64_t peerBands[CELLS][4];  // band-word bits of the cell's peers
     uint8_t bandCell[4][64];       // the cell of each band-word bit
     uint8_t peerBitCell[3][9][64];  // 9 x 9 without diagonals: see Engine::place
+    // Per unit: the fewest open cells of a digit with which a placement
+    // outside the unit leaves no hidden single there, nor (in a box) a
+    // box/line finding: two, or B + 1 in a box, more than the most peers
+    // one cell outside the unit has in it.
+    uint8_t unitQuiet[MAX_UNITS];
     // 9 x 9: a one at each unit of the cell, in a digit's row of counts
     // (the 32 bytes it takes off the counts when the cell loses the digit).
     alignas(16) uint8_t cellUnitOnes[CELLS][32];
@@ -291,6 +296,22 @@ private:
     void soundFromSettled(const uint64_t (&emptyA)[B], uint16_t* sound);
     bool findWitness();
     bool knownSound(int c, int k) const { return haveWitness_ && witness_[c] == k; }
+    // A trial assumption on a settled slot whose propagation is known
+    // before it runs: it places its one cell, the sweep after it finds
+    // nothing, and it ends without a contradiction (see quietPlacement).
+    // What the slot in s_ offers for that test, prepared once per slot.
+    struct Quiet {
+        bool usable = false;       // no empty cell with at most one open mark
+        uint64_t low[B];           // empty cells with at most three open marks
+        uint64_t thin[N][B];       // per digit: its open cells in a unit where it is open in
+                                   // fewer cells than that unit's unitQuiet
+        uint16_t thinOwn[State::CELLS_USED];  // per cell: its digits open in a unit with fewer
+                                              // than three open cells, a box fewer than B + 2
+    };
+    Quiet quiet_;
+    void prepareQuiet();
+    bool quietPlacement(int c, int k) const;
+    bool quietWithout(int c, int e) const;
 
     void begin();
     int seed(bool allOpen);
@@ -395,17 +416,17 @@ inline void Engine<B, D>::dropOpen(int c, uint16_t bits)
     // A cell that is being placed (already coded) joins neither set.
     if (s_.code[c] == 0) {
         const int left = std::popcount(after);
-        const uint64_t bit = uint64_t{1} << (c % 64);
+        const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(c) % 64);
         if (left <= 1) {
-            s_.fewCells[c / 64] |= bit;
+            s_.fewCells[static_cast<unsigned>(c) / 64] |= bit;
             if (left == 0)
                 dead_ = watch_;
         }
         if (left == 2) {
             s_.pairUnits |= geo_->cellUnitMask[c];
-            s_.pairCells[c / 64] |= bit;
+            s_.pairCells[static_cast<unsigned>(c) / 64] |= bit;
         } else {
-            s_.pairCells[c / 64] &= ~bit;
+            s_.pairCells[static_cast<unsigned>(c) / 64] &= ~bit;
         }
     }
     s_.boxLineDigits[geo_->cellBox[c]] |= bits;
@@ -425,15 +446,15 @@ template <int B, bool D>
 inline void Engine<B, D>::fewerMarks(int c, uint16_t after)
 {
     const int left = std::popcount(after);
-    const uint64_t bit = uint64_t{1} << (c % 64);
+    const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(c) % 64);
     if (left <= 1) {
-        s_.fewCells[c / 64] |= bit;
-        s_.pairCells[c / 64] &= ~bit;
+        s_.fewCells[static_cast<unsigned>(c) / 64] |= bit;
+        s_.pairCells[static_cast<unsigned>(c) / 64] &= ~bit;
         if (left == 0)
             dead_ = watch_;
     } else {
         s_.pairUnits |= geo_->cellUnitMask[c];
-        s_.pairCells[c / 64] |= bit;
+        s_.pairCells[static_cast<unsigned>(c) / 64] |= bit;
     }
 }
 
@@ -445,11 +466,11 @@ template <int B, bool D>
 inline void Engine<B, D>::peerMarksLeft(int c, uint16_t after, uint64_t& pairUnits)
 {
     const int left = std::popcount(after);
-    const uint64_t bit = uint64_t{1} << (c % 64);
+    const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(c) % 64);
     const uint64_t few = bit & -static_cast<uint64_t>(left <= 1);
     const uint64_t pair = -static_cast<uint64_t>(left == 2);
-    s_.fewCells[c / 64] |= few;
-    s_.pairCells[c / 64] = (s_.pairCells[c / 64] & ~few) | (bit & pair);
+    s_.fewCells[static_cast<unsigned>(c) / 64] |= few;
+    s_.pairCells[static_cast<unsigned>(c) / 64] = (s_.pairCells[static_cast<unsigned>(c) / 64] & ~few) | (bit & pair);
     pairUnits |= geo_->cellUnitMask[c] & pair;
     dead_ = dead_ | (watch_ & (left == 0));
 }
@@ -558,8 +579,8 @@ inline void Engine<B, D>::place(int c, int d)
 {
     if (s_.code[c] == 0)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
-    s_.fewCells[c / 64] &= ~(uint64_t{1} << (c % 64));
-    s_.pairCells[c / 64] &= ~(uint64_t{1} << (c % 64));
+    s_.fewCells[static_cast<unsigned>(c) / 64] &= ~(uint64_t{1} << (static_cast<unsigned>(c) % 64));
+    s_.pairCells[static_cast<unsigned>(c) / 64] &= ~(uint64_t{1} << (static_cast<unsigned>(c) % 64));
     s_.unitsTouched |= geo_->cellUnitMask[c];
     // dropOpen of all the cell's open marks, for a cell that now has a code.
     if (const uint16_t own = s_.open[c]) {
@@ -619,7 +640,7 @@ inline void Engine<B, D>::place(int c, int d)
         // One loop over the peers of all three bands, with a single exit:
         // the other bands' peers are in the cell's column, and their bits
         // go to spare bits of the cell's own band word (peerBitCell).
-        const int own = geo.cellBand[c], col = c % MAX_SIZE;
+        const int own = geo.cellBand[c], col = static_cast<int>(static_cast<unsigned>(c) % MAX_SIZE);
         const int first = own == 0, second = own == 2 ? 1 : 2;
         const uint64_t inOwn = bands[own] & geo.peerBands[c][own];
         const uint64_t inFirst = bands[first] & geo.peerBands[c][first];

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 
+#include "solver/fastengine.h"
 #include "support/grids.h"
 #include "support/state.h"
 
@@ -309,6 +310,60 @@ TEST_F(CrossCheck, RandomBoards)
                 verdicts[STATUS_MULTIPLE], verdicts[STATUS_SOLVED]);
     for (int status : {STATUS_CONFLICT, STATUS_UNSOLVABLE, STATUS_MULTIPLE, STATUS_SOLVED})
         EXPECT_GT(verdicts[status], 0) << "verdict " << status << " never reached";
+}
+
+TEST_F(CrossCheck, SparseSixteenBoardsWithAndWithoutPassingOverQuietTrials)
+{
+    // The fast engine passes over trial assumptions known to end at once
+    // without a contradiction, which sparse 16x16 boards are full of; the
+    // reference code takes minutes on such boards, so the fast engine is
+    // compared with itself running every one of them: the window's solve
+    // (board, slots, counters, path) and the rating on one and on three
+    // threads. The empty board and random boards with 6 to 30 % given.
+    std::mt19937 rng(20261217);
+    std::vector<std::pair<std::string, bool>> boards = {{std::string(256, '.'), false}, {std::string(256, '.'), true}};
+    for (int i = 0; i < 6; ++i) {
+        const bool diagonal = i % 2 == 1;
+        const Grid grid = makeGrid(4, rng, diagonal);
+        const int keepPercent = 6 + static_cast<int>(rng() % 25);
+        resetProgramState();
+        placeGivens(grid, [&](int, int) { return static_cast<int>(rng() % 100) < keepPercent; });
+        boards.emplace_back(formatBoardLine(), diagonal);
+    }
+    for (const auto& [line, diagonal] : boards) {
+        const std::string what = line + (diagonal ? " diagonal" : "");
+        Outcome outcome[2];
+        SolveSteps steps[2];
+        PuzzleRating rated[2][2];
+        PuzzleLine parsed;
+        ASSERT_TRUE(parsePuzzleLine(line, parsed)) << what;
+        for (int skip = 0; skip < 2; ++skip) {
+            g_fastQuietTrials = skip == 1;
+            resetProgramState();
+            resetSolverState();
+            givens(line);
+            g_diagonal = diagonal ? 1 : 0;
+            g_solveSteps = &steps[skip];
+            solvePuzzle();
+            g_solveSteps = nullptr;
+            outcome[skip] = capture();
+            rated[skip][0] = ratePuzzle(parsed, diagonal);
+            rated[skip][1] = ratePuzzle(parsed, diagonal, true, nullptr, 3);
+        }
+        g_fastQuietTrials = true;
+        expectSameOutcome(outcome[1], outcome[0], what);
+        const std::vector<SolveStep>& all = steps[0].steps;
+        const std::vector<SolveStep>& passed = steps[1].steps;
+        EXPECT_TRUE(std::equal(all.begin(), all.end(), passed.begin(), passed.end())) << what << ": the paths differ";
+        for (int threads = 0; threads < 2; ++threads) {
+            const PuzzleRating& a = rated[0][threads];
+            const PuzzleRating& b = rated[1][threads];
+            EXPECT_EQ((std::array{b.status, b.difficulty, b.remaining, b.altCol, b.altRow, b.altDigit}),
+                      (std::array{a.status, a.difficulty, a.remaining, a.altCol, a.altRow, a.altDigit}))
+                << what << " (rated on " << (threads ? 3 : 1) << " threads)";
+            EXPECT_EQ(formatPuzzleLine(b.board), formatPuzzleLine(a.board)) << what;
+        }
+    }
 }
 
 }  // namespace
