@@ -63,29 +63,6 @@ uint64_t Engine<B, D>::unitsWithOne(int d) const
 #endif
 }
 
-// The units (bits in unit order, and the spare bits past the last unit) in
-// which digit index d is open in no cell.
-template <int B, bool D>
-uint64_t Engine<B, D>::unitsWithNone(int d) const
-{
-    constexpr int UNITS = State::UNIT_BYTES;
-    const uint8_t* counts = s_.count[d];
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    uint64_t mask = 0;
-    for (int k = 0; k < UNITS / 16; ++k) {
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(counts + 16 * k));
-        mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))} << (16 * k);
-    }
-    return mask;
-#else
-    uint64_t mask = 0;
-    for (int u = 0; u < UNITS; ++u)
-        mask |= uint64_t{counts[u] == 0} << u;
-    return mask;
-#endif
-}
-
 template <int B, bool D>
 template <bool Record>
 void Engine<B, D>::hiddenSingles()
@@ -234,15 +211,10 @@ inline bool Engine<B, D>::boxLineAt(int bc, int br, int d, uint64_t inBox)
             }
         }
     }
-    // Row test: all candidates of the box in one row.
-    int rows = 0;
-    int lastLane = 0;
-    for (int lane = 0; lane < B; ++lane)
-        if (inBox >> (lane * 16) & 0xFFFF) {
-            ++rows;
-            lastLane = lane;
-        }
-    if (rows == 1) {
+    // Row test: all candidates of the box in one row, the lane of the
+    // lowest (a band word has a 16-bit lane per row).
+    const int lastLane = std::countr_zero(inBox) / 16;
+    if ((inBox >> (lastLane * 16)) <= 0xFFFF) {
         const uint16_t outside =
             static_cast<uint16_t>((bands[br] >> (lastLane * 16)) & ~(geo_->boxColumnsMask[bc] >> (lastLane * 16)));
         if (outside) {
@@ -351,8 +323,7 @@ void Engine<B, D>::recordStalePair(int u)
     template void Engine<B, D>::nakedSingles<true>();          \
     template void Engine<B, D>::hiddenSingles<true>();         \
     template void Engine<B, D>::nakedPair<true>();             \
-    template void Engine<B, D>::boxLine<true>();               \
-    template uint64_t Engine<B, D>::unitsWithNone(int) const;
+    template void Engine<B, D>::boxLine<true>();
 FASTENGINE_FOR_EACH(FASTENGINE_PASSES)
 #undef FASTENGINE_PASSES
 

@@ -137,11 +137,10 @@ int Engine<B, D>::seed(bool allOpen)
     // A box/line finding needs the digit open in 1 to B cells of the box:
     // only those are marked for the pass (the others, a digit standing in
     // the box among them, are marked when one of their counts falls).
-    for (int box = 0; box < n; ++box) {
-        unsigned digits = 0;
-        for (int d = 0; d < n; ++d)
-            digits |= unsigned{static_cast<unsigned>(s_.count[d][2 * N + box] - 1) < B} << d;
-        s_.boxLineDigits[box] = static_cast<uint16_t>(digits);
+    std::memset(s_.boxLineDigits, 0, sizeof s_.boxLineDigits);
+    for (int d = 0; d < n; ++d) {
+        const uint32_t none = static_cast<uint32_t>(unitsWithNone(d) >> (2 * N));
+        markBoxLine(static_cast<uint16_t>(1u << d), boxesWithFew(s_.count[d]) & ~none);
     }
     s_.digitsWithOne = static_cast<uint16_t>((1u << n) - 1);
     s_.remaining = n * n - filled;

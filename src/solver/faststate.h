@@ -692,6 +692,29 @@ inline void Engine<B, D>::place(int c, int d)
     progress_ = 1;
 }
 
+// The units (bits in unit order, and the spare bits past the last unit) in
+// which digit index d is open in no cell.
+template <int B, bool D>
+inline uint64_t Engine<B, D>::unitsWithNone(int d) const
+{
+    constexpr int UNITS = State::UNIT_BYTES;
+    const uint8_t* counts = s_.count[d];
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    uint64_t mask = 0;
+    for (int k = 0; k < UNITS / 16; ++k) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(counts + 16 * k));
+        mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))} << (16 * k);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (int u = 0; u < UNITS; ++u)
+        mask |= uint64_t{counts[u] == 0} << u;
+    return mask;
+#endif
+}
+
 // The four engines: a source that defines members of Engine instantiates
 // them for each size and rule with FASTENGINE_INSTANTIATE(its member list).
 #define FASTENGINE_FOR_EACH(X) X(3, false) X(3, true) X(4, false) X(4, true)
