@@ -85,6 +85,14 @@ Geometry::Geometry(int boxSize, bool diagonal)
     // two bands lie in its column: bits col + 16 * lane of their words,
     // moved to the spare bits 9 + 16 * lane and 10 + 16 * lane of its own.
     std::memset(peerBitCell, 0, sizeof peerBitCell);
+    std::memset(peerShift, 0, sizeof peerShift);
+    if (b == 3 && !diagonal)
+        for (int row = 0; row < 9; ++row)
+            for (int col = 0; col < 9; ++col) {
+                const int own = row / 3, first = own == 0, second = own == 2 ? 1 : 2;
+                peerShift[cellIndex(col, row)][first] = static_cast<uint8_t>(9 - col);
+                peerShift[cellIndex(col, row)][second] = static_cast<uint8_t>(10 - col);
+            }
     if (b == 3 && !diagonal)
         for (int w = 0; w < 3; ++w)
             for (int col = 0; col < 9; ++col)

@@ -77,6 +77,7 @@ struct Geometry {
     uint64_t peerBands[CELLS][4];  // band-word bits of the cell's peers
     uint8_t bandCell[4][64];       // the cell of each band-word bit
     uint8_t peerBitCell[3][9][64];  // 9 x 9 without diagonals: see Engine::place
+    uint8_t peerShift[CELLS][3];    // the same: where each band's peer bits move
     // Per unit: the fewest open cells of a digit with which a placement
     // outside the unit leaves no hidden single there, nor (in a box) a
     // box/line finding: two, or B + 1 in a box, more than the most peers
@@ -640,16 +641,16 @@ inline void Engine<B, D>::place(int c, int d)
         // One loop over the peers of all three bands, with a single exit:
         // the other bands' peers are in the cell's column, and their bits
         // go to spare bits of the cell's own band word (peerBitCell).
-        const int own = geo.cellBand[c], col = static_cast<int>(static_cast<unsigned>(c) % MAX_SIZE);
-        const int first = own == 0, second = own == 2 ? 1 : 2;
-        const uint64_t inOwn = bands[own] & geo.peerBands[c][own];
-        const uint64_t inFirst = bands[first] & geo.peerBands[c][first];
-        const uint64_t inSecond = bands[second] & geo.peerBands[c][second];
-        bands[own] &= ~inOwn;
-        bands[first] &= ~inFirst;
-        bands[second] &= ~inSecond;
-        const uint8_t* cellOf = geo.peerBitCell[own][col];
-        for (uint64_t m = inOwn | inFirst << (9 - col) | inSecond << (10 - col); m; m &= m - 1)
+        const uint64_t* peers = geo.peerBands[c];
+        const uint8_t* shift = geo.peerShift[c];
+        uint64_t all = 0;
+        for (int w = 0; w < 3; ++w) {
+            const uint64_t hit = bands[w] & peers[w];
+            bands[w] &= ~hit;
+            all |= hit << shift[w];
+        }
+        const uint8_t* cellOf = geo.peerBitCell[geo.cellBand[c]][static_cast<unsigned>(c) % MAX_SIZE];
+        for (uint64_t m = all; m; m &= m - 1)
             dropPeerMark(cellOf[std::countr_zero(m)]);
     } else {
         for (int w = 0; w < B; ++w) {
