@@ -86,9 +86,11 @@ bool readEntries(LineReader& lines, const std::string& source, bool keepGoing, s
         }
         e.boxSize = parsed.boxSize;
         const int n = parsed.boxSize * parsed.boxSize;
+        into.pool.resize(e.digits + static_cast<size_t>(n * n));
+        uint8_t* d = into.pool.data() + e.digits;
         for (int row = 0; row < n; ++row)
             for (int col = 0; col < n; ++col)
-                into.pool.push_back(parsed.digit[col][row]);
+                *d++ = parsed.digit[col][row];
     }
     return true;
 }
