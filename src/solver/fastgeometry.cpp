@@ -103,6 +103,8 @@ Geometry::Geometry(int boxSize, bool diagonal)
                     const int other = x == 9 ? (w == 0) : x == 10 ? (w == 2 ? 1 : 2) : w;
                     peerBitCell[w][col][pos] = static_cast<uint8_t>(cellIndex(x < 9 ? x : col, other * 3 + lane));
                 }
+    std::memset(unitQuiet, 0, sizeof unitQuiet);
+    std::memset(unitQuietOwn, 0, sizeof unitQuietOwn);
     for (int id = 0; id < unitCount; ++id) {
         int most = 0;
         for (int row = 0; row < n; ++row)
@@ -117,6 +119,7 @@ Geometry::Geometry(int boxSize, bool diagonal)
             }
         const bool box = id >= 2 * n && id < 3 * n;
         unitQuiet[id] = static_cast<uint8_t>(most + (box ? b + 1 : 2));
+        unitQuietOwn[id] = static_cast<uint8_t>(box ? b + 2 : 3);
     }
     std::memset(diagonalBands, 0, sizeof diagonalBands);
     for (int k = 0; k < n; ++k) {

@@ -152,6 +152,27 @@ bool Engine<B, D>::findWitness()
     return found;
 }
 
+// The units (bits in unit order) in which a digit's row of counts is at
+// least 1 and below the limit's byte for the unit.
+static uint64_t unitsBelow(const uint8_t* counts, const uint8_t* limits, int bytes)
+{
+    uint64_t mask = 0;
+#ifdef __SSE2__
+    for (int k = 0; k < bytes / 16; ++k) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(counts + 16 * k));
+        const __m128i limit = _mm_load_si128(reinterpret_cast<const __m128i*>(limits + 16 * k));
+        // v >= limit exactly when limit - v saturates to zero.
+        const __m128i out = _mm_or_si128(_mm_cmpeq_epi8(_mm_subs_epu8(limit, v), _mm_setzero_si128()),
+                                         _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+        mask |= uint64_t{static_cast<uint16_t>(~_mm_movemask_epi8(out))} << (16 * k);
+    }
+#else
+    for (int u = 0; u < bytes; ++u)
+        mask |= uint64_t{counts[u] != 0 && counts[u] < limits[u]} << u;
+#endif
+    return mask;
+}
+
 // The test of quietPlacement for the slot now in s_, a state the sweeps
 // left without progress.
 template <int B, bool D>
@@ -175,27 +196,12 @@ void Engine<B, D>::prepareQuiet()
         }
     for (int w = 0; w < B; ++w)
         q.low[w] = one[w] & ~four[w];
-    // A cell's own marks leave only its units, one open cell each: a unit
-    // is thin for them below three open cells, a box below B + 2.
-    std::memset(q.thinOwn, 0, sizeof q.thinOwn);
+    q.thinOwnDigits = 0;
+    q.thinReady = 0;
     for (int d = 0; d < N; ++d) {
-        uint64_t thin[B] = {}, thinForOwn[B] = {};
-        const uint8_t* counts = s_.count[d];
-        for (int u = 0; u < geo_->unitCount; ++u) {
-            if (counts[u] == 0 || counts[u] >= geo_->unitQuiet[u])
-                continue;
-            const bool box = u >= 2 * N && u < 3 * N;
-            const bool forOwn = counts[u] < (box ? B + 2 : 3);
-            for (int w = 0; w < B; ++w) {
-                thin[w] |= geo_->unitBandBits[u][w];
-                thinForOwn[w] |= geo_->unitBandBits[u][w] & -uint64_t{forOwn};
-            }
-        }
-        for (int w = 0; w < B; ++w) {
-            q.thin[d][w] = thin[w] & s_.band[d][w];
-            for (uint64_t m = thinForOwn[w] & s_.band[d][w]; m; m &= m - 1)
-                q.thinOwn[geo_->bandCell[w][std::countr_zero(m)]] |= static_cast<uint16_t>(1u << d);
-        }
+        q.thinUnits[d] = unitsBelow(s_.count[d], geo_->unitQuiet, State::UNIT_BYTES);
+        q.thinOwnUnits[d] = unitsBelow(s_.count[d], geo_->unitQuietOwn, State::UNIT_BYTES);
+        q.thinOwnDigits |= static_cast<uint16_t>(uint16_t{q.thinOwnUnits[d] != 0} << d);
     }
     q.usable = true;
 }
@@ -210,21 +216,44 @@ void Engine<B, D>::prepareQuiet()
 // hidden single and no box/line finding comes of it either. c itself must
 // not be a pair cell, whose pair would go with it.
 template <int B, bool D>
-bool Engine<B, D>::quietPlacement(int c, int k) const
+bool Engine<B, D>::quietPlacement(int c, int k)
 {
-    const uint16_t bit = static_cast<uint16_t>(1u << (k - 1));
-    if (!quiet_.usable || std::popcount(s_.open[c]) < 3)
+    Quiet& q = quiet_;
+    const int e = k - 1;
+    const uint16_t bit = static_cast<uint16_t>(1u << e);
+    if (!q.usable || std::popcount(s_.open[c]) < 3)
         return false;
-    uint64_t hit = 0;
-    for (int w = 0; w < B; ++w)
-        hit |= s_.band[k - 1][w] & geo_->peerBands[c][w] & (quiet_.low[w] | quiet_.thin[k - 1][w]);
+    uint64_t peers[B], hit = 0;
+    for (int w = 0; w < B; ++w) {
+        peers[w] = s_.band[e][w] & geo_->peerBands[c][w];
+        hit |= peers[w] & q.low[w];
+    }
     if (hit)
         return false;
-    // c's other marks in thin units: none may leave a unit with one open
-    // cell, nor c's box with a box/line finding.
-    for (uint16_t m = static_cast<uint16_t>(quiet_.thinOwn[c] & ~bit); m; m &= m - 1)
-        if (!quietWithout(c, std::countr_zero(m)))
+    if (q.thinUnits[e]) {
+        // The cells with k open in k's thin units, worked out once per slot.
+        if (!(q.thinReady & bit)) {
+            uint64_t thin[B] = {};
+            for (uint64_t m = q.thinUnits[e]; m; m &= m - 1)
+                for (int w = 0; w < B; ++w)
+                    thin[w] |= geo_->unitBandBits[std::countr_zero(m)][w];
+            for (int w = 0; w < B; ++w)
+                q.thin[e][w] = thin[w] & s_.band[e][w];
+            q.thinReady |= bit;
+        }
+        for (int w = 0; w < B; ++w)
+            hit |= peers[w] & q.thin[e][w];
+        if (hit)
             return false;
+    }
+    // c's other marks in units with few cells: none may leave a unit with
+    // one open cell, nor c's box with a box/line finding.
+    const uint64_t units = geo_->cellUnitMask[c];
+    for (uint16_t m = static_cast<uint16_t>(s_.open[c] & q.thinOwnDigits & ~bit); m; m &= m - 1) {
+        const int own = std::countr_zero(m);
+        if ((q.thinOwnUnits[own] & units) && !quietWithout(c, own))
+            return false;
+    }
     return true;
 }
 

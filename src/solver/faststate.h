@@ -81,8 +81,11 @@ struct Geometry {
     // Per unit: the fewest open cells of a digit with which a placement
     // outside the unit leaves no hidden single there, nor (in a box) a
     // box/line finding: two, or B + 1 in a box, more than the most peers
-    // one cell outside the unit has in it.
-    uint8_t unitQuiet[MAX_UNITS];
+    // one cell outside the unit has in it. unitQuietOwn: the same for one
+    // cell of the unit losing the digit, 3 or B + 2. Both are 0 past the
+    // last unit, to be read 16 at a time.
+    alignas(16) uint8_t unitQuiet[64];
+    alignas(16) uint8_t unitQuietOwn[64];
     // 9 x 9: a one at each unit of the cell, in a digit's row of counts
     // (the 32 bytes it takes off the counts when the cell loses the digit).
     alignas(16) uint8_t cellUnitOnes[CELLS][32];
@@ -304,14 +307,15 @@ private:
     struct Quiet {
         bool usable = false;       // no empty cell with at most one open mark
         uint64_t low[B];           // empty cells with at most three open marks
-        uint64_t thin[N][B];       // per digit: its open cells in a unit where it is open in
-                                   // fewer cells than that unit's unitQuiet
-        uint16_t thinOwn[State::CELLS_USED];  // per cell: its digits open in a unit with fewer
-                                              // than three open cells, a box fewer than B + 2
+        uint64_t thinUnits[N];     // per digit: units where it is open in 1 to unitQuiet - 1 cells
+        uint64_t thinOwnUnits[N];  // the same below unitQuietOwn
+        uint16_t thinOwnDigits;    // the digits with such a unit
+        uint16_t thinReady;        // the digits whose thin cells are worked out
+        uint64_t thin[N][B];       // per digit: its open cells in its thin units, once asked for
     };
     Quiet quiet_;
     void prepareQuiet();
-    bool quietPlacement(int c, int k) const;
+    bool quietPlacement(int c, int k);
     bool quietWithout(int c, int e) const;
 
     void begin();
