@@ -39,30 +39,6 @@ void Engine<B, D>::nakedSingles()
     }
 }
 
-// The units (bits in unit order) in which digit index d is open in exactly
-// one cell, read off the digit's bands.
-template <int B, bool D>
-uint64_t Engine<B, D>::unitsWithOne(int d) const
-{
-    // 27 or 29 units on a 9 x 9 board, 48 or 50 on a 16 x 16 one.
-    constexpr int UNITS = State::UNIT_BYTES;
-    const uint8_t* counts = s_.count[d];
-#ifdef __SSE2__
-    const __m128i one = _mm_set1_epi8(1);
-    uint64_t mask = 0;
-    for (int k = 0; k < UNITS / 16; ++k) {
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(counts + 16 * k));
-        mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, one)))} << (16 * k);
-    }
-    return mask;
-#else
-    uint64_t mask = 0;
-    for (int u = 0; u < UNITS; ++u)
-        mask |= uint64_t{counts[u] == 1} << u;
-    return mask;
-#endif
-}
-
 template <int B, bool D>
 template <bool Record>
 void Engine<B, D>::hiddenSingles()

@@ -697,27 +697,38 @@ inline void Engine<B, D>::place(int c, int d)
     progress_ = 1;
 }
 
-// The units (bits in unit order, and the spare bits past the last unit) in
-// which digit index d is open in no cell.
+// The units (bits in unit order, and the spare bytes past the last unit)
+// whose byte in a digit's row of counts (BYTES of them) is value.
+template <int BYTES>
+inline uint64_t unitsCounting(const uint8_t* counts, uint8_t value)
+{
+    uint64_t mask = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(value));
+    for (int k = 0; k < BYTES / 16; ++k) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(counts + 16 * k));
+        mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))} << (16 * k);
+    }
+#else
+    for (int u = 0; u < BYTES; ++u)
+        mask |= uint64_t{counts[u] == value} << u;
+#endif
+    return mask;
+}
+
+// The units in which digit index d is open in exactly one cell.
+template <int B, bool D>
+inline uint64_t Engine<B, D>::unitsWithOne(int d) const
+{
+    return unitsCounting<State::UNIT_BYTES>(s_.count[d], 1);
+}
+
+// The units (and the spare bits past the last unit) in which digit index d
+// is open in no cell.
 template <int B, bool D>
 inline uint64_t Engine<B, D>::unitsWithNone(int d) const
 {
-    constexpr int UNITS = State::UNIT_BYTES;
-    const uint8_t* counts = s_.count[d];
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    uint64_t mask = 0;
-    for (int k = 0; k < UNITS / 16; ++k) {
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(counts + 16 * k));
-        mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))} << (16 * k);
-    }
-    return mask;
-#else
-    uint64_t mask = 0;
-    for (int u = 0; u < UNITS; ++u)
-        mask |= uint64_t{counts[u] == 0} << u;
-    return mask;
-#endif
+    return unitsCounting<State::UNIT_BYTES>(s_.count[d], 0);
 }
 
 // The four engines: a source that defines members of Engine instantiates
