@@ -164,44 +164,19 @@ void Engine<B, D>::nakedPair()
 }
 
 // The box/line test of box (bc, br) and digit index d, whose open cells in
-// the box are inBox (at most B of them): excludes the first candidate outside
-// the box on the one column, else on the one row, that holds them all.
+// the box are inBox (at most B of them): excludes the mark boxLineCell finds.
 template <int B, bool D>
 template <bool Record>
 inline bool Engine<B, D>::boxLineAt(int bc, int br, int d, uint64_t inBox)
 {
-    const uint64_t* bands = s_.band[d];
-    // Column test: all candidates of the box in one column.
-    const uint16_t columns = static_cast<uint16_t>(inBox | inBox >> 16 | inBox >> 32 | inBox >> 48);
-    if (std::popcount(columns) == 1) {
-        const int col = std::countr_zero(columns);
-        for (int other = 0; other < B; ++other) {
-            if (other == br)
-                continue;
-            if (const uint64_t below = bands[other] & (COLUMN_BITS << col)) {
-                const int row = other * B + std::countr_zero(below) / 16;
-                dropOne(cellIndex(col, row), d);
-                if constexpr (Record)
-                    record(SolveStep::BOX_LINE, cellIndex(col, row), d + 1, 2 * N + bc * B + br, N + col);
-                return true;
-            }
-        }
-    }
-    // Row test: all candidates of the box in one row, the lane of the
-    // lowest (a band word has a 16-bit lane per row).
-    const int lastLane = std::countr_zero(inBox) / 16;
-    if ((inBox >> (lastLane * 16)) <= 0xFFFF) {
-        const uint16_t outside =
-            static_cast<uint16_t>((bands[br] >> (lastLane * 16)) & ~(geo_->boxColumnsMask[bc] >> (lastLane * 16)));
-        if (outside) {
-            const int col = std::countr_zero(outside), row = br * B + lastLane;
-            dropOne(cellIndex(col, row), d);
-            if constexpr (Record)
-                record(SolveStep::BOX_LINE, cellIndex(col, row), d + 1, 2 * N + bc * B + br, row);
-            return true;
-        }
-    }
-    return false;
+    int line = 0;
+    const int c = boxLineCell(bc, br, d, inBox, line);
+    if (c < 0)
+        return false;
+    dropOne(c, d);
+    if constexpr (Record)
+        record(SolveStep::BOX_LINE, c, d + 1, 2 * N + bc * B + br, line);
+    return true;
 }
 
 // The boxes with a digit marked for the box/line pass, as bits in box order.

@@ -273,19 +273,8 @@ bool Engine<B, D>::quietWithout(int c, int e) const
     const uint64_t inBox = bands[br] & geo_->boxColumnsMask[bc] & ~geo_->cellLaneBit[c];
     if (std::popcount(inBox) > B)
         return true;
-    // boxLineAt's two tests, without their exclusions.
-    const uint16_t columns = static_cast<uint16_t>(inBox | inBox >> 16 | inBox >> 32 | inBox >> 48);
-    if (std::popcount(columns) == 1)
-        for (int other = 0; other < B; ++other)
-            if (other != br && (bands[other] & (COLUMN_BITS << std::countr_zero(columns))))
-                return false;
-    int rows = 0, lastLane = 0;
-    for (int lane = 0; lane < B; ++lane)
-        if (inBox >> (lane * 16) & 0xFFFF) {
-            ++rows;
-            lastLane = lane;
-        }
-    return rows != 1 || !((bands[br] >> (lastLane * 16)) & ~(geo_->boxColumnsMask[bc] >> (lastLane * 16)) & 0xFFFF);
+    int line = 0;
+    return boxLineCell(bc, br, e, inBox, line) < 0;
 }
 
 // Notes a settled state without contradiction (s_) that filled the cells

@@ -375,6 +375,7 @@ private:
     void boxLine();
     template <bool Record>
     bool boxLineAt(int bc, int br, int d, uint64_t inBox);
+    int boxLineCell(int bc, int br, int d, uint64_t inBox, int& line) const;
     template <bool Record = false>
     void sweep()
     {
@@ -695,6 +696,42 @@ inline void Engine<B, D>::place(int c, int d)
     s_.placedUnits[d - 1] |= geo_->cellUnitMask[c];
     --s_.remaining;
     progress_ = 1;
+}
+
+// The mark a box/line finding for box (bc, br) and digit index d would
+// exclude, given the digit's open cells in the box (inBox, 1 to B of them):
+// the first candidate outside the box on the one column, else on the one
+// row, that holds them all. Its cell (-1: none), and in line that column's
+// or row's unit.
+template <int B, bool D>
+inline int Engine<B, D>::boxLineCell(int bc, int br, int d, uint64_t inBox, int& line) const
+{
+    const uint64_t* bands = s_.band[d];
+    // Column test: all candidates of the box in one column.
+    const uint16_t columns = static_cast<uint16_t>(inBox | inBox >> 16 | inBox >> 32 | inBox >> 48);
+    if (std::popcount(columns) == 1) {
+        const int col = std::countr_zero(columns);
+        for (int other = 0; other < B; ++other) {
+            if (other == br)
+                continue;
+            if (const uint64_t below = bands[other] & (COLUMN_BITS << col)) {
+                line = N + col;
+                return cellIndex(col, other * B + std::countr_zero(below) / 16);
+            }
+        }
+    }
+    // Row test: all candidates of the box in one row, the lane of the
+    // lowest (a band word has a 16-bit lane per row).
+    const int lane = std::countr_zero(inBox) / 16;
+    if ((inBox >> (lane * 16)) <= 0xFFFF) {
+        const uint16_t outside =
+            static_cast<uint16_t>((bands[br] >> (lane * 16)) & ~(geo_->boxColumnsMask[bc] >> (lane * 16)));
+        if (outside) {
+            line = br * B + lane;
+            return cellIndex(std::countr_zero(outside), line);
+        }
+    }
+    return -1;
 }
 
 // The units (bits in unit order, and the spare bytes past the last unit)
