@@ -84,25 +84,27 @@ Geometry::Geometry(int boxSize, bool diagonal)
     // On a 9 x 9 board without diagonals, the peers of a cell in the other
     // two bands lie in its column: bits col + 16 * lane of their words,
     // moved to the spare bits 9 + 16 * lane and 10 + 16 * lane of its own.
+    // The first of the other bands goes to bit 9, the second to bit 10.
     std::memset(peerBitCell, 0, sizeof peerBitCell);
     std::memset(peerShift, 0, sizeof peerShift);
     if (b == 3 && !diagonal)
-        for (int row = 0; row < 9; ++row)
+        for (int w = 0; w < 3; ++w) {
+            const int first = w == 0, second = w == 2 ? 1 : 2;
             for (int col = 0; col < 9; ++col) {
-                const int own = row / 3, first = own == 0, second = own == 2 ? 1 : 2;
-                peerShift[cellIndex(col, row)][first] = static_cast<uint8_t>(9 - col);
-                peerShift[cellIndex(col, row)][second] = static_cast<uint8_t>(10 - col);
-            }
-    if (b == 3 && !diagonal)
-        for (int w = 0; w < 3; ++w)
-            for (int col = 0; col < 9; ++col)
+                for (int lane = 0; lane < 3; ++lane) {
+                    const int c = cellIndex(col, w * 3 + lane);
+                    peerShift[c][first] = static_cast<uint8_t>(9 - col);
+                    peerShift[c][second] = static_cast<uint8_t>(10 - col);
+                }
                 for (int pos = 0; pos < 64; ++pos) {
                     const int lane = pos / 16, x = pos % 16;
                     if (lane > 2 || x > 10)
                         continue;
-                    const int other = x == 9 ? (w == 0) : x == 10 ? (w == 2 ? 1 : 2) : w;
+                    const int other = x == 9 ? first : x == 10 ? second : w;
                     peerBitCell[w][col][pos] = static_cast<uint8_t>(cellIndex(x < 9 ? x : col, other * 3 + lane));
                 }
+            }
+        }
     std::memset(unitQuiet, 0, sizeof unitQuiet);
     std::memset(unitQuietOwn, 0, sizeof unitQuietOwn);
     for (int id = 0; id < unitCount; ++id) {

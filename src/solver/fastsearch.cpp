@@ -257,6 +257,18 @@ bool Engine<B, D>::quietPlacement(int c, int k)
     return true;
 }
 
+// quietPlacement, and when it holds, the status and progress flag the
+// propagation it stands for would leave.
+template <int B, bool D>
+bool Engine<B, D>::passesQuietly(int c, int k)
+{
+    if (!quietPlacement(c, k))
+        return false;
+    status_ = STATUS_UNSOLVABLE;
+    progress_ = 0;
+    return true;
+}
+
 // Whether taking digit index e from cell c, and nothing else, leaves every
 // unit of c with e open in two cells or more and c's box without a box/line
 // finding for e.
@@ -388,11 +400,8 @@ int Engine<B, D>::refutingCell(int c, int k, bool inOrder, const uint64_t (&empt
                 return -1;
             bool refuted = true;
             for (uint16_t m2 = candidates; m2; m2 &= m2 - 1) {
-                if (quiet && quietPlacement(c2, std::countr_zero(m2) + 1)) {
-                    // As its propagation would end, and leave slot B.
-                    status_ = STATUS_UNSOLVABLE;
-                    progress_ = 0;
-                    refuted = false;
+                if (quiet && passesQuietly(c2, std::countr_zero(m2) + 1)) {
+                    refuted = false;  // and slot B is left as it was
                     break;
                 }
                 propagate(c2, std::countr_zero(m2) + 1, !inOrder);
@@ -538,12 +547,8 @@ SolveStep Engine<B, D>::trialSearch()
                 const int k = std::countr_zero(m) + 1;
                 if (knownSound(c, k))
                     continue;  // no contradiction: the board would come back unchanged
-                if (quiet && quietPlacement(c, k)) {
-                    // Nor here: it fills its cell only, which proves nothing.
-                    status_ = STATUS_UNSOLVABLE;
-                    progress_ = 0;
-                    continue;
-                }
+                if (quiet && passesQuietly(c, k))
+                    continue;  // nor here: it fills its cell only, which proves nothing
                 propagate(c, k, true);
                 const bool conflict = status_ == STATUS_CONFLICT;
                 if (!conflict) {

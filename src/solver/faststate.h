@@ -51,6 +51,9 @@ constexpr int CELLS = MAX_SIZE * MAX_SIZE;  // cell index = row * 16 + col
 constexpr int MAX_UNITS = 3 * MAX_SIZE + 2;
 
 inline int cellIndex(int col, int row) { return row * MAX_SIZE + col; }
+// A cell's word and bit in a cell bit set (fewCells, pairCells).
+inline unsigned cellWord(int c) { return static_cast<unsigned>(c) / 64; }
+inline uint64_t cellBit(int c) { return uint64_t{1} << (static_cast<unsigned>(c) % 64); }
 
 // The bits of column 0 in a band word (one per 16-bit row lane).
 constexpr uint64_t COLUMN_BITS = 0x0001000100010001;
@@ -316,6 +319,7 @@ private:
     Quiet quiet_;
     void prepareQuiet();
     bool quietPlacement(int c, int k);
+    bool passesQuietly(int c, int k);
     bool quietWithout(int c, int e) const;
 
     void begin();
@@ -422,17 +426,17 @@ inline void Engine<B, D>::dropOpen(int c, uint16_t bits)
     // A cell that is being placed (already coded) joins neither set.
     if (s_.code[c] == 0) {
         const int left = std::popcount(after);
-        const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(c) % 64);
+        const uint64_t bit = cellBit(c);
         if (left <= 1) {
-            s_.fewCells[static_cast<unsigned>(c) / 64] |= bit;
+            s_.fewCells[cellWord(c)] |= bit;
             if (left == 0)
                 dead_ = watch_;
         }
         if (left == 2) {
             s_.pairUnits |= geo_->cellUnitMask[c];
-            s_.pairCells[static_cast<unsigned>(c) / 64] |= bit;
+            s_.pairCells[cellWord(c)] |= bit;
         } else {
-            s_.pairCells[static_cast<unsigned>(c) / 64] &= ~bit;
+            s_.pairCells[cellWord(c)] &= ~bit;
         }
     }
     s_.boxLineDigits[geo_->cellBox[c]] |= bits;
@@ -452,15 +456,15 @@ template <int B, bool D>
 inline void Engine<B, D>::fewerMarks(int c, uint16_t after)
 {
     const int left = std::popcount(after);
-    const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(c) % 64);
+    const uint64_t bit = cellBit(c);
     if (left <= 1) {
-        s_.fewCells[static_cast<unsigned>(c) / 64] |= bit;
-        s_.pairCells[static_cast<unsigned>(c) / 64] &= ~bit;
+        s_.fewCells[cellWord(c)] |= bit;
+        s_.pairCells[cellWord(c)] &= ~bit;
         if (left == 0)
             dead_ = watch_;
     } else {
         s_.pairUnits |= geo_->cellUnitMask[c];
-        s_.pairCells[static_cast<unsigned>(c) / 64] |= bit;
+        s_.pairCells[cellWord(c)] |= bit;
     }
 }
 
@@ -472,11 +476,11 @@ template <int B, bool D>
 inline void Engine<B, D>::peerMarksLeft(int c, uint16_t after, uint64_t& pairUnits)
 {
     const int left = std::popcount(after);
-    const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(c) % 64);
+    const uint64_t bit = cellBit(c);
     const uint64_t few = bit & -static_cast<uint64_t>(left <= 1);
     const uint64_t pair = -static_cast<uint64_t>(left == 2);
-    s_.fewCells[static_cast<unsigned>(c) / 64] |= few;
-    s_.pairCells[static_cast<unsigned>(c) / 64] = (s_.pairCells[static_cast<unsigned>(c) / 64] & ~few) | (bit & pair);
+    s_.fewCells[cellWord(c)] |= few;
+    s_.pairCells[cellWord(c)] = (s_.pairCells[cellWord(c)] & ~few) | (bit & pair);
     pairUnits |= geo_->cellUnitMask[c] & pair;
     dead_ = dead_ | (watch_ & (left == 0));
 }
@@ -585,8 +589,8 @@ inline void Engine<B, D>::place(int c, int d)
 {
     if (s_.code[c] == 0)
         s_.code[c] = static_cast<uint8_t>(ANSWER_BASE + d);
-    s_.fewCells[static_cast<unsigned>(c) / 64] &= ~(uint64_t{1} << (static_cast<unsigned>(c) % 64));
-    s_.pairCells[static_cast<unsigned>(c) / 64] &= ~(uint64_t{1} << (static_cast<unsigned>(c) % 64));
+    s_.fewCells[cellWord(c)] &= ~cellBit(c);
+    s_.pairCells[cellWord(c)] &= ~cellBit(c);
     s_.unitsTouched |= geo_->cellUnitMask[c];
     // dropOpen of all the cell's open marks, for a cell that now has a code.
     if (const uint16_t own = s_.open[c]) {
