@@ -13,6 +13,7 @@
 #include "faststate.h"
 
 bool g_fastQuietTrials = true;
+bool g_fastSettle = true;
 
 namespace fastengine {
 
@@ -40,11 +41,13 @@ void Engine<B, D>::emptyCells(const State& st, uint64_t (&empty)[B]) const
 }
 
 // Whether the state a propagation left without a contradiction is closed
-// under the passes in full. If so, placing any digit it filled in, on the state the propagation began from, never leads to a
-// contradiction: every pass made from there keeps, cell by cell, all the
-// candidates this state has (a single there is filled here with the same
-// digit, a pair or a box/line finding there takes nothing this state still
-// has open), so no cell ever loses its last candidate.
+// under the passes in full. If so, placing any digit it filled in, on the
+// state the propagation began from, never leads to a contradiction: every
+// pass made from there keeps, cell by cell, all the candidates this state
+// has (a single there is filled here with the same digit, a pair or a
+// box/line finding there takes nothing this state still has open), so no
+// cell ever loses its last candidate. The same holds for any closed state
+// with fewer candidates than this one (see settle).
 // That holds when no pass has anything left to do here. A sweep without
 // progress shows it for the singles and the box/line pass, which stop only
 // at a change; but the pair pass stops at the first pair even when that pair
@@ -67,19 +70,96 @@ bool Engine<B, D>::settled() const
                 masks[count++] = s_.open[w * 64 + std::countr_zero(m)];
         for (int a = 0; a + 1 < count; ++a)
             for (int b = a + 1; b < count; ++b)
-                if (masks[a] == masks[b]) {
-                    const int low = std::countr_zero(masks[a]);
-                    const int high = 15 - std::countl_zero(masks[a]);
-                    if (s_.count[low][u] != 2 || s_.count[high][u] != 2)
-                        return false;
-                }
+                if (masks[a] == masks[b] && !pairTakesNothing(masks[a], u))
+                    return false;
     }
-    // Every digit stands or is open in every unit.
+    return everyDigitFits();
+}
+
+// Every digit stands or is open in every unit.
+template <int B, bool D>
+bool Engine<B, D>::everyDigitFits() const
+{
     const uint64_t units = geo_->unitCount == 64 ? ~uint64_t{0} : (uint64_t{1} << geo_->unitCount) - 1;
     for (int d = 0; d < N; ++d)
         if (unitsWithNone(d) & ~s_.placedUnits[d] & units)
             return false;
     return true;
+}
+
+// Takes from the other cells of each unit the two digits of every naked pair
+// there that has them open elsewhere; the pair pass takes only the first
+// pair it finds, and stops at it again while it takes nothing. Whether a
+// mark was taken.
+template <int B, bool D>
+bool Engine<B, D>::takeEveryPair()
+{
+    bool took = false;
+    for (uint64_t units = s_.pairUnits; units; units &= units - 1) {
+        const int u = std::countr_zero(units);
+        uint64_t inUnit[CELL_WORDS];
+        int bivalue = 0;
+        for (int w = 0; w < CELL_WORDS; ++w) {
+            inUnit[w] = s_.pairCells[w] & geo_->unitCellBits[u][w];
+            bivalue += std::popcount(inUnit[w]);
+        }
+        if (bivalue < 2)
+            continue;
+        uint8_t at[MAX_SIZE];
+        int count = 0;
+        for (int w = 0; w < CELL_WORDS; ++w)
+            for (uint64_t m = inUnit[w]; m; m &= m - 1)
+                at[count++] = static_cast<uint8_t>(w * 64 + std::countr_zero(m));
+        for (int a = 0; a + 1 < count; ++a)
+            for (int b = a + 1; b < count; ++b) {
+                // Read afresh: a pair cell may have lost a mark to an earlier pair.
+                const uint16_t pair = s_.open[at[a]];
+                if (pair != s_.open[at[b]] || std::popcount(pair) != 2 || pairTakesNothing(pair, u))
+                    continue;
+                const uint8_t* cells = geo_->unitCell[u];
+                for (int k = 0; k < geo_->unitSize[u]; ++k) {
+                    const int x = cells[k];
+                    if (x == at[a] || x == at[b] || s_.code[x] != 0)
+                        continue;
+                    if (const uint16_t hit = s_.open[x] & pair) {
+                        dropOpen(x, hit);
+                        took = true;
+                    }
+                }
+            }
+    }
+    return took;
+}
+
+// settled, for a state that may not be closed yet: takes what every naked
+// pair has to take and runs the sweeps again, until the state is closed or
+// a contradiction shows. The state it ends in has fewer candidates than the
+// one the propagation left, so when closed it proves the same (see settled),
+// and often more, as it fills in more cells. The status and the progress
+// flag stay as the propagation left them.
+template <int B, bool D>
+bool Engine<B, D>::settle()
+{
+    if (s_.remaining == 0)
+        return true;
+    const int status = status_;
+    const int progress = progress_;
+    watch_ = true;
+    dead_ = false;
+    bool clear = true;  // no contradiction so far
+    while (clear && s_.remaining != 0 && takeEveryPair()) {
+        do {
+            progress_ = 0;
+            if (!dead_)
+                sweep();
+        } while (!dead_ && status_ != STATUS_CONFLICT && progress_ && s_.remaining != 0);
+        clear = !dead_ && status_ != STATUS_CONFLICT;
+    }
+    watch_ = false;
+    dead_ = false;
+    status_ = status;
+    progress_ = progress;
+    return clear && (s_.remaining == 0 || everyDigitFits());
 }
 
 template <int B, bool D>
@@ -406,7 +486,7 @@ int Engine<B, D>::refutingCell(int c, int k, bool inOrder, const uint64_t (&empt
                 }
                 propagate(c2, std::countr_zero(m2) + 1, !inOrder);
                 const bool conflict = status_ == STATUS_CONFLICT;
-                if (!conflict && !inOrder && slotB_.remaining - s_.remaining > 1 && settled()) {
+                if (!conflict && !inOrder && slotB_.remaining - s_.remaining > 1 && closedState()) {
                     uint64_t empty[B];
                     emptyCells(s_, empty);
                     for (int w = 0; w < B; ++w)
@@ -561,7 +641,8 @@ SolveStep Engine<B, D>::trialSearch()
                     // A propagation that filled only its own cell proves
                     // nothing new.
                     uint64_t empty[B];
-                    if (slotA_.remaining - s_.remaining > 1 && (emptyCells(s_, empty), settled())) {
+                    if (slotA_.remaining - s_.remaining > 1 && closedState()) {
+                        emptyCells(s_, empty);
                         for (int w = 0; w < B; ++w)
                             for (uint64_t f = emptyA[w] & ~empty[w]; f; f &= f - 1) {
                                 const int x = geo_->bandCell[w][std::countr_zero(f)];

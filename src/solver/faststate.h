@@ -43,6 +43,7 @@
 #include <span>
 #include <vector>
 
+#include "fastengine.h"
 #include "solver.h"
 
 namespace fastengine {
@@ -397,6 +398,22 @@ private:
     void propagate(int c, int d, bool mayStop);
     void emptyCells(const State& st, uint64_t (&empty)[B]) const;
     bool settled() const;
+    bool everyDigitFits() const;
+    // A naked pair (its two digits, pair) of unit u that takes nothing: its
+    // digits are open in its two cells only. (Both digits are below N; the
+    // remainder only shows the compiler the rows read are in range.)
+    bool pairTakesNothing(uint16_t pair, int u) const
+    {
+        const int low = std::countr_zero(pair), high = 15 - std::countl_zero(pair);
+        return s_.count[low % N][u] == 2 && s_.count[high % N][u] == 2;
+    }
+    bool takeEveryPair();
+    bool settle();
+    // What a trial propagation without a contradiction proves is known from
+    // the closed state it leads to: settled on a 9 x 9 board, where taking
+    // the pairs' marks and sweeping again costs more than it saves; settle
+    // on a 16 x 16 one, where it spares many propagations.
+    bool closedState() { return B == 4 && g_fastSettle ? settle() : settled(); }
     void propagateSweeps(int c, int d);
     // passedBy: when it turns lower than index, the answer is no longer
     // needed (a first assumption before this one was refuted).

@@ -312,16 +312,29 @@ TEST_F(CrossCheck, RandomBoards)
         EXPECT_GT(verdicts[status], 0) << "verdict " << status << " never reached";
 }
 
-TEST_F(CrossCheck, SparseSixteenBoardsWithAndWithoutPassingOverQuietTrials)
+TEST_F(CrossCheck, SixteenBoardsWithAndWithoutTheTrialShortcuts)
 {
-    // The fast engine passes over trial assumptions known to end at once
-    // without a contradiction, which sparse 16x16 boards are full of; the
-    // reference code takes minutes on such boards, so the fast engine is
-    // compared with itself running every one of them: the window's solve
-    // (board, slots, counters, path) and the rating on one and on three
-    // threads. The empty board and random boards with 6 to 30 % given.
+    // At 16x16 the fast engine passes over trial assumptions known to end at
+    // once without a contradiction, which sparse boards are full of, and
+    // carries a propagation without one on to a closed state, whose filled
+    // cells tell which later assumptions need not run. The reference code
+    // takes minutes on such boards, so the fast engine is compared with
+    // itself running every assumption: the window's solve (board, slots,
+    // counters, path) and the rating on one and on three threads. The empty
+    // board, random boards with 6 to 30 % given, and two near-minimal
+    // diagonal puzzles whose two-level trials close many states that way.
     std::mt19937 rng(20261217);
-    std::vector<std::pair<std::string, bool>> boards = {{std::string(256, '.'), false}, {std::string(256, '.'), true}};
+    std::vector<std::pair<std::string, bool>> boards = {
+        {std::string(256, '.'), false},
+        {std::string(256, '.'), true},
+        {"2......E...7.3.....12.....G...E.4B....A..E..85.9D.E....83.9.....8...14......7..EEF3A.5.6........94...28.C.A.F"
+         ".....6B...A.1.E9......FC.2.G...B9.....2.E.7.4B...C6........9.7.52835..G......8D...1.....C.D7....6.57.84..5..D."
+         "...92.2...7.....9A.....5.8...F......B",
+         true},
+        {".95..A..E3.6.8B.....F....A7.6..5..C...2.5D..4.G....B.7......AF..4.D.7.....C1..9...17.6..92...B...6.2.G......"
+         "15..8EB3.....75...2..C...9A.....318E..68......3.G.7...7...C6..G.D9...3..GD.....5.6.4..4C......6.E....F.6..7G.1"
+         "...4..5..E.C6....4.....13.8.49..E..A6.",
+         true}};
     for (int i = 0; i < 6; ++i) {
         const bool diagonal = i % 2 == 1;
         const Grid grid = makeGrid(4, rng, diagonal);
@@ -337,20 +350,20 @@ TEST_F(CrossCheck, SparseSixteenBoardsWithAndWithoutPassingOverQuietTrials)
         PuzzleRating rated[2][2];
         PuzzleLine parsed;
         ASSERT_TRUE(parsePuzzleLine(line, parsed)) << what;
-        for (int skip = 0; skip < 2; ++skip) {
-            g_fastQuietTrials = skip == 1;
+        for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
+            g_fastQuietTrials = g_fastSettle = shortcuts == 1;
             resetProgramState();
             resetSolverState();
             givens(line);
             g_diagonal = diagonal ? 1 : 0;
-            g_solveSteps = &steps[skip];
+            g_solveSteps = &steps[shortcuts];
             solvePuzzle();
             g_solveSteps = nullptr;
-            outcome[skip] = capture();
-            rated[skip][0] = ratePuzzle(parsed, diagonal);
-            rated[skip][1] = ratePuzzle(parsed, diagonal, true, nullptr, 3);
+            outcome[shortcuts] = capture();
+            rated[shortcuts][0] = ratePuzzle(parsed, diagonal);
+            rated[shortcuts][1] = ratePuzzle(parsed, diagonal, true, nullptr, 3);
         }
-        g_fastQuietTrials = true;
+        g_fastQuietTrials = g_fastSettle = true;
         expectSameOutcome(outcome[1], outcome[0], what);
         const std::vector<SolveStep>& all = steps[0].steps;
         const std::vector<SolveStep>& passed = steps[1].steps;
