@@ -12,8 +12,8 @@ void fastSolvePuzzle();
 // the reference code.
 extern bool g_fastQuietTrials;
 
-// Whether a trial propagation without a contradiction on a 16 x 16 board is
-// carried on to a closed state, whose filled cells tell which assumptions
-// need not run; results are the same either way. On; the tests turn it off
-// to compare the two.
+// Whether a second-level trial propagation without a contradiction on a
+// 16 x 16 board is carried on to a closed state, whose filled cells tell
+// which assumptions need not run; results are the same either way. On; the
+// tests turn it off to compare the two.
 extern bool g_fastSettle;

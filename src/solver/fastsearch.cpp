@@ -641,8 +641,7 @@ SolveStep Engine<B, D>::trialSearch()
                     // A propagation that filled only its own cell proves
                     // nothing new.
                     uint64_t empty[B];
-                    if (slotA_.remaining - s_.remaining > 1 && closedState()) {
-                        emptyCells(s_, empty);
+                    if (slotA_.remaining - s_.remaining > 1 && (emptyCells(s_, empty), settled())) {
                         for (int w = 0; w < B; ++w)
                             for (uint64_t f = emptyA[w] & ~empty[w]; f; f &= f - 1) {
                                 const int x = geo_->bandCell[w][std::countr_zero(f)];

@@ -409,10 +409,11 @@ private:
     }
     bool takeEveryPair();
     bool settle();
-    // What a trial propagation without a contradiction proves is known from
-    // the closed state it leads to: settled on a 9 x 9 board, where taking
-    // the pairs' marks and sweeping again costs more than it saves; settle
-    // on a 16 x 16 one, where it spares many propagations.
+    // What a second-level trial propagation without a contradiction proves
+    // is known from the closed state it leads to: settle on a 16 x 16 board,
+    // where it spares many propagations. On a 9 x 9 board, and for the
+    // first-level propagations (far fewer), taking the pairs' marks and
+    // sweeping again costs more than it saves: settled.
     bool closedState() { return B == 4 && g_fastSettle ? settle() : settled(); }
     void propagateSweeps(int c, int d);
     // passedBy: when it turns lower than index, the answer is no longer
