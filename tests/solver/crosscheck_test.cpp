@@ -316,8 +316,8 @@ TEST_F(CrossCheck, SixteenBoardsWithAndWithoutTheTrialShortcuts)
 {
     // At 16x16 the fast engine passes over trial assumptions known to end at
     // once without a contradiction, which sparse boards are full of, and
-    // carries a propagation without one on to a closed state, whose filled
-    // cells tell which later assumptions need not run. The reference code
+    // carries a second-level propagation without one on to a closed state,
+    // whose filled cells tell which later assumptions need not run. The reference code
     // takes minutes on such boards, so the fast engine is compared with
     // itself running every assumption: the window's solve (board, slots,
     // counters, path) and the rating on one and on three threads. The empty
