@@ -60,19 +60,9 @@ bool Engine<B, D>::settled() const
     if (s_.remaining == 0)
         return true;  // a full board
     // Every naked pair takes nothing: its two digits are open in its two
-    // cells only. Units outside pairUnits hold no pair.
-    for (uint64_t units = s_.pairUnits; units; units &= units - 1) {
-        const int u = std::countr_zero(units);
-        uint16_t masks[MAX_SIZE];
-        int count = 0;
-        for (int w = 0; w < CELL_WORDS; ++w)
-            for (uint64_t m = s_.pairCells[w] & geo_->unitCellBits[u][w]; m; m &= m - 1)
-                masks[count++] = s_.open[w * 64 + std::countr_zero(m)];
-        for (int a = 0; a + 1 < count; ++a)
-            for (int b = a + 1; b < count; ++b)
-                if (masks[a] == masks[b] && !pairTakesNothing(masks[a], u))
-                    return false;
-    }
+    // cells only.
+    if (visitTakingPairs([](int, int, int) { return true; }))
+        return false;
     return everyDigitFits();
 }
 
@@ -87,14 +77,15 @@ bool Engine<B, D>::everyDigitFits() const
     return true;
 }
 
-// Takes from the other cells of each unit the two digits of every naked pair
-// there that has them open elsewhere; the pair pass takes only the first
-// pair it finds, and stops at it again while it takes nothing. Whether a
-// mark was taken.
+// Visits the naked pairs that have a mark to take from a third cell of their
+// unit, unit by unit: visit(u, a, b) for the pair cells a and b of unit u.
+// Stops at the first visit that returns true, and returns whether one did.
+// A visit may take marks: the pairs after it are read afresh. Units outside
+// pairUnits hold no pair.
 template <int B, bool D>
-bool Engine<B, D>::takeEveryPair()
+template <typename Visit>
+bool Engine<B, D>::visitTakingPairs(Visit&& visit) const
 {
-    bool took = false;
     for (uint64_t units = s_.pairUnits; units; units &= units - 1) {
         const int u = std::countr_zero(units);
         uint64_t inUnit[CELL_WORDS];
@@ -112,22 +103,37 @@ bool Engine<B, D>::takeEveryPair()
                 at[count++] = static_cast<uint8_t>(w * 64 + std::countr_zero(m));
         for (int a = 0; a + 1 < count; ++a)
             for (int b = a + 1; b < count; ++b) {
-                // Read afresh: a pair cell may have lost a mark to an earlier pair.
                 const uint16_t pair = s_.open[at[a]];
-                if (pair != s_.open[at[b]] || std::popcount(pair) != 2 || pairTakesNothing(pair, u))
-                    continue;
-                const uint8_t* cells = geo_->unitCell[u];
-                for (int k = 0; k < geo_->unitSize[u]; ++k) {
-                    const int x = cells[k];
-                    if (x == at[a] || x == at[b] || s_.code[x] != 0)
-                        continue;
-                    if (const uint16_t hit = s_.open[x] & pair) {
-                        dropOpen(x, hit);
-                        took = true;
-                    }
-                }
+                if (pair == s_.open[at[b]] && std::popcount(pair) == 2 && !pairTakesNothing(pair, u) &&
+                    visit(u, at[a], at[b]))
+                    return true;
             }
     }
+    return false;
+}
+
+// Takes from the other cells of each unit the two digits of every naked pair
+// there that has them open elsewhere; the pair pass takes only the first
+// pair it finds, and stops at it again while it takes nothing. Whether a
+// mark was taken.
+template <int B, bool D>
+bool Engine<B, D>::takeEveryPair()
+{
+    bool took = false;
+    visitTakingPairs([&](int u, int a, int b) {
+        const uint16_t pair = s_.open[a];
+        const uint8_t* cells = geo_->unitCell[u];
+        for (int k = 0; k < geo_->unitSize[u]; ++k) {
+            const int x = cells[k];
+            if (x == a || x == b || s_.code[x] != 0)
+                continue;
+            if (const uint16_t hit = s_.open[x] & pair) {
+                dropOpen(x, hit);
+                took = true;
+            }
+        }
+        return false;
+    });
     return took;
 }
 

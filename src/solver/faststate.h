@@ -397,6 +397,8 @@ private:
     }
     void propagate(int c, int d, bool mayStop);
     void emptyCells(const State& st, uint64_t (&empty)[B]) const;
+    template <typename Visit>
+    bool visitTakingPairs(Visit&& visit) const;
     bool settled() const;
     bool everyDigitFits() const;
     // A naked pair (its two digits, pair) of unit u that takes nothing: its
