@@ -152,15 +152,10 @@ bool Engine<B, D>::settle()
     const int progress = progress_;
     watch_ = true;
     dead_ = false;
-    bool clear = true;  // no contradiction so far
-    while (clear && s_.remaining != 0 && takeEveryPair()) {
-        do {
-            progress_ = 0;
-            if (!dead_)
-                sweep();
-        } while (!dead_ && status_ != STATUS_CONFLICT && progress_ && s_.remaining != 0);
-        clear = !dead_ && status_ != STATUS_CONFLICT;
-    }
+    status_ = STATUS_NONE;
+    while (status_ != STATUS_CONFLICT && s_.remaining != 0 && takeEveryPair())
+        sweepUntilStill();
+    const bool clear = status_ != STATUS_CONFLICT;
     watch_ = false;
     dead_ = false;
     status_ = status;
@@ -168,25 +163,31 @@ bool Engine<B, D>::settle()
     return clear && (s_.remaining == 0 || everyDigitFits());
 }
 
+// Sweeps until one makes no progress, the board is full, or a contradiction
+// shows (status_ turns STATUS_CONFLICT; a cell emptied while watch_ is on
+// counts as one at once).
 template <int B, bool D>
-void Engine<B, D>::propagateSweeps(int c, int d)
+void Engine<B, D>::sweepUntilStill()
 {
-    place(c, d);
-    status_ = STATUS_NONE;
     for (;;) {
         progress_ = 0;
         if (!dead_)
             sweep();
         if (dead_)
             status_ = STATUS_CONFLICT;
-        if (status_ == STATUS_CONFLICT)
+        if (status_ == STATUS_CONFLICT || s_.remaining == 0 || !progress_)
             return;
-        if (s_.remaining == 0)
-            return;
-        if (!progress_)
-            break;
     }
-    status_ = STATUS_UNSOLVABLE;
+}
+
+template <int B, bool D>
+void Engine<B, D>::propagateSweeps(int c, int d)
+{
+    place(c, d);
+    status_ = STATUS_NONE;
+    sweepUntilStill();
+    if (status_ != STATUS_CONFLICT && s_.remaining != 0)
+        status_ = STATUS_UNSOLVABLE;
 }
 
 // One solution that keeps to the open marks of the current board, by a

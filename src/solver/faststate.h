@@ -417,6 +417,7 @@ private:
     // first-level propagations (far fewer), taking the pairs' marks and
     // sweeping again costs more than it saves: settled.
     bool closedState() { return B == 4 && g_fastSettle ? settle() : settled(); }
+    void sweepUntilStill();
     void propagateSweeps(int c, int d);
     // passedBy: when it turns lower than index, the answer is no longer
     // needed (a first assumption before this one was refuted).
