@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+# Every program called below comes from a package that the installer brings.
+./scripts/check-tools.sh
 
 rm -rf build/dev
 cmake --preset dev

@@ -1,17 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those that are missing.
+# Installs the Debian packages the project needs (scripts/packages.txt), only
+# those that are missing.
 set -euo pipefail
+cd "$(dirname "$0")"
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev
-  qt6-translations-l10n
-  xvfb x11-utils xdotool imagemagick poppler-utils openbox
-  dpkg-dev desktop-file-utils appstream shared-mime-info libxml2-utils man-db
-  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
-)
+mapfile -t packages < <(sed -e 's/#.*//' packages.txt | tr -s ' \t' '\n' | grep -v '^$')
 
 missing=()
 for p in "${packages[@]}"; do
