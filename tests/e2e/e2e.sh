@@ -21,6 +21,11 @@
 # (saved, and checked with DOLKAMINE_CLI), leave a second one cancelled, and
 # quit through the File menu without being asked to save. Screenshots of each step stay in OUT_DIR. The program's
 # remembered choices go to OUT_DIR too, never to the user's configuration.
+#
+# Every step waits for what it needs (a window mapped, a menu or dialog open
+# and holding the keyboard, the clipboard filled, a pixel that changed), up to
+# E2E_TIMEOUT seconds (default 30), never for a fixed time alone, so that a
+# slow or busy machine gives the same verdict.
 set -euo pipefail
 
 app=$1
@@ -28,6 +33,19 @@ cli=$2
 data=$3
 out=$4
 wm=${5:-}
+
+# The programs this script calls, with their Debian packages: a missing one
+# stops the run here, named, instead of failing later on a pixel.
+need=(Xvfb:xvfb xdpyinfo:x11-utils xdotool:xdotool xclip:xclip import:imagemagick convert:imagemagick taskset:util-linux)
+[ "$wm" = openbox ] && need+=(openbox:openbox xprop:x11-utils)
+for n in "${need[@]}"; do
+  if ! command -v "${n%%:*}" >/dev/null 2>&1; then
+    echo "E2E FAILED: this test needs ${n%%:*} (Debian package ${n#*:}); scripts/install-deps.sh installs it" >&2
+    exit 1
+  fi
+done
+timeout_s=${E2E_TIMEOUT:-30}
+
 rm -rf "$out"
 mkdir -p "$out"
 export XDG_RUNTIME_DIR="$out/runtime"
@@ -91,26 +109,44 @@ if [ "$wm" = openbox ]; then
   echo "ok: openbox runs (pid $wm_pid)"
 fi
 
-# Waits until a command succeeds (up to about 10 s).
+# Waits until a command succeeds (up to E2E_TIMEOUT seconds), looking again
+# every tenth of a second.
 waitfor() {
-  for _ in $(seq 100); do
+  local deadline=$(($(date +%s) + timeout_s))
+  while :; do
     if "$@" >/dev/null 2>&1; then return 0; fi
+    [ "$(date +%s)" -ge "$deadline" ] && return 1
     sleep 0.1
   done
-  return 1
 }
 
 # The mean red, green and blue (0 to 1) of a rectangle of the view.
 mean_rgb() {  # image x y w h
   convert "$1" -crop "$4x$5+$2+$(($3 + OY))" +repage -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]' info:
 }
-# Fails unless awk's condition holds for the mean colour r g b of a rectangle.
-expect_rgb() {  # what image x y w h condition
+# True when awk's condition holds for the mean colour r g b of a rectangle.
+rgb_meets() {  # image x y w h condition
   local rgb
-  rgb=$(mean_rgb "$2" "$3" "$4" "$5" "$6")
-  awk -v c="$rgb" "BEGIN { split(c, v, \" \"); r = v[1]; g = v[2]; b = v[3]; exit !($7) }" ||
-    fail "$1: mean colour $rgb at $3,$4 ${5}x$6 of $2 does not meet $7"
-  echo "ok: $1 ($rgb)"
+  rgb=$(mean_rgb "$1" "$2" "$3" "$4" "$5")
+  awk -v c="$rgb" "BEGIN { split(c, v, \" \"); r = v[1]; g = v[2]; b = v[3]; exit !($6) }"
+}
+# Fails unless awk's condition holds for the mean colour r g b of a rectangle
+# of a screenshot. A screenshot of the window (one taken by shot, named
+# $out/NAME.png) is taken again until the condition holds, so a window that
+# has yet to paint is waited for.
+expect_rgb() {  # what image x y w h condition
+  local name deadline
+  name=$(basename "$2" .png)
+  if [ "$2" = "$out/$name.png" ] && [ -n "${shot_of[$name]:-}" ]; then
+    deadline=$(($(date +%s) + timeout_s))
+    until rgb_meets "$2" "$3" "$4" "$5" "$6" "$7" || [ "$(date +%s)" -ge "$deadline" ]; do
+      sleep 0.1
+      import -window "${shot_of[$name]}" "$2"
+    done
+  fi
+  rgb_meets "$2" "$3" "$4" "$5" "$6" "$7" ||
+    fail "$1: mean colour $(mean_rgb "$2" "$3" "$4" "$5" "$6") at $3,$4 ${5}x$6 of $2 does not meet $7"
+  echo "ok: $1 ($(mean_rgb "$2" "$3" "$4" "$5" "$6"))"
 }
 
 # The outer size: the client window plus the frame the window manager
@@ -128,12 +164,49 @@ expect_size() {  # what WxH
   echo "ok: $1 ($2)"
 }
 
-shot() { sleep 0.3; import -window "$WID" "$out/$1.png"; }
+# A screenshot of the main window, remembered so that expect_rgb can take it
+# again until the window shows what it expects.
+declare -A shot_of=()
+shot() {
+  shot_of[$1]=$WID
+  import -window "$WID" "$out/$1.png"
+}
 
-# A press on the view at (x, y) in its own pixels.
+# A press on the view at (x, y) in its own pixels (the events queue up in
+# order; nothing to wait for between them).
 click() {
   xdotool mousemove --window "$WID" "$1" "$(($2 + OY))" click 1
-  sleep 0.05
+}
+
+# The program's visible windows: the main window alone, or with a menu or a
+# dialog over it.
+windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+# Opens a menu with its Alt key and waits until it shows (the next key goes to
+# the menu, not the board).
+open_menu() {  # key
+  xdotool windowfocus --sync "$WID" || true
+  xdotool key --clearmodifiers "alt+$1"
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the alt+$1 menu did not open"
+}
+# Waits until a dialog of the program shows and holds the keyboard.
+dialog_has_focus() {
+  local focus
+  focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+  [ "$focus" != "$WID" ] && xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$focus"
+}
+wait_dialog() {  # what
+  waitfor dialog_has_focus || fail "the $1 did not appear or did not take the keyboard"
+}
+# Waits until only the main window is left.
+wait_closed() {  # what
+  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le 1 ]" || fail "the $1 did not close"
+}
+# Every input sent so far has been handled: a menu opened and closed again
+# answers only after the events before it.
+settle() {
+  open_menu s
+  xdotool key Escape
+  wait_closed "Settings menu"
 }
 
 cp "$data/worked_example.dlk" "$out/puzzle.dlk"
@@ -144,16 +217,22 @@ WID=$(xdotool search --name "解答ツール" | head -1)
 [ "$(xdotool getwindowname "$WID")" = "ドルカミーネ - 解答ツール" ] || fail "caption is $(xdotool getwindowname "$WID")"
 expect_size "first paint fits the window to 9 x 9" 523x373
 xdotool windowfocus --sync "$WID" || true
-shot start
 
-# The view starts below the menu bar: its first row is the first teal row.
+# The view starts below the menu bar: its first row is the first teal row
+# (looked for until the window has painted).
 OY=
-for y in $(seq 0 60); do
-  if [ "$(convert "$out/start.png" -format "%[pixel:p{5,$y}]" info:)" = "srgb(0,128,128)" ]; then
-    OY=$y
-    break
-  fi
-done
+find_view() {
+  shot start
+  local y
+  for y in $(seq 0 60); do
+    if [ "$(convert "$out/start.png" -format "%[pixel:p{5,$y}]" info:)" = "srgb(0,128,128)" ]; then
+      OY=$y
+      return 0
+    fi
+  done
+  return 1
+}
+waitfor find_view || true
 [ -n "$OY" ] || fail "no teal board window below the menu bar"
 echo "ok: the view starts $OY pixels below the top of the window"
 expect_rgb "empty top-left cell is white" "$out/start.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
@@ -179,21 +258,18 @@ expect_rgb "cell (2,0) is still empty" "$out/givens.png" 106 62 24 24 "r > 0.95 
 save_as() {  # path
   xdotool windowfocus --sync "$WID" || true
   xdotool key --clearmodifiers ctrl+s
-  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the save dialog for $1 did not appear"
-  sleep 0.5
+  wait_dialog "save dialog for $1"
   xdotool type --delay 20 "$1"
-  sleep 0.3
   xdotool key Return
   if ! waitfor test -s "$1"; then
     xdotool key Return  # the completer's list took the first Return
   fi
   waitfor test -s "$1" || fail "$1 was not saved"
-  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le 1 ]" || true
+  wait_closed "save dialog for $1"
 }
 save_as "$out/by-mouse.dlk"
 xdotool windowfocus --sync "$WID" || true
 xdotool key F2
-sleep 0.3
 shot cleared-by-key
 expect_rgb "F2 in setup clears the board" "$out/cleared-by-key.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
 keys=(ctrl+Home)
@@ -204,7 +280,6 @@ for i in $(seq 0 80); do
   [ $((i % 9)) -eq 8 ] && keys+=(Down)
 done
 xdotool key --delay 15 "${keys[@]}"
-sleep 0.3
 shot typed
 expect_rgb "typed: given 5 top-left is blue" "$out/typed.png" 52 62 24 24 "b > r + 0.1 && b > g + 0.1"
 save_as "$out/by-keys.dlk"
@@ -213,10 +288,12 @@ echo "ok: the puzzle typed with keys saves the same bytes as the clicked one"
 # A press on the board hides the cursor again before the mouse goes on (a
 # right press on an empty cell, which changes nothing in setup mode).
 xdotool mousemove --window "$WID" 117 $((73 + OY)) click 3
-sleep 0.3
-shot cursor-hidden
-cmp <(convert "$out/cursor-hidden.png" -crop 24x24+52+$((62 + OY)) rgb:-) \
-    <(convert "$out/givens.png" -crop 24x24+52+$((62 + OY)) rgb:-) || fail "the cursor is still drawn after a press on the board"
+cursor_gone() {
+  shot cursor-hidden
+  cmp -s <(convert "$out/cursor-hidden.png" -crop 24x24+52+$((62 + OY)) rgb:-) \
+    <(convert "$out/givens.png" -crop 24x24+52+$((62 + OY)) rgb:-)
+}
+waitfor cursor_gone || fail "the cursor is still drawn after a press on the board"
 echo "ok: a press on the board hides the cursor"
 
 click 443 258   # "解答モードへ"
@@ -224,20 +301,17 @@ shot answer
 expect_rgb "answer mode shows the green digit bar" "$out/answer.png" 345 89 24 24 "g > b + 0.05"
 
 click 443 158   # "自動解答"
-sleep 1
 shot solved
 expect_rgb "solved: cell (2,0) holds a green answer" "$out/solved.png" 106 62 24 24 "g > b + 0.05 && g > r + 0.05"
 expect_rgb "the verdict is written in yellow" "$out/solved.png" 30 35 150 14 "r > 0.08"
 
 # File menu, "終了(&X)" with a solved board that was never saved: the close
 # question comes up; Esc keeps the window and the board.
-xdotool windowfocus --sync "$WID" || true
-xdotool key --clearmodifiers alt+f
-sleep 0.3
+open_menu f
 xdotool key x
 waitfor xdotool search --onlyvisible --name "^簡易ドルカミーネ\$" || fail "no close question for a changed board"
 QID=$(xdotool search --onlyvisible --name "^簡易ドルカミーネ\$" | head -1)
-sleep 0.3
+wait_dialog "close question"
 import -window "$QID" "$out/close-question.png"
 xdotool key Escape
 waitfor sh -c "! xdotool search --onlyvisible --name '^簡易ドルカミーネ\$'" || fail "the close question did not go on Esc"
@@ -246,13 +320,11 @@ shot after-question
 expect_rgb "after Cancel the answer is still there" "$out/after-question.png" 106 62 24 24 "g > b + 0.05 && g > r + 0.05"
 
 # Help menu, the rules: a modal dialog that changes nothing.
-xdotool windowfocus --sync "$WID" || true
-xdotool key --clearmodifiers alt+h
-sleep 0.3
+open_menu h
 xdotool key r
 waitfor xdotool search --name "ルール説明" || fail "the rules dialog did not appear"
 HID=$(xdotool search --name "ルール説明" | head -1)
-sleep 0.3
+wait_dialog "rules dialog"
 import -window "$HID" "$out/rules-dialog.png"
 xdotool key Return
 waitfor sh -c "! xdotool search --onlyvisible --name ルール説明" || fail "the rules dialog did not close on Return"
@@ -260,9 +332,7 @@ shot after-help
 expect_rgb "after the rules the answer is still there" "$out/after-help.png" 106 62 24 24 "g > b + 0.05 && g > r + 0.05"
 
 # Settings menu, "16*16  (&L)", then dialog 131.
-xdotool windowfocus --sync "$WID" || true
-xdotool key --clearmodifiers alt+s
-sleep 0.5
+open_menu s
 if [ -n "$wm" ]; then
   import -window root "$out/settings-menu.png"
 else
@@ -271,7 +341,7 @@ fi
 xdotool key l
 waitfor xdotool search --name "サイズ変更確認" || fail "dialog 131 did not appear"
 DID=$(xdotool search --name "サイズ変更確認" | head -1)
-sleep 0.3
+wait_dialog "size dialog"
 import -window "$DID" "$out/size-dialog.png"
 [ -n "$wm" ] && import -window root "$out/size-dialog-frame.png"
 xdotool key Return
@@ -290,10 +360,9 @@ pixels() {  # image x y w h
 # then "自動解答". While the solver runs the window is hidden and shown
 # again and must paint itself anew, and a click on the lower button (after
 # the answer it is "最初に戻る") must be dropped, not run afterwards.
-xdotool windowfocus --sync "$WID" || true
-xdotool key --clearmodifiers alt+s
-sleep 0.3
+open_menu s
 xdotool key n
+wait_closed "Settings menu"
 # Line 16 of the benchmark set is one of its slowest. The solver spreads its
 # trial searches over the processors and takes about a second on two of them,
 # so for this answer the program gets one processor, shared with a busy
@@ -302,22 +371,22 @@ long=$(sed -n 16p "$data/../../bench/data/16x16_diag_clues90_50.txt")
 [ ${#long} -eq 256 ] || fail "no 16 x 16 line in the benchmark data"
 printf '%s\n' "$long" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
 clip_pid=$!
-sleep 0.3
+clipboard_holds() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$long" ]; }
+waitfor clipboard_holds || fail "xclip did not fill the clipboard"
 xdotool windowfocus --sync "$WID" || true
 xdotool key --clearmodifiers ctrl+v
-sleep 0.5
+shot pasted16
+expect_rgb "pasted: cell (3,0) holds the given A" "$out/pasted16.png" $((50 + 27 * 3 + 2)) 62 24 24 "b > r + 0.1 && b > g + 0.1"
+expect_rgb "pasted: cell (0,0) is empty" "$out/pasted16.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
 kill "$clip_pid" 2>/dev/null || true
 wait "$clip_pid" 2>/dev/null || true
 clip_pid=
-shot pasted16
-expect_rgb "pasted: cell (0,0) is empty" "$out/pasted16.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
-expect_rgb "pasted: cell (3,0) holds the given A" "$out/pasted16.png" $((50 + 27 * 3 + 2)) 62 24 24 "b > r + 0.1 && b > g + 0.1"
 taskset -a -p -c 0 "$app_pid" >/dev/null || fail "the program could not be held to one processor"
 taskset -c 0 sh -c 'while :; do :; done' &
 busy_pid=$!
 click 632 158   # "自動解答"
 start_ns=$(date +%s%N)
-import -window "$WID" "$out/solving.png"
+shot solving
 expect_rgb "the analysing message is shown" "$out/solving.png" 30 35 90 14 "r > 0.08"
 click 632 258   # the lower button, during the solve
 # Hidden and shown again: without a window manager the window is unmapped
@@ -329,13 +398,16 @@ else
   xdotool windowunmap --sync "$WID"
   xdotool windowmap --sync "$WID"
 fi
-sleep 0.3
-import -window "$WID" "$out/exposed.png"
-mid_ms=$((($(date +%s%N) - start_ns) / 1000000))
 # Still solving when shown again: the status line as right after the press
-# (a window that did not paint itself would be black there).
-cmp <(pixels "$out/solving.png" 0 0 490 60) <(pixels "$out/exposed.png" 0 0 490 60) ||
-  fail "the status line differs ${mid_ms} ms after the press: not repainted, or the solve ended too soon (choose a longer puzzle)"
+# (a window that did not paint itself would be black there), once the
+# window has had its expose.
+status_line_back() {
+  import -window "$WID" "$out/exposed.png"
+  cmp -s <(pixels "$out/solving.png" 0 0 490 60) <(pixels "$out/exposed.png" 0 0 490 60)
+}
+waitfor status_line_back ||
+  fail "the status line differs $((($(date +%s%N) - start_ns) / 1000000)) ms after the press: not repainted, or the solve ended too soon (choose a longer puzzle)"
+mid_ms=$((($(date +%s%N) - start_ns) / 1000000))
 expect_rgb "exposed during the solve: cell (0,0) still empty" "$out/exposed.png" 52 62 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
 cmp <(pixels "$out/solving.png" 0 0 712 500) <(pixels "$out/exposed.png" 0 0 712 500) ||
   fail "the window hidden and shown again during the solve does not show its picture"
@@ -358,7 +430,8 @@ kill "$busy_pid" 2>/dev/null || true
 wait "$busy_pid" 2>/dev/null || true
 busy_pid=
 taskset -a -p -c "0-$(($(nproc) - 1))" "$app_pid" >/dev/null || true
-sleep 1
+# Whatever the click during the solve left queued has been handled by now.
+settle
 shot solved16-later
 expect_rgb "the click during the solve was dropped: cell (0,0) still answered" "$out/solved16-later.png" 52 62 24 24 "g > b + 0.05 && g > r + 0.05"
 expect_rgb "the click during the solve was dropped: the verdict stays" "$out/solved16-later.png" 30 35 150 14 "r > 0.08"
@@ -367,11 +440,9 @@ expect_rgb "the click during the solve was dropped: the verdict stays" "$out/sol
 # the focus does not come back by itself after a dialog.)
 xdotool windowfocus --sync "$WID" || true
 xdotool key --clearmodifiers ctrl+o
-waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the open dialog did not appear"
-sleep 0.5
+wait_dialog "open dialog"
 import -window root "$out/open-dialog.png"
 xdotool type --delay 20 "$out/puzzle.dlk"
-sleep 0.3
 xdotool key Return
 if ! waitfor test "$(window_size)" = 523x373; then
   xdotool key Return  # the completer's list took the first Return
@@ -388,7 +459,7 @@ newpuzzle_shown() { xdotool search --onlyvisible --name '^新しい問題$'; }
 xdotool windowfocus --sync "$WID" || true
 xdotool key --clearmodifiers ctrl+n
 waitfor newpuzzle_shown || fail "the new-puzzle dialog did not appear"
-sleep 0.3
+wait_dialog "new-puzzle dialog"
 import -window "$(newpuzzle_shown | head -1)" "$out/newpuzzle-dialog.png"
 xdotool key --delay 50 Home Down Return
 # The dialog and then the progress dialog (both named as above) are gone,
@@ -430,12 +501,10 @@ expect_rgb "the new puzzle is in answer mode (green digit bar)" "$out/newpuzzle.
 
 # File menu, "新しい問題(&N)...", then Esc in the dialog: nothing changes,
 # a second save writes the same bytes.
-xdotool windowfocus --sync "$WID" || true
-xdotool key --clearmodifiers alt+f
-sleep 0.3
+open_menu f
 xdotool key n
 waitfor newpuzzle_shown || fail "the new-puzzle dialog did not appear from the File menu"
-sleep 0.3
+wait_dialog "new-puzzle dialog"
 xdotool key Escape
 waitfor newpuzzle_done || fail "the new-puzzle dialog did not close on Esc"
 save_as "$out/newpuzzle-kept.dlk"
@@ -444,27 +513,22 @@ echo "ok: the new-puzzle dialog cancelled with Esc keeps the board"
 
 # The print dialog (Ctrl+P) and the print preview (File menu): Qt's own
 # dialogs, in Japanese. Each is looked at and closed with Esc.
-modal_shot() {  # name: waits for a second window of the program, shoots the screen, Esc
-  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -ge 2 ]" || fail "the $1 did not appear"
-  sleep 0.8
+modal_shot() {  # name: waits for a dialog of the program with the keyboard, shoots the screen, Esc
+  wait_dialog "$1"
   import -window root "$out/$1.png"
   xdotool key Escape
-  waitfor sh -c "[ \$(xdotool search --onlyvisible --pid $app_pid | wc -l) -le 1 ]" || fail "the $1 did not close on Esc"
+  wait_closed "$1 (on Esc)"
   echo "ok: $1 shown and closed"
 }
 xdotool windowfocus --sync "$WID" || true
 xdotool key --clearmodifiers ctrl+p
 modal_shot print-dialog
-xdotool windowfocus --sync "$WID" || true
-xdotool key --clearmodifiers alt+f
-sleep 0.3
+open_menu f
 xdotool key v
 modal_shot preview-dialog
 
 # File menu, "終了(&X)": the program ends without asking anything.
-xdotool windowfocus --sync "$WID" || true
-xdotool key --clearmodifiers alt+f
-sleep 0.3
+open_menu f
 xdotool key x
 waitfor sh -c "! kill -0 $app_pid" || fail "the program did not end after the exit command"
 wait "$app_pid" && code=0 || code=$?
