@@ -6,9 +6,10 @@
 # by a package nothing here asks for, fails the check with its name and its
 # package.
 #
-# The programs are found in test.sh, run.sh, .ci/run, scripts/ and tests/
-# (shell scripts and CMake files word by word, C++ tests by their string
-# literals); each word that names a program on this machine must be that of
+# The programs are found in test.sh, run.sh, .ci/run, scripts/, tests/ and
+# the build files (shell scripts and CMake files word by word, C++ tests by
+# their string literals), and programs.txt names those that cmake and cpack
+# run on their own; each word that names a program on this machine must be that of
 # a base package or be listed in programs.txt, and each program listed there
 # must be installed.
 #
@@ -93,16 +94,20 @@ owner() {
 
 # The programs of programs.txt with their packages, and the words that are no
 # program here.
-declare -A listedProgram=() notCalled=()
-while read -r prog pkg _; do
+declare -A listedProgram=() notCalled=() indirect=()
+while read -r prog pkg by; do
   [ -z "$prog" ] && continue
   if [ "$pkg" = - ]; then notCalled[$prog]=1; else listedProgram[$prog]=$pkg; fi
+  [ -n "$by" ] && indirect[$prog]=$by
 done < <(sed -e 's/#.*//' scripts/programs.txt)
 
 # Every word of the scripts, with the files it stands in.
 declare -A calledBy=()
 shell_files=(test.sh run.sh .ci/run)
-while IFS= read -r f; do shell_files+=("$f"); done < <(find scripts tests -type f \( -name '*.sh' -o -name CMakeLists.txt \) | sort)
+while IFS= read -r f; do shell_files+=("$f"); done < <(
+  find scripts tests -type f -name '*.sh'
+  find . -path ./build -prune -o -type f \( -name CMakeLists.txt -o -name '*.cmake' \) -print | sed 's|^\./||'
+)
 for f in "${shell_files[@]}"; do
   [ -f "$f" ] || continue
   for w in $(sed -E 's/(^|[[:space:]])#.*$//' "$f" | tr -c 'A-Za-z0-9_.+-' '\n' | grep -E '^[A-Za-z][A-Za-z0-9_.+-]*$' | sort -u); do
@@ -146,7 +151,7 @@ done
 # Every listed program is installed from a package the installer brings.
 for w in "${!listedProgram[@]}"; do
   pkg=${listedProgram[$w]}
-  where=${calledBy[$w]:-}
+  where=${calledBy[$w]:-${indirect[$w]:-}}
   where=${where# }
   [ -n "$where" ] || echo "note: $w of scripts/programs.txt is called nowhere any more"
   path=$(PATH=$SYSTEM_PATH type -P "$w" 2>/dev/null || true)
