@@ -121,10 +121,12 @@ TEST_F(Files, SaveThenLoadGivesBackTheWholeStateAndRefitsTheWindow)
     EXPECT_EQ(readFile(*answer), std::string(expected.begin(), expected.end()));
     EXPECT_TRUE(failures.empty());
 
-    // Ctrl+S writes the same file.
+    // Ctrl+S writes the same file again, with no dialog.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path("board.dlk"))));
     answer = path("again.dlk");
     run(ID_FILE_SAVE);
-    EXPECT_EQ(readFile(*answer), readFile(path("board.dlk")));
+    EXPECT_EQ(readFile(path("board.dlk")), std::string(expected.begin(), expected.end()));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(*answer)));
 
     // Back to an empty 9 x 9 board; the diagonal rule is not in the file.
     g_boxSize = 3;
@@ -147,7 +149,7 @@ TEST_F(Files, SaveThenLoadGivesBackTheWholeStateAndRefitsTheWindow)
     EXPECT_EQ(view->windowFitCount(), fits + 1);
     EXPECT_EQ(view->lastWindowFit(), QSize(712, 562));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("ドルカミーネ - 解答ツール"));
-    EXPECT_EQ(asked, (std::vector<FileCommand>{FileCommand::SaveData, FileCommand::SaveData, FileCommand::LoadData}));
+    EXPECT_EQ(asked, (std::vector<FileCommand>{FileCommand::SaveData, FileCommand::LoadData}));
 }
 
 TEST_F(Files, CancelledDialogsChangeAndRepaintNothing)
