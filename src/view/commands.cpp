@@ -200,9 +200,10 @@ void CDolkamineView::OnEditCopy()
 
 void CDolkamineView::OnEditPaste()
 {
-    // The clipboard's own text is shared, not copied. A text with more UTF-16
-    // units than the limit has more UTF-8 bytes too: it is refused before it
-    // is converted or read, however large.
+    // The clipboard's text comes as a shared string (as it was set, or as it
+    // arrived from another program), so its length costs nothing. A text with
+    // more UTF-16 units than the limit has more UTF-8 bytes too: it is
+    // refused before it is converted or read, however large.
     const QString text = QGuiApplication::clipboard()->text();
     if (static_cast<std::size_t>(text.size()) > PASTE_TEXT_LIMIT) {
         if (prompts_.reportPasteFailure)
