@@ -1,6 +1,7 @@
 #include "app/boardchanges.h"
 
 #include "board/board.h"
+#include "play/play.h"
 
 #include <cstddef>
 
@@ -24,6 +25,17 @@ std::vector<uint8_t> boardWork()
         work.push_back(g_historyRow[i]);
         work.push_back(g_historyDigit[i]);
     }
+    return work;
+}
+
+std::vector<uint8_t> boardWorkToCome()
+{
+    if (g_paintPhase != PAINT_RESET)
+        return boardWork();
+    const std::shared_ptr<play::SavedState> now = play::saveState();
+    resetBoard();
+    std::vector<uint8_t> work = boardWork();
+    play::restoreState(*now);
     return work;
 }
 

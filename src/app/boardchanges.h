@@ -13,6 +13,11 @@
 // that is still waiting for its reset already counts as a change.
 std::vector<uint8_t> boardWork();
 
+// boardWork as it will be once a reset waiting for the next paint (a
+// confirmed size change, the start) has run: the reset is tried on the state
+// and the state put back. boardWork itself when no reset waits.
+std::vector<uint8_t> boardWorkToCome();
+
 // True when the work holds nothing: no digit in any cell, no excluded or
 // placed mark and no move. An empty board has nothing to save.
 bool boardWorkIsEmpty(const std::vector<uint8_t>& work);

@@ -16,6 +16,11 @@ std::unique_ptr<QFileDialog> makeFileDialog(FileCommand command, QWidget* parent
     // Our own dialog rather than the desktop's, so the suffix and the filter
     // behave the same everywhere.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    // The dialogs only choose a path. Qt's own dialog would rename a file at
+    // F2 (the board's upper button) and delete one at Delete or from its
+    // context menu; a read-only view of the folders does neither (and makes
+    // no new folder either).
+    dialog->setOption(QFileDialog::ReadOnly, true);
     if (command == FileCommand::LoadData) {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         // A name that does not exist may be typed; loading it gives the

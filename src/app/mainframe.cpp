@@ -10,6 +10,7 @@
 #include "app/printing.h"
 #include "app/settings.h"
 #include "board/board.h"
+#include "play/play.h"
 #include "play/texts.h"
 #include "view/view.h"
 
@@ -68,6 +69,7 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     setCentralWidget(view_);
     view_->setPrompts(dialogPrompts());
     view_->setFileListener([this](FileCommand) { markBoardSaved(); });
+    view_->setBoardReplacedListener([this] { freshWork_ = boardWorkToCome(); });
     markBoardSaved();
     // The hint menu's sentences show as a tip below the board, gone at the
     // next press.
@@ -213,11 +215,20 @@ void CMainFrame::setCommandHandler(unsigned id, std::function<void()> handler) {
 
 bool CMainFrame::isBoardChanged() const
 {
-    const std::vector<uint8_t> work = boardWork();
-    return work != savedWork_ && !boardWorkIsEmpty(work);
+    const std::vector<uint8_t> work = boardWorkToCome();
+    if (work == savedWork_ || boardWorkIsEmpty(work))
+        return false;
+    // A new puzzle as it came, or the empty board a size change leaves (with
+    // the history count it keeps), holds nothing of the player's; moves
+    // taken back (a redo record) do.
+    return work != freshWork_ || play::redoCount() > 0;
 }
 
-void CMainFrame::markBoardSaved() { savedWork_ = boardWork(); }
+void CMainFrame::markBoardSaved()
+{
+    savedWork_ = boardWorkToCome();
+    freshWork_.clear();
+}
 
 bool CMainFrame::confirmDiscard()
 {
@@ -232,9 +243,10 @@ bool CMainFrame::confirmDiscard()
     case SaveAnswer::Discard: return true;
     case SaveAnswer::Cancel: return false;
     case SaveAnswer::Save:
-        // The normal save: its file dialog, its failure message. A cancelled
+        // The save of Ctrl+S: to the board's file, or through the save
+        // dialog for a board without one; its failure message. A cancelled
         // dialog or a failed write keeps the board and the window.
-        routeCommand(ID_FILE_SAVE_AS);
+        routeCommand(ID_FILE_SAVE);
         return !isBoardChanged();
     }
     return false;

@@ -54,16 +54,19 @@ public:
 
     // The view's prompts: the application's file dialogs, dialog 131, the
     // message boxes of a failed write or paste, and the close question before
-    // a paste replaces the board. Tests put their own in their place.
+    // a paste or a size change replaces the board. Tests put their own in
+    // their place.
     ViewPrompts dialogPrompts();
 
     // The close question. The board counts as changed when its work (see
     // boardWork) differs from what it was at the start, the last load or the
-    // last save, and is not empty. confirmDiscard asks "変更を保存しますか？"
-    // then: Save runs the save command and goes on only once the board is
-    // saved; Don't save goes on; Cancel stays. true: go on (close, or replace
-    // the board), false: keep everything as it is. Nothing is asked while the
-    // board is unchanged.
+    // last save, is not empty, and is not a new puzzle (pasted or made) or
+    // the board a size change emptied, as it came with nothing taken back. confirmDiscard asks "変更を保存しますか？"
+    // then: Save saves as Ctrl+S does (to the board's file, or through the
+    // save dialog for a board without one) and goes on only once the board
+    // is saved; Don't save goes on; Cancel stays. true: go on (close, or
+    // replace the board), false: keep everything as it is. Nothing is asked
+    // while the board is unchanged.
     enum class SaveAnswer { Save, Discard, Cancel };
     bool isBoardChanged() const;
     bool confirmDiscard();
@@ -105,6 +108,9 @@ private:
     std::vector<QAction*> accelerators_;
     std::map<unsigned, std::function<void()>> attached_;
     std::vector<uint8_t> savedWork_;
+    // The work of the new puzzle (or the emptied board of a size change) that
+    // replaced the board since the last load or save; empty when none did.
+    std::vector<uint8_t> freshWork_;
     std::function<SaveAnswer()> saveQuestion_;
     void puzzleMade(const GenResult& result, int stars);
     std::function<std::optional<NewPuzzleChoice>()> newPuzzleQuestion_;

@@ -1,26 +1,32 @@
 #include "pastetext.h"
 
-#include <string>
 #include <vector>
 
 namespace {
 
-std::vector<std::string_view> splitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
+// The text's lines one by one (a CR before the LF dropped), without a copy
+// or a list of them.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : text_(text) {}
+    bool next(std::string_view& line)
+    {
+        if (start_ > text_.size())
+            return false;
+        size_t end = text_.find('\n', start_);
         if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
+            end = text_.size();
+        line = text_.substr(start_, end - start_);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
+        start_ = end + 1;
+        return true;
     }
-    return lines;
-}
+
+private:
+    std::string_view text_;
+    size_t start_ = 0;
+};
 
 // A grid cell's value: 1 .. 16 for a digit, 0 for an empty mark, -1 for a
 // character that is no cell.
@@ -39,9 +45,9 @@ int cellValue(char c)
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '|' || c == '-' || c == '+' || c == '=' || c == ':'; }
 
-// The cells of a grid line; false when the line holds anything else (a
-// heading, a comment), which ends a grid.
-bool gridCells(std::string_view line, std::vector<int>& cells)
+// The cells of a line made of cells and separators; false when the line holds
+// anything else (a heading, a comment).
+bool lineCells(std::string_view line, std::vector<int>& cells)
 {
     cells.clear();
     for (char c : line) {
@@ -55,69 +61,89 @@ bool gridCells(std::string_view line, std::vector<int>& cells)
     return true;
 }
 
-// The grid made of rows, when there are n of n cells each and every digit
-// fits the size.
-bool gridPuzzle(const std::vector<std::vector<int>>& rows, PuzzleLine& out)
+// The puzzle of n x n cells given row by row, when every digit fits the size.
+bool puzzleOfCells(const std::vector<int>& cells, size_t n, PuzzleLine& out)
 {
-    const size_t n = rows.size();
-    if (n != 9 && n != 16)
+    if ((n != 9 && n != 16) || cells.size() != n * n)
         return false;
     PuzzleLine p;
     p.boxSize = n == 9 ? 3 : 4;
-    for (size_t row = 0; row < n; ++row) {
-        if (rows[row].size() != n)
-            return false;
+    for (size_t row = 0; row < n; ++row)
         for (size_t col = 0; col < n; ++col) {
-            const int v = rows[row][col];
+            const int v = cells[row * n + col];
             if (v > static_cast<int>(n))
                 return false;
             p.digit[col][row] = static_cast<uint8_t>(v);
         }
-    }
     out = p;
     return true;
+}
+
+// A puzzle on one line: the plain 81 or 256 characters, or its cells with
+// blanks (or other separators) between them, as pages on the web write it.
+bool linePuzzle(std::string_view line, std::vector<int>& cells, PuzzleLine& out)
+{
+    if (parsePuzzleLine(line, out))
+        return true;
+    if (!lineCells(line, cells))
+        return false;
+    return puzzleOfCells(cells, cells.size() == 81 ? 9 : cells.size() == 256 ? 16 : 0, out);
 }
 
 }  // namespace
 
 PasteFault puzzleFromText(std::string_view text, PuzzleLine& out)
 {
-    const std::vector<std::string_view> lines = splitLines(text);
-    bool blank = true;
-    for (char c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-            blank = false;
-    if (blank)
+    if (text.size() > PASTE_TEXT_LIMIT)
+        return PasteFault::NO_PUZZLE;
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return PasteFault::EMPTY;
 
-    // A puzzle line anywhere in the text comes first.
-    for (std::string_view line : lines) {
-        PuzzleLine p;
-        if (parsePuzzleLine(line, p)) {
-            out = p;
-            return PasteFault::NONE;
-        }
-    }
-
-    // Grids: runs of lines made only of cells and separators. Lines of
-    // separators alone (rules between boxes, blank lines) belong to the run,
-    // though a blank line after a whole grid ends it; any other line ends
-    // it. The first run of 9 rows of 9 or 16 of 16 wins.
-    std::vector<std::vector<int>> rows;
     std::vector<int> cells;
-    for (std::string_view line : lines) {
-        if (!gridCells(line, cells)) {
-            if (gridPuzzle(rows, out))
+    std::string_view line;
+    // A puzzle line anywhere in the text comes first.
+    for (Lines lines(text); lines.next(line);)
+        if (linePuzzle(line, cells, out))
+            return PasteFault::NONE;
+
+    // Grids: runs of rows of cells, all of one width. Lines of separators
+    // alone (rules between boxes, blank lines) belong to the run; a row of
+    // another width or any other line ends it. A run is a grid when it has
+    // exactly as many rows as cells in a row (9 or 16) up to its end or a
+    // line without cells, so the first of two grids with a rule between them
+    // (a puzzle and its solution) is taken, while rows that run on past a
+    // grid are no grid at all.
+    std::vector<int> grid;
+    size_t width = 0, rows = 0;
+    bool overlong = false;
+    auto gridDone = [&] { return !overlong && rows == width && puzzleOfCells(grid, width, out); };
+    for (Lines lines(text); lines.next(line);) {
+        if (!lineCells(line, cells)) {
+            if (gridDone())
                 return PasteFault::NONE;
-            rows.clear();
+            grid.clear(), rows = 0, overlong = false;
             continue;
         }
-        if (!cells.empty())
-            rows.push_back(cells);
-        else if (line.find_first_not_of(" \t") == std::string_view::npos && gridPuzzle(rows, out))
-            return PasteFault::NONE;
+        if (cells.empty()) {
+            if (gridDone())
+                return PasteFault::NONE;
+            continue;
+        }
+        if (overlong)
+            continue;
+        if (rows > 0 && cells.size() != width) {
+            if (gridDone())
+                return PasteFault::NONE;
+            grid.clear(), rows = 0;
+        }
+        if (rows == 0)
+            width = cells.size();
+        if (rows == width) {
+            overlong = true;  // one row more than a grid of this width has
+            continue;
+        }
+        grid.insert(grid.end(), cells.begin(), cells.end());
+        ++rows;
     }
-    if (gridPuzzle(rows, out))
-        return PasteFault::NONE;
-    return PasteFault::NO_PUZZLE;
+    return gridDone() ? PasteFault::NONE : PasteFault::NO_PUZZLE;
 }

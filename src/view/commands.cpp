@@ -58,9 +58,9 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
     }
     switch (id) {
     case ID_FILE_OPEN: OnFileOpen(); return true;
-    // Ctrl+S saves the board the way "save data" does: the document stores
+    // Ctrl+S is the board's save, not the document's: the document stores
     // nothing, so a document save would write an empty file.
-    case ID_FILE_SAVE:
+    case ID_FILE_SAVE: OnFileSave(); return true;
     case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
     case ID_FILE_SAVE_TEXT: OnFileSaveText(); return true;
     case ID_SIZE_9: OnSize9(); return true;
@@ -100,22 +100,38 @@ void CDolkamineView::openDataFile(const std::string& path)
     const bool loaded = loadDataFileAt(path);
     play::clearRedo();
     InvalidateRect(nullptr, false);
-    if (loaded && fileListener_)
+    if (!loaded)
+        return;  // the board, and so its file, is the one before
+    dataPath_ = path;
+    if (fileListener_)
         fileListener_(FileCommand::LoadData);
+}
+
+void CDolkamineView::OnFileSave()
+{
+    if (dataPath_.empty())
+        OnFileSaveAs();
+    else
+        saveDataFileTo(dataPath_);
 }
 
 void CDolkamineView::OnFileSaveAs()
 {
     const std::optional<std::string> path = askPath(prompts_, FileCommand::SaveData);
-    if (!path)
-        return;
+    if (path)
+        saveDataFileTo(*path);
+}
+
+void CDolkamineView::saveDataFileTo(const std::string& path)
+{
     std::string error;
-    if (!saveDataFileAt(*path, &error)) {
+    if (!saveDataFileAt(path, &error)) {
         // The old file is still whole; the user is told, the state is as it was.
         if (prompts_.reportWriteFailure)
-            prompts_.reportWriteFailure(FileCommand::SaveData, *path, error);
+            prompts_.reportWriteFailure(FileCommand::SaveData, path, error);
         return;
     }
+    dataPath_ = path;
     InvalidateRect(nullptr, false);
     if (fileListener_)
         fileListener_(FileCommand::SaveData);
@@ -137,6 +153,11 @@ void CDolkamineView::changeBoxSize(uint8_t boxSize)
     const int result = prompts_.confirmSizeChange ? prompts_.confirmSizeChange() : IDCANCEL;
     if (result != IDOK)
         return;
+    // The size change empties the board: a changed one is asked about once
+    // the change is wanted, as before any other replacement of the board.
+    if (prompts_.confirmReplace && !prompts_.confirmReplace())
+        return;
+    dataPath_.clear();
     // The reset itself waits for the next paint: phase 0 makes it empty the
     // board at the new size and fit the window. Until then only the box size
     // (and so the check mark) has changed.
@@ -144,6 +165,8 @@ void CDolkamineView::changeBoxSize(uint8_t boxSize)
     g_paintPhase = PAINT_RESET;
     play::clearRedo();
     InvalidateRect(nullptr, false);
+    if (boardReplacedListener_)
+        boardReplacedListener_();
 }
 
 void CDolkamineView::setDiagonal(int32_t diagonal)
@@ -177,7 +200,16 @@ void CDolkamineView::OnEditCopy()
 
 void CDolkamineView::OnEditPaste()
 {
+    // The clipboard's text comes as a shared string (as it was set, or as it
+    // arrived from another program), so its length costs nothing. A text with
+    // more UTF-16 units than the limit has more UTF-8 bytes too: it is
+    // refused before it is converted or read, however large.
     const QString text = QGuiApplication::clipboard()->text();
+    if (static_cast<std::size_t>(text.size()) > PASTE_TEXT_LIMIT) {
+        if (prompts_.reportPasteFailure)
+            prompts_.reportPasteFailure(false);
+        return;
+    }
     pastePuzzleText(text.toStdString());
 }
 
@@ -207,7 +239,11 @@ void CDolkamineView::enterNewPuzzle(const PuzzleLine& puzzle)
     g_paintPhase = PAINT_BACKGROUND;
     if (resized)
         g_resizePending = 1;
+    // A new puzzle is in no file yet: a save asks for a name.
+    dataPath_.clear();
     InvalidateRect(nullptr, false);
+    if (boardReplacedListener_)
+        boardReplacedListener_();
 }
 
 void CDolkamineView::OnUpdateEditUndo(CCmdUI* pCmdUI) { pCmdUI->Enable(play::canUndo()); }

@@ -86,8 +86,8 @@ struct ViewPrompts {
     std::function<void(FileCommand, const std::string& path, const std::string& reason)> reportWriteFailure;
     // Tells the user that the clipboard held no puzzle (or no text at all).
     std::function<void(bool clipboardEmpty)> reportPasteFailure;
-    // Asked before a pasted puzzle replaces the board (the close question of
-    // a changed board): true to go on, false to keep the board as it is.
-    // Empty: go on.
+    // Asked before a pasted puzzle or a confirmed size change replaces the
+    // board (the close question of a changed board): true to go on, false to
+    // keep the board as it is. Empty: go on.
     std::function<bool()> confirmReplace;
 };

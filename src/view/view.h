@@ -113,6 +113,9 @@ public:
     // id, or with cmdUI its update handler; false when the view has none.
     bool OnCmdMsg(unsigned id, CCmdUI* cmdUI = nullptr);
     void OnFileOpen();
+    // Ctrl+S (ours): the board written to its data file again, with no
+    // dialog; a board without one is saved as "save data" does.
+    void OnFileSave();
     void OnFileSaveAs();
     void OnFileSaveText();
     void OnSize9();
@@ -149,6 +152,13 @@ public:
     // Told after each data file that was loaded or saved whole (LoadData or
     // SaveData), so the window can tell the board from what is on disk.
     void setFileListener(std::function<void(FileCommand)> listener) { fileListener_ = std::move(listener); }
+    // Told after a new puzzle (pasted or made) replaced the board, and after
+    // a size change was confirmed (its reset still waiting for the paint).
+    void setBoardReplacedListener(std::function<void()> listener) { boardReplacedListener_ = std::move(listener); }
+    // The data file the board was last loaded from or saved to, as given to
+    // the file system; empty for a board that has none (as started, a new
+    // puzzle, a size change).
+    const std::string& dataPath() const { return dataPath_; }
 
     // The hint menu (overlay.cpp): its commands, the marks they leave until
     // the next press or command, and the sentence each one says, handed to
@@ -236,6 +246,11 @@ private:
     CScreen screen_;
     ViewPrompts prompts_;
     std::function<void(FileCommand)> fileListener_;
+    std::function<void()> boardReplacedListener_;
+    std::string dataPath_;
+    // Writes the data file at path, which becomes the board's own; a file
+    // that cannot be written is told and changes nothing.
+    void saveDataFileTo(const std::string& path);
     bool inPaintEvent_ = false;
     bool capture_ = false;    // input.cpp: SetCapture / ReleaseCapture
     Qt::MouseButtons held_;   // buttons pressed and not yet released

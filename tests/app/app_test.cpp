@@ -569,6 +569,13 @@ TEST_F(App, SizeDialogAcceptedOrCancelled)
         {"Cancel button", Leave::CancelButton, false}, {"Esc", Leave::Escape, false},
         {"close box", Leave::CloseBox, false},
     };
+    // The board holds moves: a confirmed change asks the close question
+    // next, answered here with Don't save.
+    int saveQuestions = 0;
+    frame->setSaveQuestion([&saveQuestions] {
+        ++saveQuestions;
+        return CMainFrame::SaveAnswer::Discard;
+    });
     for (const SizeDialogCase& c : cases) {
         SCOPED_TRACE(c.name);
         // Start from a 9 x 9 board in answer mode with moves.
@@ -623,8 +630,10 @@ TEST_F(App, SizeDialogAcceptedOrCancelled)
             }
         });
         const int answered = modalsAnswered;
+        const int questionsBefore = saveQuestions;
         frame->commandAction(ID_SIZE_16)->trigger();
         EXPECT_EQ(modalsAnswered, answered + 1);
+        EXPECT_EQ(saveQuestions - questionsBefore, c.changes ? 1 : 0);
         EXPECT_EQ(title, QStringLiteral("サイズ変更確認"));
         EXPECT_EQ(question, QStringLiteral("サイズを変更しますか？"));
         EXPECT_EQ(okText, QStringLiteral("OK"));

@@ -7,6 +7,7 @@
 #include "app/boardchanges.h"
 #include "board/puzzleline.h"
 #include "io/datafile.h"
+#include "io/pastetext.h"
 #include "play/play.h"
 #include "support/statecopy.h"
 
@@ -50,15 +51,25 @@ protected:
         ViewPrompts p;
         p.askPath = [this](FileCommand c) -> std::optional<std::string> {
             asked.push_back(c);
+            events.push_back("save dialog");
             return savePath;
         };
         p.reportWriteFailure = [this](FileCommand, const std::string&, const std::string&) { ++failures; };
-        p.reportPasteFailure = [this](bool) { ++pasteFailures; };
-        // The window's own question before a paste replaces the board.
+        p.reportPasteFailure = [this](bool clipboardEmpty) {
+            ++pasteFailures;
+            pasteSaidEmpty = clipboardEmpty;
+        };
+        p.confirmSizeChange = [this] {
+            events.push_back("131");
+            return sizeAnswer;
+        };
+        // The window's own question before a paste or a size change
+        // replaces the board.
         p.confirmReplace = frame->dialogPrompts().confirmReplace;
         view->setPrompts(p);
         frame->setSaveQuestion([this] {
             ++questions;
+            events.push_back("save question");
             return answer;
         });
     }
@@ -80,6 +91,9 @@ protected:
     int questions = 0;
     int failures = 0;
     int pasteFailures = 0;
+    bool pasteSaidEmpty = false;
+    int sizeAnswer = IDCANCEL;        // what dialog 131 answers
+    std::vector<std::string> events;  // the dialogs and questions, in order
 };
 
 enum class Path { CloseBox, ExitItem, Replace };
@@ -152,6 +166,9 @@ TEST_F(CloseQuestion, EachPathAsksAboutAChangedBoardAndFollowsTheAnswer)
 TEST_F(CloseQuestion, PasteAsksBeforeReplacingAChangedBoard)
 {
     const std::string puzzle = "......9219.1......2...7..4...7..238...3...1.68....3.94........76....14...8..9..6.";
+    // More than any puzzle text needs: refused unread, with the no-puzzle message.
+    std::string huge = puzzle + "\n";
+    huge.resize(PASTE_TEXT_LIMIT + 1, ' ');
     struct PasteCase {
         const char* name;
         bool work;             // the board holds unsaved work
@@ -170,6 +187,7 @@ TEST_F(CloseQuestion, PasteAsksBeforeReplacingAChangedBoard)
         {"save, its dialog cancelled", true, puzzle.c_str(), Answer::Save, nullptr, 1, false, false},
         {"save, the write fails", true, puzzle.c_str(), Answer::Save, "missing/saved.dlk", 1, false, false},
         {"no puzzle on the clipboard", true, "no puzzle here", Answer::Discard, nullptr, 0, false, false},
+        {"a puzzle in a text beyond 1 MiB", true, huge.c_str(), Answer::Discard, nullptr, 0, false, false},
     };
     const QString saved = QString::fromStdString(path("saved.dlk"));
     for (const PasteCase& c : cases) {
@@ -198,6 +216,7 @@ TEST_F(CloseQuestion, PasteAsksBeforeReplacingAChangedBoard)
 
         EXPECT_EQ(questions, c.questions);
         EXPECT_EQ(pasteFailures, c.clipboard == puzzle.c_str() ? 0 : 1);
+        EXPECT_FALSE(pasteSaidEmpty);
         EXPECT_EQ(QFile::exists(saved), c.fileWritten);
         if (c.pasted) {
             EXPECT_EQ(formatBoardLine(), puzzle);
@@ -353,6 +372,262 @@ TEST(BoardWork, EmptyOnlyWithoutDigitsMarksAndMoves)
     g_historyLen = 0;
     g_board[12][12].code = GIVEN_BASE + 1;
     EXPECT_TRUE(boardWorkIsEmpty(boardWork()));
+}
+
+// A size change empties the board: dialog 131 first, as always, then for a
+// changed board the close question, whose Cancel keeps everything (the size
+// included). A board without changes gets dialog 131 alone.
+TEST_F(CloseQuestion, SizeChangeAsksAboutAChangedBoardAfterItsDialog)
+{
+    struct SizeCase {
+        const char* name;
+        bool work;
+        unsigned command;
+        int sizeAnswer;
+        Answer answer;
+        const char* saveTo;  // what the save dialog answers; null: cancelled
+        std::vector<std::string> events;
+        bool changed;  // the board was emptied at the new size
+    };
+    const std::vector<std::string> both = {"131", "save question"};
+    const std::vector<SizeCase> cases = {
+        {"unchanged board", false, ID_SIZE_16, IDOK, Answer::Cancel, nullptr, {"131"}, true},
+        {"unchanged board, the same size", false, ID_SIZE_9, IDOK, Answer::Cancel, nullptr, {"131"}, true},
+        {"unchanged board, 131 cancelled", false, ID_SIZE_16, IDCANCEL, Answer::Cancel, nullptr, {"131"}, false},
+        {"131 cancelled", true, ID_SIZE_16, IDCANCEL, Answer::Discard, nullptr, {"131"}, false},
+        {"cancel", true, ID_SIZE_16, IDOK, Answer::Cancel, nullptr, both, false},
+        {"cancel, the same size", true, ID_SIZE_9, IDOK, Answer::Cancel, nullptr, both, false},
+        {"don't save", true, ID_SIZE_16, IDOK, Answer::Discard, nullptr, both, true},
+        {"save", true, ID_SIZE_16, IDOK, Answer::Save, "saved.dlk", {"131", "save question", "save dialog"}, true},
+        {"save, its dialog cancelled",
+         true,
+         ID_SIZE_16,
+         IDOK,
+         Answer::Save,
+         nullptr,
+         {"131", "save question", "save dialog"},
+         false},
+    };
+    const QString saved = QString::fromStdString(path("saved.dlk"));
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart({QStringLiteral("dolkamine")});
+        if (c.work)
+            someWork();
+        const StateCopy before = StateCopy::take();
+        const std::string lineBefore = formatBoardLine();
+        sizeAnswer = c.sizeAnswer;
+        answer = c.answer;
+        savePath = c.saveTo ? std::optional<std::string>(path(c.saveTo)) : std::nullopt;
+        events.clear();
+        QFile::remove(saved);
+
+        frame->routeCommand(c.command);
+        QApplication::processEvents();
+
+        EXPECT_EQ(events, c.events);
+        if (c.changed) {
+            EXPECT_EQ(g_size, c.command == ID_SIZE_16 ? 16 : 9);
+            EXPECT_EQ(g_mode, MODE_SETUP);
+            EXPECT_EQ(formatBoardLine(), std::string(g_size * g_size, '.'));
+            EXPECT_EQ(g_historyLen, before.historyLen);  // kept by the size change
+            // The emptied board is nothing to save: closing asks nothing.
+            EXPECT_FALSE(frame->isBoardChanged());
+            const int asked = questions;
+            frame->close();
+            QApplication::processEvents();
+            EXPECT_FALSE(frame->isVisible());
+            EXPECT_EQ(questions, asked);
+        } else {
+            EXPECT_EQ(before.differences(StateCopy::take()), "");
+        }
+        EXPECT_EQ(QFile::exists(saved), c.saveTo != nullptr);
+        if (c.saveTo) {
+            // The file holds the board as it was before the change.
+            view->openDataFile(saved.toStdString());
+            EXPECT_EQ(formatBoardLine(), lineBefore);
+        }
+    }
+}
+
+// Save in the close question, like Ctrl+S, writes the board's own file (the
+// one it was loaded from or last saved to) with no dialog; only a board that
+// has none (as started, a new puzzle, a size change) asks for a name.
+TEST_F(CloseQuestion, SaveWritesTheBoardsOwnFile)
+{
+    const std::string game = path("game.dlk");
+    const std::string other = path("other.dlk");
+    const std::string puzzle = "......9219.1......2...7..4...7..238...3...1.68....3.94........76....14...8..9..6.";
+    auto copyGame = [&] {
+        QFile::remove(QString::fromStdString(game));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(DOLKAMINE_TEST_DATA "/worked_example.dlk"), QString::fromStdString(game)));
+    };
+    struct OwnFileCase {
+        const char* name;
+        std::function<void()> prepare;  // leaves a board, then work is done on it
+        const std::string* written;     // the file the save writes
+        bool dialog;                    // the save asks for a name
+    };
+    const std::vector<OwnFileCase> cases = {
+        {"loaded", [&] { view->openDataFile(game); }, &game, false},
+        {"loaded on the command line",
+         [&] {
+             restart({QStringLiteral("dolkamine"), QString::fromStdString(game)});
+         },
+         &game, false},
+        {"loaded, then a file that cannot be read",
+         [&] {
+             view->openDataFile(game);
+             view->openDataFile(path("missing.dlk"));
+         },
+         &game, false},
+        {"saved under another name",
+         [&] {
+             view->openDataFile(game);
+             savePath = other;
+             frame->routeCommand(ID_FILE_SAVE_AS);
+         },
+         &other, false},
+        {"as started", [] {}, &other, true},
+        {"pasted after a load",
+         [&] {
+             view->openDataFile(game);
+             ASSERT_TRUE(view->pastePuzzleText(puzzle));
+         },
+         &other, true},
+        {"a size change after a load",
+         [&] {
+             view->openDataFile(game);
+             sizeAnswer = IDOK;
+             frame->routeCommand(ID_SIZE_9);
+             QApplication::processEvents();
+         },
+         &other, true},
+    };
+    for (bool byKey : {false, true}) {
+        for (const OwnFileCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byKey ? ", Ctrl+S" : ", closing"));
+            restart({QStringLiteral("dolkamine")});
+            copyGame();
+            QFile::remove(QString::fromStdString(other));
+            sizeAnswer = IDCANCEL;
+            c.prepare();
+            someWork();
+            const std::vector<uint8_t> expected = dataFileBytes();
+            answer = Answer::Save;
+            savePath = other;
+            asked.clear();
+            questions = 0;
+            if (byKey) {
+                frame->routeCommand(ID_FILE_SAVE);
+            } else {
+                frame->close();
+                QApplication::processEvents();
+                EXPECT_FALSE(frame->isVisible());
+                EXPECT_EQ(questions, 1);
+            }
+            EXPECT_EQ(asked.size(), c.dialog ? 1u : 0u);
+            QFile written(QString::fromStdString(*c.written));
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            const QByteArray bytes = written.readAll();
+            EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), expected);
+            if (c.written == &other) {
+                // The loaded file stays as it was.
+                QFile original(QString::fromStdString(game));
+                ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+                QFile fixture(QStringLiteral(DOLKAMINE_TEST_DATA "/worked_example.dlk"));
+                ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+                EXPECT_EQ(original.readAll(), fixture.readAll());
+            }
+            EXPECT_FALSE(frame->isBoardChanged());
+        }
+    }
+}
+
+// A new puzzle, pasted or made, is not a change until it is played: an
+// answer, a move taken back (something to redo) or a given typed in setup
+// mode makes it one; switching the mode alone does not.
+TEST_F(CloseQuestion, ANewPuzzleCountsAsChangedOnlyOncePlayed)
+{
+    const std::string puzzle = "......9219.1......2...7..4...7..238...3...1.68....3.94........76....14...8..9..6.";
+    // A digit in the first empty cell that takes one (an answer, or in setup
+    // mode a given).
+    auto enterOne = [] {
+        for (int d = 1; d <= 9; ++d) {
+            play::selectDigit(d);
+            for (int c = 0; c < 9; ++c)
+                for (int r = 0; r < 9; ++r)
+                    if (g_board[c][r].code == 0 && play::enterDigit(c, r).kind != play::Repaint::NONE)
+                        return;
+        }
+        FAIL() << "no cell took a digit";
+    };
+    struct Play {
+        const char* name;
+        std::function<void()> act;
+        bool changed;
+    };
+    const std::vector<Play> plays = {
+        {"untouched", [] {}, false},
+        {"to setup mode and back",
+         [] {
+             play::pressLowerButton();
+             play::pressLowerButton();
+         },
+         false},
+        {"another digit chosen", [] { play::selectDigit(7); }, false},
+        {"an answer",
+         [&] {
+             enterOne();
+             ASSERT_EQ(g_historyLen, 1);
+         },
+         true},
+        {"an answer taken back",
+         [&] {
+             enterOne();
+             play::undo();
+             ASSERT_TRUE(play::canRedo());
+         },
+         true},
+        {"a given typed in setup mode",
+         [&] {
+             play::pressLowerButton();
+             ASSERT_EQ(g_mode, MODE_SETUP);
+             enterOne();
+         },
+         true},
+    };
+    enum class Source { Paste, PasteAfterLoad, Made };
+    for (Source source : {Source::Paste, Source::PasteAfterLoad, Source::Made}) {
+        for (const Play& p : plays) {
+            SCOPED_TRACE(std::string(source == Source::Made    ? "made"
+                                     : source == Source::Paste ? "pasted"
+                                                               : "pasted after a load") +
+                         ", " + p.name);
+            restart({QStringLiteral("dolkamine")});
+            if (source == Source::PasteAfterLoad)
+                view->openDataFile(DOLKAMINE_TEST_DATA "/worked_example.dlk");
+            if (source == Source::Made) {
+                frame->setNewPuzzleQuestion([] { return std::optional<NewPuzzleChoice>({1, Symmetry::None}); });
+                frame->routeCommand(ID_FILE_NEW);
+                QPointer<CPuzzleMaker> maker = frame->puzzleMaker();
+                ASSERT_FALSE(maker.isNull());
+                ASSERT_TRUE(QTest::qWaitFor([&maker] { return maker.isNull(); }, 120000));
+                QApplication::processEvents();
+            } else {
+                ASSERT_TRUE(view->pastePuzzleText(puzzle));
+            }
+            ASSERT_EQ(g_mode, MODE_ANSWER);
+            p.act();
+            questions = 0;
+            answer = Answer::Cancel;
+            EXPECT_EQ(frame->isBoardChanged(), p.changed);
+            // The next paste asks exactly when there is play to lose.
+            EXPECT_EQ(view->pastePuzzleText(puzzle), !p.changed);
+            EXPECT_EQ(questions, p.changed ? 1 : 0);
+        }
+    }
 }
 
 }  // namespace

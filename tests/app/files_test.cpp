@@ -8,13 +8,19 @@
 #include "io/textexport.h"
 #include "support/statecopy.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,10 +121,12 @@ TEST_F(Files, SaveThenLoadGivesBackTheWholeStateAndRefitsTheWindow)
     EXPECT_EQ(readFile(*answer), std::string(expected.begin(), expected.end()));
     EXPECT_TRUE(failures.empty());
 
-    // Ctrl+S writes the same file.
+    // Ctrl+S writes the same file again, with no dialog.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path("board.dlk"))));
     answer = path("again.dlk");
     run(ID_FILE_SAVE);
-    EXPECT_EQ(readFile(*answer), readFile(path("board.dlk")));
+    EXPECT_EQ(readFile(path("board.dlk")), std::string(expected.begin(), expected.end()));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(*answer)));
 
     // Back to an empty 9 x 9 board; the diagonal rule is not in the file.
     g_boxSize = 3;
@@ -141,7 +149,7 @@ TEST_F(Files, SaveThenLoadGivesBackTheWholeStateAndRefitsTheWindow)
     EXPECT_EQ(view->windowFitCount(), fits + 1);
     EXPECT_EQ(view->lastWindowFit(), QSize(712, 562));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("ドルカミーネ - 解答ツール"));
-    EXPECT_EQ(asked, (std::vector<FileCommand>{FileCommand::SaveData, FileCommand::SaveData, FileCommand::LoadData}));
+    EXPECT_EQ(asked, (std::vector<FileCommand>{FileCommand::SaveData, FileCommand::LoadData}));
 }
 
 TEST_F(Files, CancelledDialogsChangeAndRepaintNothing)
@@ -328,6 +336,101 @@ TEST_F(Files, TheRealDialogAddsTheDefaultSuffix)
     EXPECT_EQ(modalsAnswered, 2);
     EXPECT_EQ(g_board[0][0].code, 0);
     EXPECT_EQ(g_status, STATUS_NONE);
+}
+
+// The dialogs only choose a path: on the real dialog, F2 (the board's upper
+// button) renames nothing, Delete deletes nothing, and the context menu
+// offers neither.
+TEST_F(Files, TheRealDialogsNeitherRenameNorDeleteFiles)
+{
+    view->setPrompts(frame->dialogPrompts());
+    struct Case {
+        unsigned command;
+        const char* file;
+    };
+    const Case cases[] = {{ID_FILE_OPEN, "game.dlk"}, {ID_FILE_SAVE_AS, "game.dlk"}, {ID_FILE_SAVE_TEXT, "game.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const QString file = dir.filePath(QString::fromLatin1(c.file));
+        writeFile(file.toStdString(), "kept");
+        bool editing = false, menuShown = false, renameOffered = false, deleteOffered = false;
+        QStringList afterF2;
+        int boxes = 0, menuItemsFound = 0;
+        answerNextModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dlg, nullptr);
+            dlg->setDirectory(dir.path());
+            auto* list = dlg->findChild<QListView*>(QStringLiteral("listView"));
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 1; }, 10000));
+            const QModelIndex item = list->model()->index(0, 0, list->rootIndex());
+            ASSERT_EQ(item.data().toString(), QString::fromLatin1(c.file));
+            // The dialog has the keyboard, as for a user: its shortcuts work.
+            dlg->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+            list->setFocus();
+            list->setCurrentIndex(item);
+
+            QTest::keyClick(list, Qt::Key_F2);
+            if (auto* editor = list->viewport()->findChild<QLineEdit*>()) {
+                editing = true;
+                editor->setText(QStringLiteral("renamed"));
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+            QApplication::processEvents();
+            afterF2 = QDir(dir.path()).entryList(QDir::Files);
+
+            // A question before deleting, if any, is answered yes.
+            QTimer yes;
+            QObject::connect(&yes, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    ++boxes;
+                    if (QAbstractButton* button = box->button(QMessageBox::Yes))
+                        button->click();
+                    else
+                        box->accept();
+                }
+            });
+            yes.start(0);
+            list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+            QTest::keyClick(list, Qt::Key_Delete);
+            QApplication::processEvents();
+
+            // The context menu of the file, read and closed.
+            QTimer menuReader;
+            QObject::connect(&menuReader, &QTimer::timeout, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                menuShown = true;
+                for (QAction* a : menu->actions()) {
+                    if (a->objectName() == QStringLiteral("qt_rename_action"))
+                        ++menuItemsFound, renameOffered = a->isEnabled();
+                    if (a->objectName() == QStringLiteral("qt_delete_action"))
+                        ++menuItemsFound, deleteOffered = a->isEnabled();
+                }
+                menu->close();
+            });
+            menuReader.start(0);
+            const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
+            if (first.isValid())
+                emit list->customContextMenuRequested(list->visualRect(first).center());
+            menuReader.stop();
+            yes.stop();
+            dlg->reject();
+        });
+        frame->routeCommand(c.command);
+        EXPECT_FALSE(editing) << "F2 opened the name for editing";
+        EXPECT_EQ(afterF2, QStringList{QString::fromLatin1(c.file)}) << afterF2.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(boxes, 0) << "a question before deleting";
+        EXPECT_TRUE(menuShown);
+        EXPECT_EQ(menuItemsFound, 2) << "the menu's rename and delete items";
+        EXPECT_FALSE(renameOffered);
+        EXPECT_FALSE(deleteOffered);
+        EXPECT_EQ(readFile(file.toStdString()), "kept");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(c.file)});
+        QFile::remove(file);
+    }
 }
 
 }  // namespace

@@ -40,6 +40,26 @@ std::string line16()
     return s;
 }
 
+// The cells of a line with a blank between every two of them.
+std::string spaced(const std::string& line)
+{
+    std::string out;
+    for (char c : line) {
+        if (!out.empty())
+            out += ' ';
+        out += c;
+    }
+    return out;
+}
+
+// A text of exactly size bytes: line, a line end, then blanks.
+std::string padded(const std::string& line, size_t size)
+{
+    std::string text = line + "\n";
+    text.resize(size, ' ');
+    return text;
+}
+
 std::string grid16(bool lowerCase)
 {
     std::string s = line16(), out;
@@ -65,8 +85,7 @@ TEST(PasteText, GoodTextsGiveThePuzzle)
         {"a line with blanks and CR LF around it", "  " + LINE9 + " \r\n", LINE9},
         {"the first puzzle line after other text", "Puzzle of the day:\n" + LINE9 + "\n" + std::string(81, '1'), LINE9},
         {"a line with zeros", std::string(LINE9).replace(0, 6, "000000"), LINE9},
-        {"our own copy: the line, then the picture",
-         LINE9 + "\n\n　　簡易ドルカミーネ３２\n┌─┬─┐\n", LINE9},
+        {"our own copy: the line, then the picture", LINE9 + "\n\n　　簡易ドルカミーネ３２\n┌─┬─┐\n", LINE9},
         {"a 16 x 16 line", line16(), line16()},
         {"rows of dots", grid9(".", "", "", ""), LINE9},
         {"rows with zeros and blanks", grid9("0", " ", " ", ""), LINE9},
@@ -77,12 +96,25 @@ TEST(PasteText, GoodTextsGiveThePuzzle)
         {"a grid with a blank line after it and text", grid9(".", "", "", "") + "\nsolution below\n", LINE9},
         {"16 rows of 16", grid16(false), line16()},
         {"16 rows of 16 in lower case", grid16(true), line16()},
+        {"a line with a blank between every two cells", "Puzzle:\n" + spaced(LINE9) + "\n", LINE9},
+        {"a 16 x 16 line with blanks and bars", spaced(line16().substr(0, 128)) + " | " + spaced(line16().substr(128)),
+         line16()},
+        {"a grid, a rule line and its solution grid",
+         grid9(".", " ", " | ", "------+-------+------") + "------+-------+------\n" + grid9("1", " ", " | ", ""),
+         LINE9},
+        {"a grid, a blank line and another grid", grid9("0", "", "", "") + "\n" + grid9("*", "", "", ""), LINE9},
+        {"16 rows of 16, then a line of ====", grid16(false) + "================\n" + grid16(true), line16()},
+        {"a grid ended by a shorter row", grid9(".", "", "", "") + "123\n", LINE9},
+        {"a text of the longest length read", padded(LINE9, PASTE_TEXT_LIMIT), LINE9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ":\n" + c.text);
         PuzzleLine p;
-        ASSERT_EQ(puzzleFromText(c.text, p), PasteFault::NONE);
-        EXPECT_EQ(formatPuzzleLine(p), c.expected);
+        const PasteFault fault = puzzleFromText(c.text, p);
+        EXPECT_EQ(fault, PasteFault::NONE);
+        if (fault == PasteFault::NONE) {
+            EXPECT_EQ(formatPuzzleLine(p), c.expected);
+        }
     }
 }
 
@@ -109,6 +141,11 @@ TEST(PasteText, BadTextsAreRefused)
         {"a 9 x 9 grid with a 10", std::string(grid9(".", "", "", "")).replace(0, 1, "A"), PasteFault::NO_PUZZLE},
         {"a grid cut by text", grid9(".", "", "", "").insert(30, "note\n"), PasteFault::NO_PUZZLE},
         {"two grids run together", grid9(".", "", "", "") + grid9(".", "", "", ""), PasteFault::NO_PUZZLE},
+        {"a grid with a row more", grid9(".", "", "", "") + "123456789\n", PasteFault::NO_PUZZLE},
+        {"a line of 80 cells with blanks", spaced(LINE9.substr(1)), PasteFault::NO_PUZZLE},
+        {"a line of 81 cells with a 10", spaced(std::string(LINE9).replace(0, 1, "A")), PasteFault::NO_PUZZLE},
+        {"a puzzle line in a text one byte too long", padded(LINE9, PASTE_TEXT_LIMIT + 1), PasteFault::NO_PUZZLE},
+        {"blanks one byte too many", std::string(PASTE_TEXT_LIMIT + 1, ' '), PasteFault::NO_PUZZLE},
         {"binary bytes", std::string("\x00\xff\x81\x40", 4), PasteFault::NO_PUZZLE},
     };
     for (const Case& c : cases) {
