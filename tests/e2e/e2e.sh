@@ -251,13 +251,13 @@ shot givens
 expect_rgb "given 5 top-left is blue" "$out/givens.png" 52 62 24 24 "b > r + 0.1 && b > g + 0.1"
 expect_rgb "cell (2,0) is still empty" "$out/givens.png" 106 62 24 24 "r > 0.95 && g > 0.95"
 
-# Ctrl+S saves the board made by mouse; "全クリア" by its key (F2) empties
+# "ﾃﾞｰﾀを保存する(&A)" saves the board made by mouse; "全クリア" by its key (F2) empties
 # it; the same givens typed with keys (the cursor starts top-left, digits
 # enter at it, Right wraps round the row, Down goes to the next) must save
 # the same bytes.
 save_as() {  # path
-  xdotool windowfocus --sync "$WID" || true
-  xdotool key --clearmodifiers ctrl+s
+  open_menu f
+  xdotool key a
   wait_dialog "save dialog for $1"
   xdotool type --delay 20 "$1"
   xdotool key Return
@@ -331,7 +331,7 @@ waitfor sh -c "! xdotool search --onlyvisible --name ルール説明" || fail "t
 shot after-help
 expect_rgb "after the rules the answer is still there" "$out/after-help.png" 106 62 24 24 "g > b + 0.05 && g > r + 0.05"
 
-# Settings menu, "16*16  (&L)", then dialog 131.
+# Settings menu, "16*16  (&L)", then dialog 131 and the close question.
 open_menu s
 if [ -n "$wm" ]; then
   import -window root "$out/settings-menu.png"
@@ -345,6 +345,12 @@ wait_dialog "size dialog"
 import -window "$DID" "$out/size-dialog.png"
 [ -n "$wm" ] && import -window root "$out/size-dialog-frame.png"
 xdotool key Return
+# The solved board was never saved: the close question comes before the
+# board is emptied, and "保存しない(&N)" lets the size change go on.
+waitfor xdotool search --onlyvisible --name "^簡易ドルカミーネ\$" || fail "no close question before the size change"
+wait_dialog "close question before the size change"
+import -window root "$out/size-question.png"
+xdotool key --clearmodifiers alt+n
 expect_size "16 x 16 board fits the window" 712x562
 shot size16
 expect_rgb "16 x 16: cell (15,15) is an empty cell" "$out/size16.png" $((50 + 27 * 15 + 2)) $((60 + 27 * 15 + 2)) 24 24 "r > 0.95 && g > 0.95 && b > 0.95"
