@@ -1,7 +1,6 @@
 #include "clitools.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "board/board.h"
 #include "io/datafile.h"
 #include "io/safewrite.h"
+#include "solver/processors.h"
 #include "solver/solver.h"
 
 void failUsage(const std::string& message) { throw CliFailure{EXIT_USAGE, message}; }
@@ -373,19 +373,6 @@ void ProgressBar::clear()
         drawn_ = false;
     }
 }
-
-namespace {
-
-// The processors this process may run on.
-int availableProcessors()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-}  // namespace
 
 int jobCount(const ParsedArgs& a)
 {
