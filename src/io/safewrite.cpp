@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -128,7 +127,7 @@ void copyXattrs(const char* source, int fd)
         readXattrBytes([&](char* buffer, size_t size) { return listxattr(source, buffer, size); });
     bool hadAcl = false;
     for (size_t at = 0; at < names.size();) {
-        const std::string name(names.data() + at);
+        const std::string name(names.data() + at, strnlen(names.data() + at, names.size() - at));
         at += name.size() + 1;
         if (name.empty())
             continue;
