@@ -54,7 +54,8 @@ std::vector<std::string_view> splitFields(std::string_view line)
 // 100000": 1.5 processors, so 2).
 int quotaOf(const std::string& text)
 {
-    const std::vector<std::string_view> f = splitFields(text.substr(0, text.find('\n')));
+    const std::string_view line = std::string_view(text).substr(0, text.find('\n'));
+    const std::vector<std::string_view> f = splitFields(line);
     if (f.size() != 2 || f[0] == "max")
         return 0;
     const long long quota = std::atoll(std::string(f[0]).c_str());
