@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "play/play.h"
 #include "play/texts.h"
+#include "solver/processors.h"
 #include "view/view.h"
 
 #include <QAction>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
-#include <QThread>
 #include <QToolTip>
 
 #include <algorithm>
@@ -296,7 +296,7 @@ void CMainFrame::newPuzzle()
     request.symmetry = choice->symmetry;
     request.seed = QRandomGenerator::global()->generate64();
     request.budgetSeconds = newPuzzleBudget_;
-    request.jobs = std::max(1, QThread::idealThreadCount());
+    request.jobs = availableProcessors();
     maker_ = new CPuzzleMaker(request, this);
     const int stars = choice->stars;
     connect(maker_, &CPuzzleMaker::made, this, [this, stars](const GenResult& result) { puzzleMade(result, stars); });

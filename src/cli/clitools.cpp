@@ -1,7 +1,6 @@
 #include "clitools.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,11 +11,13 @@
 #include <cstring>
 #include <ios>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "board/board.h"
 #include "io/datafile.h"
 #include "io/safewrite.h"
+#include "solver/processors.h"
 #include "solver/solver.h"
 
 void failUsage(const std::string& message) { throw CliFailure{EXIT_USAGE, message}; }
@@ -178,8 +179,7 @@ bool LineReader::next(std::string_view& line)
         return fill();
     };
     if (!started_) {
-        while (buf_.size() < 3 && fill()) {
-        }
+        while (buf_.size() < 3 && fill()) {}
         if (buf_.compare(0, 3, "\xEF\xBB\xBF") == 0)
             start = 3;
         started_ = true;
@@ -281,12 +281,12 @@ PuzzleLine onePuzzleLine(InputReader& input)
 {
     LineReader lines(input);
     PuzzleLine result;
-    int foundAt = 0;
+    long long foundAt = 0;
     std::string_view line;
     while (lines.next(line)) {
         if (isSkippedLine(line))
             continue;
-        const int lineNo = lines.lineNo();
+        const long long lineNo = lines.lineNo();
         if (foundAt != 0)
             failInput(input.name() + ": more than one puzzle line (lines " + std::to_string(foundAt) + " and " +
                       std::to_string(lineNo) + "); 'batch' takes many");
@@ -347,33 +347,6 @@ void finishOutput(CliStreams& io)
         failOutput("cannot write standard output");
 }
 
-std::vector<PuzzleEntry> readPuzzleEntries(std::string_view text, const std::string& source)
-{
-    if (text.size() > UINT32_MAX)
-        failInput(source + ": larger than 4 GiB");
-    std::vector<PuzzleEntry> entries;
-    entries.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    PuzzleLine scratch;
-    int lineNo = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string_view::npos || line[first] == '#')
-            continue;
-        std::string error;
-        if (!parsePuzzleLine(line, scratch, &error))
-            failInput(source + ":" + std::to_string(lineNo) + ": " + error);
-        entries.push_back({lineNo, static_cast<uint32_t>(line.data() - text.data()), static_cast<uint32_t>(line.size())});
-    }
-    return entries;
-}
-
 void ProgressBar::update(size_t done)
 {
     if (!on_)
@@ -389,8 +362,8 @@ void ProgressBar::update(size_t done)
     }
     constexpr size_t WIDTH = 40;
     const size_t filled = done * WIDTH / total_;
-    io_.err << "\r[" << std::string(filled, '#') << std::string(WIDTH - filled, '.') << "] " << done << "/"
-            << total_ << std::flush;
+    io_.err << "\r[" << std::string(filled, '#') << std::string(WIDTH - filled, '.') << "] " << done << "/" << total_
+            << std::flush;
 }
 
 void ProgressBar::clear()
@@ -400,19 +373,6 @@ void ProgressBar::clear()
         drawn_ = false;
     }
 }
-
-namespace {
-
-// The processors this process may run on.
-int availableProcessors()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-}  // namespace
 
 int jobCount(const ParsedArgs& a)
 {
@@ -430,13 +390,6 @@ int jobCount(const ParsedArgs& a)
     if (jobs < 1 || jobs > MAX_JOBS)
         failUsage("--jobs takes a whole number from 1 to " + std::to_string(MAX_JOBS) + ", not '" + *value + "'");
     return jobs;
-}
-
-size_t crewHelpers(int jobs, std::string_view text)
-{
-    constexpr size_t LINES_PER_THREAD = 32;
-    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    return std::min(static_cast<size_t>(jobs), (lines + LINES_PER_THREAD - 1) / LINES_PER_THREAD) - 1;
 }
 
 void shareOut(Crew& crew, size_t count, const std::function<void(size_t)>& each,
@@ -468,40 +421,159 @@ void shareOut(Crew& crew, size_t count, const std::function<void(size_t)>& each,
 
 namespace {
 
-// Works through one window of puzzles with the crew. Results land at their
-// puzzles' places, so the output order is the input order whatever the timing.
-void workThroughWindow(Crew& crew, std::string_view text, const PuzzleEntry* entries, size_t count,
-                       const std::function<void(const PuzzleEntry&, const PuzzleLine&, PuzzleOutcome&)>& work,
-                       PuzzleOutcome* results, const std::function<void(size_t)>& progress)
+// The puzzles of a collection as they are read. The text is not kept: a
+// puzzle costs its digits (one byte a cell, in the shared pool) and its
+// entry, whatever the lines around it.
+struct HeldPuzzles {
+    struct Entry {
+        long long lineNo;
+        int error;        // a bad line (with keepGoing): its reason in reasons; else -1
+        uint32_t digits;  // where its N x N digits, row by row, start in the pool
+        uint8_t boxSize;  // 3 or 4
+    };
+    std::vector<Entry> entries;
+    std::vector<uint8_t> pool;
+    std::vector<std::string> reasons;
+
+    void clear()
+    {
+        entries.clear();
+        pool.clear();
+        reasons.clear();
+    }
+
+    PuzzleLine puzzle(const Entry& e) const
+    {
+        PuzzleLine p;
+        p.boxSize = e.boxSize;
+        const int n = e.boxSize * e.boxSize;
+        const uint8_t* d = pool.data() + e.digits;
+        for (int row = 0; row < n; ++row)
+            for (int col = 0; col < n; ++col)
+                p.digit[col][row] = *d++;
+        return p;
+    }
+};
+
+enum class ReadEnd { INPUT_ENDED, LIMIT_REACHED, BAD_LINE };
+
+// Reads puzzles onto into until limit of them are held. Without keepGoing a
+// bad line ends the reading: at once as a failure when failure is null, else
+// with its message left there (the puzzles before it are still to be worked
+// through). With keepGoing it becomes an entry of its own, with its reason.
+ReadEnd readPuzzles(LineReader& lines, const std::string& source, bool keepGoing, size_t limit, HeldPuzzles& into,
+                    std::string* failure)
 {
-    shareOut(
-        crew, count,
-        [&](size_t i) {
-            PuzzleLine puzzle;
-            parsePuzzleLine(text.substr(entries[i].start, entries[i].length), puzzle);  // checked before
-            results[i].line.clear();
-            work(entries[i], puzzle, results[i]);
-        },
-        progress);
+    std::string_view line;
+    std::string error;
+    PuzzleLine parsed;
+    while (into.entries.size() < limit) {
+        if (!lines.next(line))
+            return ReadEnd::INPUT_ENDED;
+        if (isSkippedLine(line))
+            continue;
+        if (!parseInputLine(line, lines.cut(), parsed, &error)) {
+            const std::string message = source + ":" + std::to_string(lines.lineNo()) + ": " + error;
+            if (!keepGoing && !failure)
+                failInput(message);
+            if (!keepGoing) {
+                *failure = message;
+                return ReadEnd::BAD_LINE;
+            }
+            into.entries.push_back({lines.lineNo(), static_cast<int>(into.reasons.size()), 0, 0});
+            into.reasons.push_back(error);
+            continue;
+        }
+        const size_t at = into.pool.size();
+        into.entries.push_back({lines.lineNo(), -1, static_cast<uint32_t>(at), static_cast<uint8_t>(parsed.boxSize)});
+        const int n = parsed.boxSize * parsed.boxSize;
+        into.pool.resize(at + static_cast<size_t>(n * n));
+        uint8_t* d = into.pool.data() + at;
+        for (int row = 0; row < n; ++row)
+            for (int col = 0; col < n; ++col)
+                *d++ = parsed.digit[col][row];
+    }
+    return ReadEnd::LIMIT_REACHED;
 }
 
 }  // namespace
 
-void workThroughPuzzles(Crew& crew, std::string_view text, const std::vector<PuzzleEntry>& entries, CliStreams& io,
-                        const std::function<void(const PuzzleEntry&, const PuzzleLine&, PuzzleOutcome&)>& work,
-                        const std::function<void(const PuzzleOutcome&)>& tally)
+double workThroughCollection(const std::string& arg, CliStreams& io, int jobs, bool keepGoing,
+                             const CollectionWork& work, const std::function<void(const PuzzleOutcome&)>& tally)
 {
+    using Clock = std::chrono::steady_clock;
+    InputReader reader(arg, io);
+    LineReader lines(reader);
+
+    // Puzzles are worked through a window at a time, and each window's
+    // results written before the next is begun.
+    constexpr size_t WINDOW = 4096;
+
+    // Helpers only when there are enough puzzles to share: a thread is worth
+    // its start for some tens of puzzles. For a file the count is guessed from
+    // its size (a 9x9 line and its line end), so that the threads start while
+    // the input is read and are running by the time the first puzzle is;
+    // otherwise they start once the first puzzles are read.
+    constexpr size_t LINES_PER_THREAD = 32;
+    std::optional<Crew> crew;
+    auto startCrew = [&](size_t puzzles) {
+        const size_t helpers = std::min(static_cast<size_t>(jobs), (puzzles + LINES_PER_THREAD - 1) / LINES_PER_THREAD);
+        crew.emplace(helpers > 0 ? helpers - 1 : 0);
+    };
+    const size_t firstRead = keepGoing ? WINDOW : CHECKED_PUZZLES;
+    HeldPuzzles held;
+    if (reader.sizeHint() > 0) {
+        const size_t guess = std::min(reader.sizeHint() / 82 + 1, firstRead);
+        startCrew(guess);
+        // Room for the puzzles a file of this size holds, set aside at once.
+        held.entries.reserve(guess);
+        held.pool.reserve(guess * 81);
+    }
+    bool more = readPuzzles(lines, reader.name(), keepGoing, firstRead, held, nullptr) == ReadEnd::LIMIT_REACHED;
+    if (!crew)
+        startCrew(held.entries.size());
+
     // Results go out in large chunks: no flush per line, whatever the output.
     constexpr size_t CHUNK = 1 << 16;
     std::string buffer;
     buffer.reserve(CHUNK + 1024);
-    ProgressBar bar(io, entries.size());
-    constexpr size_t WINDOW = 4096;
-    std::vector<PuzzleOutcome> results(std::min(entries.size(), WINDOW));
-    for (size_t base = 0; base < entries.size(); base += WINDOW) {
-        const size_t count = std::min(WINDOW, entries.size() - base);
-        workThroughWindow(crew, text, entries.data() + base, count, work, results.data(),
-                          [&](size_t done) { bar.update(base + done); });
+    const bool streaming = keepGoing || more;  // the total is not known
+    ProgressBar bar(io, streaming ? 0 : held.entries.size(), streaming);
+    const Clock::time_point start = Clock::now();
+    std::vector<PuzzleOutcome> results(std::min(held.entries.size(), WINDOW));
+    std::string failure;  // a bad line met once results were out
+    size_t done = 0;      // puzzles worked through before the window
+    size_t base = 0;      // the window's first entry in held
+    for (;;) {
+        const size_t count = std::min(WINDOW, held.entries.size() - base);
+        if (count == 0) {
+            if (!more)
+                break;
+            held.clear();
+            base = 0;
+            const ReadEnd end = readPuzzles(lines, reader.name(), keepGoing, WINDOW, held, &failure);
+            more = end == ReadEnd::LIMIT_REACHED;
+            continue;
+        }
+        if (results.size() < count)
+            results.resize(count);
+        const HeldPuzzles::Entry* entries = held.entries.data() + base;
+        shareOut(
+            *crew, count,
+            [&](size_t i) {
+                const HeldPuzzles::Entry& e = entries[i];
+                PuzzleOutcome& out = results[i];
+                out.line.clear();
+                if (e.error >= 0) {
+                    work(e.lineNo, nullptr, held.reasons[static_cast<size_t>(e.error)], out);
+                } else {
+                    const PuzzleLine puzzle = held.puzzle(e);
+                    work(e.lineNo, &puzzle, std::string(), out);
+                }
+            },
+            [&](size_t n) { bar.update(done + n); });
+        done += count;
+        base += count;
         for (size_t i = 0; i < count; ++i) {
             tally(results[i]);
             buffer += results[i].line;
@@ -517,4 +589,7 @@ void workThroughPuzzles(Crew& crew, std::string_view text, const std::vector<Puz
     bar.clear();
     io.out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     finishOutput(io);
+    if (!failure.empty())
+        failInput(failure);
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }

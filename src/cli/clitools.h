@@ -50,7 +50,7 @@ struct CliFailure {
 // standard stream), "--" ends the options.
 struct ParsedArgs {
     std::vector<std::string> positional;
-    std::vector<std::string> flags;                            // given flags
+    std::vector<std::string> flags;                           // given flags
     std::vector<std::pair<std::string, std::string>> values;  // options with a value
     bool has(std::string_view flag) const;
     const std::string* value(std::string_view option) const;
@@ -102,7 +102,7 @@ public:
     static constexpr size_t MAX_LINE = 1 << 16;
     explicit LineReader(InputReader& input) : input_(input) {}
     bool next(std::string_view& line);  // false at the end of the input
-    int lineNo() const { return lineNo_; }
+    long long lineNo() const { return lineNo_; }
     bool cut() const { return cut_; }
 
 private:
@@ -110,14 +110,16 @@ private:
     InputReader& input_;
     std::string buf_;
     size_t pos_ = 0;
-    int lineNo_ = 0;
+    long long lineNo_ = 0;  // an endless input passes 2^31 lines in some hours
     bool cut_ = false;
     bool skipping_ = false;  // the rest of a cut line is still to pass over
     bool atEnd_ = false;
     bool started_ = false;
 };
 
-// True for a line that holds no puzzle: blank, or a '#' comment.
+// True for a line that holds no puzzle: blank (spaces, tabs, a carriage
+// return), or a '#' comment, blanks before it allowed. The one rule of every
+// input of puzzle lines.
 bool isSkippedLine(std::string_view line);
 
 // Parses a line of an input as parsePuzzleLine does; a cut line is refused as
@@ -151,25 +153,13 @@ void finishOutput(CliStreams& io);
 // Collections of puzzle lines (batch, count): reading them, sharing them out
 // among threads, showing progress.
 
-// A puzzle line of the input: where it stands in the text.
-struct PuzzleEntry {
-    int lineNo;
-    uint32_t start;
-    uint32_t length;
-};
-
-// Every puzzle of the text, checked before any is worked on, so that a bad
-// line stops the run before it has printed anything. Blank lines and lines
-// starting with '#' are skipped; source names the text in messages.
-std::vector<PuzzleEntry> readPuzzleEntries(std::string_view text, const std::string& source);
-
 // A one-line bar on a terminal's error stream, redrawn at most every 100 ms.
 class ProgressBar {
 public:
     // total 0 and streaming: the total is not known in advance (the input is
     // worked through as it is read), so a count is shown instead.
     ProgressBar(CliStreams& io, size_t total, bool streaming = false)
-        : io_(io), total_(total), on_(io.errIsTerminal && (total > 0 || streaming))
+            : io_(io), total_(total), on_(io.errIsTerminal && (total > 0 || streaming))
     {
     }
     void update(size_t done);
@@ -272,10 +262,11 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// The result of one puzzle of a collection: its output text and a number the
-// command keeps for its summary (a verdict, a count).
+// The result of one puzzle of a collection: its output text and the numbers
+// the command keeps for its summary (a verdict and a rating, a count).
 struct PuzzleOutcome {
     long long tally = 0;
+    int detail = 0;
     std::string line;
 };
 
@@ -285,17 +276,37 @@ struct PuzzleOutcome {
 void shareOut(Crew& crew, size_t count, const std::function<void(size_t)>& each,
               const std::function<void(size_t)>& progress);
 
-// How many helper threads a collection of this text is worth, for jobs
-// threads in all: a thread is worth its start for some tens of puzzles.
-size_t crewHelpers(int jobs, std::string_view text);
+// The puzzles of a collection that are all checked before the first is
+// worked on: a longer collection is worked through as it is read.
+constexpr size_t CHECKED_PUZZLES = size_t(1) << 20;
 
-// Works through every puzzle of a collection with the crew and writes the
-// outcomes' lines to the output in input order, whatever the timing: a
-// window of puzzles at a time (memory stays bounded however long the
-// collection), each thread taking the next small block of puzzles until none
-// is left. work fills in the outcome of one puzzle (on any thread); tally
-// sees every outcome in input order (on the calling thread). A progress bar
-// shows on a terminal.
-void workThroughPuzzles(Crew& crew, std::string_view text, const std::vector<PuzzleEntry>& entries, CliStreams& io,
-                        const std::function<void(const PuzzleEntry&, const PuzzleLine&, PuzzleOutcome&)>& work,
-                        const std::function<void(const PuzzleOutcome&)>& tally);
+// What the help of every command that reads a collection says of its input.
+#define COLLECTION_INPUT_HELP                                                                                          \
+    "Blank lines and comment lines (a '#' first, blanks before it allowed) are\n"                                      \
+    "skipped. Up to 1048576 puzzles are all checked before the first is worked\n"                                      \
+    "on: a bad line among them stops the run with nothing printed. A longer\n"                                         \
+    "input is worked through as it is read, in bounded memory, and a bad line\n"                                       \
+    "beyond those stops the run after the results of the lines before it.\n"
+static_assert(CHECKED_PUZZLES == 1048576, "the help texts name the number");
+
+// One puzzle of a collection worked on (on any thread): the puzzle of input
+// line lineNo, or null for a bad line (with keepGoing), error then saying why.
+using CollectionWork =
+    std::function<void(long long lineNo, const PuzzleLine* puzzle, const std::string& error, PuzzleOutcome& out)>;
+
+// Works through every puzzle line of the input arg ("-": the input stream)
+// on jobs threads, skipping blank and comment lines, and writes the outcomes'
+// lines to the output in input order, whatever the timing; tally sees every
+// outcome in input order (on the calling thread). A progress bar shows on a
+// terminal. Returns the seconds from the first puzzle worked on to the end.
+//
+// The input is read as a stream and only its parsed puzzles are kept (about
+// 100 bytes a 9x9 puzzle), never its text. Up to CHECKED_PUZZLES puzzles are
+// all checked before the first is worked on, so that a bad line among them
+// stops the run before anything is printed; beyond them the rest is read and
+// worked through a window at a time, in bounded memory however long the
+// input, and a bad line there stops the run after the results of the lines
+// before it. With keepGoing a bad line is an outcome like any other and the
+// whole input is read a window at a time.
+double workThroughCollection(const std::string& arg, CliStreams& io, int jobs, bool keepGoing,
+                             const CollectionWork& work, const std::function<void(const PuzzleOutcome&)>& tally);

@@ -1,5 +1,4 @@
 // count: how many solutions each puzzle line of a collection has, up to a limit.
-#include <chrono>
 #include <cstdio>
 #include <ostream>
 #include <vector>
@@ -9,8 +8,6 @@
 #include "gen/counter.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // 1 .. 10^18: a limit large enough for any count worth waiting for.
 long long limitArg(const ParsedArgs& a)
@@ -38,28 +35,16 @@ int runCount(const std::vector<std::string>& args, CliStreams& io)
     const std::string input = a.positional.empty() ? "-" : a.positional[0];
     const bool withSolution = a.has("--solution");
     const long long limit = limitArg(a);
-    const int jobs = jobCount(a);
-    // The collection is read whole before it is counted, up to a bound, so
-    // that an endless input is refused rather than exhausting memory.
-    constexpr size_t COUNT_INPUT_LIMIT = size_t(256) << 20;
-    const std::string bytes = readInput(input, io, COUNT_INPUT_LIMIT + 1);
-    if (bytes.size() > COUNT_INPUT_LIMIT)
-        failInput(inputName(input) + ": larger than 256 MiB");
-    const std::string_view text = bytes;
-    Crew crew(crewHelpers(jobs, text));
-    const std::vector<PuzzleEntry> entries = readPuzzleEntries(text, inputName(input));
-
+    const bool diagonal = a.has("--diagonal");
     CountOptions options;
     options.limit = limit;
-    const bool diagonal = a.has("--diagonal");
-    size_t none = 0, one = 0, more = 0, atLimit = 0;
-    const Clock::time_point start = Clock::now();
-    workThroughPuzzles(
-        crew, text, entries, io,
-        [&](const PuzzleEntry& entry, const PuzzleLine& puzzle, PuzzleOutcome& out) {
-            const SolutionCount r = countSolutions(puzzle, diagonal, options);
+    size_t puzzles = 0, none = 0, one = 0, more = 0, atLimit = 0;
+    const double seconds = workThroughCollection(
+        input, io, jobCount(a), false,
+        [&](long long lineNo, const PuzzleLine* puzzle, const std::string&, PuzzleOutcome& out) {
+            const SolutionCount r = countSolutions(*puzzle, diagonal, options);  // no bad line without keepGoing
             out.tally = r.count;
-            out.line += std::to_string(entry.lineNo);
+            out.line += std::to_string(lineNo);
             out.line += '\t';
             out.line += std::to_string(r.count);
             if (withSolution) {
@@ -69,6 +54,7 @@ int runCount(const std::vector<std::string>& args, CliStreams& io)
             out.line += '\n';
         },
         [&](const PuzzleOutcome& out) {
+            ++puzzles;
             if (out.tally == 0)
                 ++none;
             else if (out.tally == 1)
@@ -77,12 +63,11 @@ int runCount(const std::vector<std::string>& args, CliStreams& io)
                 ++more;
             atLimit += out.tally == limit;
         });
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
     char rate[64];
     std::snprintf(rate, sizeof rate, "%.3f s, %.0f puzzles/s", seconds,
-                  seconds > 0 ? static_cast<double>(entries.size()) / seconds : 0.0);
-    io.err << entries.size() << " puzzles in " << rate << "\n"
+                  seconds > 0 ? static_cast<double>(puzzles) / seconds : 0.0);
+    io.err << puzzles << " puzzles in " << rate << "\n"
            << "  no solution " << none << ", one " << one << ", more than one " << more << "\n"
            << "  stopped at the limit of " << limit << ": " << atLimit << "\n";
     io.err.flush();
@@ -98,10 +83,7 @@ extern const CliCommand COUNT_COMMAND = {
     "\n"
     "Counts the solutions of every puzzle line of FILE (standard input when FILE\n"
     "is '-' or left out), exactly, up to K. Unlike solve and batch it does not\n"
-    "rate and never gives up: it answers for any board, however sparse.\n"
-    "Blank lines and lines starting with '#' are skipped. Every line is checked\n"
-    "before the first is counted: a bad line stops the run with nothing printed.\n"
-    "\n"
+    "rate and never gives up: it answers for any board, however sparse.\n" COLLECTION_INPUT_HELP "\n"
     "Result lines, tab-separated:\n"
     "  LINE  COUNT  [SOLUTION]\n"
     "LINE is the line number in the input, COUNT the number of solutions, at\n"

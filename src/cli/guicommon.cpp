@@ -45,12 +45,18 @@ std::string privateRuntimeDir()
 {
     if (usableRuntimeDir(std::getenv("XDG_RUNTIME_DIR")))
         return {};
+    // In TMPDIR, or in /tmp when TMPDIR names a folder that is not there or
+    // not writable: without a folder Qt would make one at the root of the
+    // file system ("/runtime-USER").
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/dolkamine-cli-XXXXXX";
-    if (!mkdtemp(pattern.data()))  // mode 0700
-        return {};
-    setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
-    return pattern;
+    for (const std::string& folder : {std::string(tmp && *tmp ? tmp : "/tmp"), std::string("/tmp")}) {
+        std::string pattern = folder + "/dolkamine-cli-XXXXXX";
+        if (mkdtemp(pattern.data())) {  // mode 0700
+            setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+            return pattern;
+        }
+    }
+    return {};
 }
 
 }  // namespace

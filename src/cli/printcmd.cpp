@@ -17,8 +17,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "board/board.h"
@@ -63,7 +64,7 @@ Layout layoutFor(int perPage)
 }
 
 struct BookletPuzzle {
-    int number;          // 1-based, in file order
+    int number;  // 1-based, in file order
     PuzzleLine givens;
     PuzzleRating rating;
 };
@@ -118,8 +119,7 @@ void pageText(QPainter& painter, int x, int y, int height, const std::string& te
 
 // One puzzle in its slot: the printed page's grid moved to the slot and
 // scaled to fit it, and the caption above it.
-void drawSlot(QPainter& painter, double dotsPer01mm, const BookletPuzzle& p, bool solution, int x, int y, int w,
-              int h)
+void drawSlot(QPainter& painter, double dotsPer01mm, const BookletPuzzle& p, bool solution, int x, int y, int w, int h)
 {
     using namespace printpage;
     const int n = p.givens.boxSize * p.givens.boxSize;
@@ -132,8 +132,8 @@ void drawSlot(QPainter& painter, double dotsPer01mm, const BookletPuzzle& p, boo
     boardFor(p, solution);
     painter.save();
     // The page's grid corner (GRID_X, -GRID_Y) lands on the slot's.
-    painter.setWorldTransform(QTransform(scale, 0, 0, scale, (gridX - scale * GRID_X) * dotsPer01mm,
-                                         (gridY + scale * GRID_Y) * dotsPer01mm));
+    painter.setWorldTransform(
+        QTransform(scale, 0, 0, scale, (gridX - scale * GRID_X) * dotsPer01mm, (gridY + scale * GRID_Y) * dotsPer01mm));
     {
         CDC dc(&painter);
         drawPrintedPage(&dc, PrintedParts::GridOnly);
@@ -166,8 +166,8 @@ void drawBooklet(QPdfWriter& writer, QPainter& painter, const std::vector<Bookle
             pageText(painter, printpage::TITLE_X, -printpage::TITLE_Y, printpage::TITLE_FONT_HEIGHT, title);
             for (int k = 0; k < perPage && start + static_cast<size_t>(k) < puzzles.size(); ++k) {
                 const int col = k % l.cols, row = k / l.cols;
-                drawSlot(painter, dotsPer01mm, puzzles[start + static_cast<size_t>(k)], solution,
-                         AREA_X + col * slotW, AREA_Y + row * slotH, slotW, slotH);
+                drawSlot(painter, dotsPer01mm, puzzles[start + static_cast<size_t>(k)], solution, AREA_X + col * slotW,
+                         AREA_Y + row * slotH, slotW, slotH);
             }
         }
     }
@@ -184,18 +184,35 @@ std::string readBookletText(const std::string& input, CliStreams& io)
     return text;
 }
 
-// The puzzle lines of a file (or of standard input for "-"): blank lines and
-// '#' lines skipped, every line checked before anything is drawn.
+// The puzzle lines of a booklet's text with their line numbers (from 1),
+// skipping blank and comment lines by the rule every collection follows, and
+// a byte-order mark at the start.
+std::vector<std::pair<int, std::string_view>> bookletLines(std::string_view text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    std::vector<std::pair<int, std::string_view>> lines;
+    int number = 0;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!isSkippedLine(line))
+            lines.emplace_back(number, line);
+    }
+    return lines;
+}
+
+// The puzzles of a file (or of standard input for "-"), every line checked
+// before anything is drawn.
 std::vector<BookletPuzzle> readBooklet(const std::string& input, CliStreams& io)
 {
-    std::istringstream text(readBookletText(input, io));
+    const std::string text = readBookletText(input, io);
     std::vector<BookletPuzzle> puzzles;
-    std::string line;
-    for (int number = 1; std::getline(text, line); ++number) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#')
-            continue;
+    for (const auto& [number, line] : bookletLines(text)) {
         BookletPuzzle p;
         std::string error;
         if (!parsePuzzleLine(line, p.givens, &error))
@@ -220,13 +237,7 @@ bool holdsSeveralLines(const std::string& input, CliStreams& io)
     if (!f)
         return false;  // a puzzle line given on the command line
     std::fclose(f);
-    std::istringstream text(readBookletText(input, io));
-    int lines = 0;
-    std::string line;
-    while (std::getline(text, line))
-        if (line.find_first_not_of(" \t\r") != std::string::npos && line[0] != '#')
-            ++lines;
-    return lines > 1;
+    return bookletLines(readBookletText(input, io)).size() > 1;
 }
 
 // Draws the pages with draw and writes the PDF to output.
@@ -251,8 +262,7 @@ void writePdf(const std::string& output, CliStreams& io, const std::function<voi
 
 int runPrint(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--solve", "--solutions"}, {"-o", "--output", "--per-page"},
-                                   {"INPUT"}, 1);
+    const ParsedArgs a = parseArgs(args, {"--solve", "--solutions"}, {"-o", "--output", "--per-page"}, {"INPUT"}, 1);
     const std::string& input = a.positional[0];
     const std::string output = paintedOutputArg(a, "the output PDF is missing (-o OUT.pdf)");
 

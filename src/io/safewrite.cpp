@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,60 @@ bool writeInPlace(const std::string& path, const void* data, size_t size, std::s
     if (close(fd) != 0 && errno != EINTR)
         return fail(error, path, "close failed", errno);
     return true;
+}
+
+// The bytes a list or a value of extended attributes reads, however it grows
+// between asking its size and reading it; empty when there is none or the
+// file system keeps none.
+template <typename Read>
+std::vector<char> readXattrBytes(Read read)
+{
+    for (int tries = 0; tries < 4; ++tries) {
+        const ssize_t size = read(nullptr, 0);
+        if (size <= 0)
+            return {};
+        std::vector<char> bytes(static_cast<size_t>(size));
+        const ssize_t got = read(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<size_t>(got));
+            return bytes;
+        }
+        if (errno != ERANGE)
+            return {};
+    }
+    return {};
+}
+
+// The name of the extended attribute that holds a file's access ACL.
+constexpr const char* ACCESS_ACL = "system.posix_acl_access";
+
+// Gives the replacement fd every extended attribute of the file at source,
+// the access ACL among them (so it keeps them as cp --preserve=all does), as
+// far as this process may set them: an attribute it may not set (security.*
+// as another user than root, say) or a file system without them is passed
+// over, as an owner that may not be given is. An access ACL the replacement
+// inherited from its folder's default ACL, where the old file had none, is
+// taken off again.
+void copyXattrs(const char* source, int fd)
+{
+    const std::vector<char> names =
+        readXattrBytes([&](char* buffer, size_t size) { return listxattr(source, buffer, size); });
+    bool hadAcl = false;
+    for (size_t at = 0; at < names.size();) {
+        const std::string name(names.data() + at, strnlen(names.data() + at, names.size() - at));
+        at += name.size() + 1;
+        if (name.empty())
+            continue;
+        hadAcl |= name == ACCESS_ACL;
+        errno = 0;
+        const std::vector<char> value =
+            readXattrBytes([&](char* buffer, size_t size) { return getxattr(source, name.c_str(), buffer, size); });
+        if (value.empty() && errno != 0)
+            continue;  // gone meanwhile, or not to be read
+        fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+    }
+    if (!hadAcl)
+        fremovexattr(fd, ACCESS_ACL);
 }
 
 size_t nameMaxIn(const std::string& folder)
@@ -201,6 +257,10 @@ bool writeFileSafely(const std::string& path, const void* data, size_t size, std
             }
         }
     }
+    // After the owner (a change of owner clears security.capability) and
+    // before the permissions, which then keep the ACL's mask as it was.
+    if (exists)
+        copyXattrs(target.c_str(), fd);
     if (fchmod(fd, mode) != 0)
         return abandon("cannot set permissions", errno);
     if (fsync(fd) != 0)

@@ -15,7 +15,8 @@
 //   Until the rename the old file, if any, is untouched; on any failure the
 //   temporary file is removed and path is left as it was. A new file gets the
 //   usual permissions (0666 less the umask); a replaced file keeps its
-//   permissions, and its owner and group as far as the process may set them.
+//   permissions, and its owner and group, extended attributes and access
+//   control list as far as the process may set them.
 //   A file with more than one name is replaced under this name only: the other
 //   names keep the old contents (writing in place would keep the link but could
 //   leave a half-written file behind).

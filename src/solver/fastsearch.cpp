@@ -11,6 +11,7 @@
 
 #include "fastengine.h"
 #include "faststate.h"
+#include "processors.h"
 
 bool g_fastQuietTrials = true;
 bool g_fastSettle = true;
@@ -811,7 +812,7 @@ void Engine<B, D>::run()
 {
     load();
     stopEarly_ = false;
-    threads_ = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, MAX_THREADS));
+    threads_ = B == 4 ? solveThreads() : 1;  // only a 16 x 16 search shares its work out
     witnessTried_ = false;
     haveWitness_ = false;
     trialsSoFar_ = 0;
@@ -912,6 +913,8 @@ void fastSolvePuzzle()
         engine.run();
     }
 }
+
+int solveThreads() { return std::min(availableProcessors(), static_cast<int>(Engine<4, false>::MAX_THREADS)); }
 
 PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard, const std::atomic<bool>* stop,
                         int threads)

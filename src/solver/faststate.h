@@ -182,6 +182,7 @@ class Engine {
 public:
     static constexpr int N = B * B;
     static constexpr int CELL_WORDS = fastengine::State<B>::CELL_WORDS;  // words of a cell bit set
+    static constexpr unsigned MAX_THREADS = 8;                           // that share a 16 x 16 trial search
 
     // The whole solve on the program-wide board, written back to it.
     void run();
@@ -429,7 +430,6 @@ private:
     // that starts from slot A.
     int threads_ = 1;
     static constexpr size_t PARALLEL_FIRSTS = 32;  // fewer are not worth the threads
-    static constexpr unsigned MAX_THREADS = 8;
     std::vector<std::unique_ptr<Engine>> workers_;
     void startFrom(const Engine& main);
     int firstRefuted(std::span<const uint16_t> firsts, const uint64_t (&emptyA)[B], int& refuted);

@@ -118,6 +118,11 @@ extern std::atomic<bool> g_stopSolve;
 // boardRepeatsDigit looks: false when there are none.
 bool findRepeatedDigit(SolveStep& step);
 
+// The threads a solvePuzzle by the fast engine shares the longest trial
+// searches of a 16 x 16 board over: one per processor this process may use
+// (availableProcessors), at most 8. A 9 x 9 solve runs on one.
+int solveThreads();
+
 // Which engine solvePuzzle runs. The reference engine is the passes above,
 // loop for loop on g_board; the fast engine keeps bit sets and per-unit counts
 // in step with the marks and gives exactly the same results. Tests and

@@ -63,15 +63,19 @@ std::string buttonResult(const std::string& line, int diagonal = 0)
     const char* names[] = {"none", "conflict", "unsolvable", "badfile", "analysing", "multiple", "solved"};
     std::string stars = "null";
     if (g_status == STATUS_SOLVED)
-        stars = std::to_string(g_difficulty < 4 ? 1 : g_difficulty < 8 ? 2 : g_difficulty < 12 ? 3 : g_difficulty < 16 ? 4 : 5);
+        stars = std::to_string(g_difficulty < 4    ? 1
+                               : g_difficulty < 8  ? 2
+                               : g_difficulty < 12 ? 3
+                               : g_difficulty < 16 ? 4
+                                                   : 5);
     std::string alt = "null";
     if (g_status == STATUS_MULTIPLE)
         alt = "{\"col\":" + std::to_string(g_altCol) + ",\"row\":" + std::to_string(g_altRow) +
               ",\"digit\":" + std::to_string(g_altDigit) + "}";
-    const std::string result = "{\"status\":\"" + std::string(names[g_status]) + "\",\"code\":" +
-                               std::to_string(g_status) + ",\"difficulty\":" + std::to_string(g_difficulty) +
-                               ",\"stars\":" + stars + ",\"alt\":" + alt + ",\"remaining\":" +
-                               std::to_string(g_remaining) + ",\"board\":\"" + formatBoardLine() + "\"}\n";
+    const std::string result =
+        "{\"status\":\"" + std::string(names[g_status]) + "\",\"code\":" + std::to_string(g_status) +
+        ",\"difficulty\":" + std::to_string(g_difficulty) + ",\"stars\":" + stars + ",\"alt\":" + alt +
+        ",\"remaining\":" + std::to_string(g_remaining) + ",\"board\":\"" + formatBoardLine() + "\"}\n";
     resetProgramState();
     return result;
 }
@@ -175,7 +179,8 @@ TEST_F(Cli, BadInputExitsThreeNamingTheFault)
         {{"text", "-"}, "3", {"standard input", "ends after 1 byte,"}},
         {{"convert", badDlk, "-"}, "", {"offset 1"}},
         {{"convert", "-", (dir / "out.dlk").string()}, CLASSIC + "0", {"has 82"}},
-        {{"batch"}, "# header\n" + CLASSIC + "\n\n" + std::string(256, '.').replace(9, 1, "H") + "\n",
+        {{"batch"},
+         "# header\n" + CLASSIC + "\n\n" + std::string(256, '.').replace(9, 1, "H") + "\n",
          {"standard input:4:", "position 10"}},
     };
     for (const Case& c : cases) {
@@ -236,10 +241,8 @@ TEST_F(Cli, UnwritableOutputExitsFourAndLeavesNothing)
     ASSERT_EQ(cli({"convert", CLASSIC, dlk}).code, EXIT_OK);
     const std::string nowhere = (dir / "no-such-folder" / "out").string();
     const std::vector<std::string> cases[] = {
-        {"solve", "-o", nowhere + ".dlk", CLASSIC},
-        {"text", dlk, "-o", nowhere + ".txt"},
-        {"convert", CLASSIC, nowhere + ".dlk"},
-        {"convert", dlk, nowhere + ".txt"},
+        {"solve", "-o", nowhere + ".dlk", CLASSIC}, {"text", dlk, "-o", nowhere + ".txt"},
+        {"convert", CLASSIC, nowhere + ".dlk"},     {"convert", dlk, nowhere + ".txt"},
         {"text", dlk, "-o", dir.path().string()},  // a folder
     };
     for (const auto& args : cases) {
@@ -384,7 +387,8 @@ TEST_F(Cli, StepsReadAsTheyAreWritten)
          "sweep 2  naked-pair     exclude 16 at (col 0, row 15)",
          R"({"sweep":2,"pass":"naked-pair","action":"exclude","cell":{"col":0,"row":15},"digit":16,)"
          R"("cell2":null,"digit2":null,"unit":{"kind":"anti-diagonal","index":null},"line":null})"},
-        {step(SolveStep::of(SolveStep::NO_CANDIDATE, 8, 0, 0), 1), 3, "sweep 1  naked-single   (col 8, row 0) has no candidate left",
+        {step(SolveStep::of(SolveStep::NO_CANDIDATE, 8, 0, 0), 1), 3,
+         "sweep 1  naked-single   (col 8, row 0) has no candidate left",
          R"({"sweep":1,"pass":"naked-single","action":"no-candidate","cell":{"col":8,"row":0},"digit":null,)"
          R"("cell2":null,"digit2":null,"unit":null,"line":null})"},
         {step(SolveStep::of(SolveStep::TRIAL_CONTRADICTION, 3, 1, 9), 5), 3,
@@ -469,8 +473,7 @@ TEST_F(Cli, BatchRatesEveryLine)
 
     const CliRun text = cli({"batch"}, input);
     ASSERT_EQ(text.code, EXIT_OK) << text;
-    EXPECT_EQ(text.out, "2\tsolved\t" + member(classic, "difficulty") + "\t1\t-\n" +
-                            "4\tconflict\t0\t-\t-\n" +
+    EXPECT_EQ(text.out, "2\tsolved\t" + member(classic, "difficulty") + "\t1\t-\n" + "4\tconflict\t0\t-\t-\n" +
                             "6\tmultiple\t" + member(rectangle, "difficulty") + "\t-\t5,3,3\n");
     EXPECT_NE(text.err.find("3 puzzles in"), std::string::npos) << text;
     EXPECT_NE(text.err.find("solved 1, multiple 1, unsolvable 0, conflict 1"), std::string::npos) << text;
@@ -499,8 +502,9 @@ TEST_F(Cli, BatchRatesEveryLine)
     ASSERT_EQ(threads.code, EXIT_OK) << threads;
     std::string expected;
     for (int i = 0; i < 50; ++i)
-        expected += "{\"line\":" + std::to_string(2 * i + 1) + "," + buttonResult(i % 2 ? RECTANGLE : CLASSIC).substr(1) +
-                    "{\"line\":" + std::to_string(2 * i + 2) + "," + buttonResult(REPEATED).substr(1);
+        expected += "{\"line\":" + std::to_string(2 * i + 1) + "," +
+                    buttonResult(i % 2 ? RECTANGLE : CLASSIC).substr(1) + "{\"line\":" + std::to_string(2 * i + 2) +
+                    "," + buttonResult(REPEATED).substr(1);
     EXPECT_EQ(threads.out, expected);
     EXPECT_EQ(cli({"batch", "--jobs=4"}, many).out, oneThread.out);
     EXPECT_NE(oneThread.err.find("solved 25, multiple 25, unsolvable 0, conflict 50"), std::string::npos) << oneThread;
@@ -565,8 +569,8 @@ TEST_F(Cli, CountGivesExactCountsUpToTheLimit)
 TEST_F(Cli, GenerateMakesPuzzlesAsAsked)
 {
     // Three 2-star puzzles with a half-turn symmetry, as JSON.
-    const CliRun json = cli({"generate", "--stars", "2", "--symmetry", "rot180", "--count", "3", "--seed", "77",
-                             "--json", "--jobs", "2"});
+    const CliRun json = cli(
+        {"generate", "--stars", "2", "--symmetry", "rot180", "--count", "3", "--seed", "77", "--json", "--jobs", "2"});
     ASSERT_EQ(json.code, EXIT_OK) << json;
     EXPECT_NE(json.err.find("3 puzzles in"), std::string::npos) << json;
     std::vector<std::string> lines;
@@ -588,7 +592,8 @@ TEST_F(Cli, GenerateMakesPuzzlesAsAsked)
         for (size_t i = 0; i < 81; ++i)
             EXPECT_EQ(puzzle[i] == '.', puzzle[80 - i] == '.') << "half-turn symmetry: " << puzzle;
         // The seed in the object makes that puzzle alone.
-        const CliRun alone = cli({"generate", "--stars", "2", "--symmetry", "rot180", "--seed", std::to_string(77 + k)});
+        const CliRun alone =
+            cli({"generate", "--stars", "2", "--symmetry", "rot180", "--seed", std::to_string(77 + k)});
         EXPECT_EQ(alone.out, puzzle + "\n") << alone;
         puzzles += puzzle + "\n";
     }
@@ -745,6 +750,95 @@ TEST_F(Cli, UnreadableAndEndlessInputsAreBadInput)
     EXPECT_TRUE(dir.names().empty());
 }
 
+// count copies of a line, then a last text: a long input made as it is read,
+// which tells how much of it was read.
+struct LinesBuffer : std::streambuf {
+    LinesBuffer(const std::string& line, size_t count, std::string last) : tail(std::move(last)), left(count)
+    {
+        for (int i = 0; i < 64; ++i)
+            block += line + "\n";
+        lineSize = line.size() + 1;
+    }
+    int_type underflow() override
+    {
+        if (left > 0) {
+            const size_t lines = std::min<size_t>(left, 64);
+            left -= lines;
+            setg(block.data(), block.data(), block.data() + lines * lineSize);
+        } else if (!tail.empty() && !tailServed) {
+            tailServed = true;
+            setg(tail.data(), tail.data(), tail.data() + tail.size());
+        } else {
+            return traits_type::eof();
+        }
+        served += static_cast<size_t>(egptr() - eback());
+        return traits_type::to_int_type(*gptr());
+    }
+    std::string block, tail;
+    size_t left, lineSize, served = 0;
+    bool tailServed = false;
+};
+
+// An output that keeps only how many lines it was given and the last of them.
+struct LineCountingBuffer : std::streambuf {
+    int overflow(int ch) override
+    {
+        if (ch == traits_type::eof())
+            return 0;
+        if (ch == '\n') {
+            ++lines;
+            last = current;
+            current.clear();
+        } else {
+            current += static_cast<char>(ch);
+        }
+        return ch;
+    }
+    size_t lines = 0;
+    std::string current, last;
+};
+
+// A collection longer than the puzzles checked before the first is worked on
+// is worked through as it is read, whatever the command: its first results
+// go out while most of it is still unread, and a bad line there stops the
+// run after the results of the lines before it.
+TEST_F(Cli, LongCollectionsAreWorkedThroughAsTheyAreRead)
+{
+    constexpr size_t WINDOW = 4096;  // the puzzles worked through at a time
+    const std::vector<std::string> commands[] = {{"batch"}, {"count"}, {"batch", "--keep-going"}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args.back());
+        // Three times the checked puzzles, to an output that refuses its
+        // first chunk: the run ends there, having read no more than the
+        // checked puzzles and a window or two.
+        LinesBuffer input(REPEATED, 3 * CHECKED_PUZZLES, "");
+        std::istream in(&input);
+        RefusingBuffer refusing;
+        std::ostream out(&refusing);
+        std::ostringstream err;
+        CliStreams io{in, out, err, false};
+        EXPECT_EQ(runCli(args, io), EXIT_NO_OUTPUT) << err.str();
+        const size_t checked = args.size() > 1 ? 0 : CHECKED_PUZZLES;
+        EXPECT_LE(input.served, (checked + 2 * WINDOW) * (REPEATED.size() + 1) + (1 << 16))
+            << "read ahead of the results: " << input.served / (REPEATED.size() + 1) << " lines";
+    }
+    for (const auto& args : {std::vector<std::string>{"batch"}, std::vector<std::string>{"count", "--jobs", "3"}}) {
+        SCOPED_TRACE(args[0]);
+        const size_t good = CHECKED_PUZZLES + WINDOW + 100;
+        LinesBuffer input(REPEATED, good, CLASSIC + "x\n" + CLASSIC + "\n");
+        std::istream in(&input);
+        LineCountingBuffer counting;
+        std::ostream out(&counting);
+        std::ostringstream err;
+        CliStreams io{in, out, err, false};
+        EXPECT_EQ(runCli(args, io), EXIT_BAD_INPUT) << err.str();
+        EXPECT_EQ(counting.lines, good);
+        const std::string lastGood = std::to_string(good) + "\t";
+        EXPECT_EQ(counting.last.substr(0, lastGood.size()), lastGood) << counting.last;
+        EXPECT_NE(err.str().find("standard input:" + std::to_string(good + 1) + ": "), std::string::npos) << err.str();
+    }
+}
+
 TEST_F(Cli, ByteOrderMarksAreSkippedAndControlBytesNamed)
 {
     const std::string bom = "\xEF\xBB\xBF";
@@ -759,9 +853,13 @@ TEST_F(Cli, ByteOrderMarksAreSkippedAndControlBytesNamed)
         {{"solve", "--json", "-"}, bom + CLASSIC + "\n", EXIT_OK, solved},
         {{"solve", "--json", "-"}, bom + "# a comment\n" + CLASSIC, EXIT_OK, solved},
         {{"batch", "--json"}, bom + CLASSIC + "\n", EXIT_OK, "{\"line\":1," + solved.substr(1)},
-        {{"solve", "-"}, CLASSIC + std::string(1, '\0') + "\n", EXIT_BAD_INPUT,
+        {{"solve", "-"},
+         CLASSIC + std::string(1, '\0') + "\n",
+         EXIT_BAD_INPUT,
          "standard input:1: control byte 0x00 (NUL) at position 82"},
-        {{"solve", "-"}, CLASSIC.substr(0, 10) + "\x1b" + CLASSIC.substr(11), EXIT_BAD_INPUT,
+        {{"solve", "-"},
+         CLASSIC.substr(0, 10) + "\x1b" + CLASSIC.substr(11),
+         EXIT_BAD_INPUT,
          "control byte 0x1B at position 11"},
         // Only at the very start: a mark further on is a foreign character.
         {{"batch"}, CLASSIC + "\n" + bom + CLASSIC + "\n", EXIT_BAD_INPUT, "standard input:2:"},

@@ -162,6 +162,19 @@ if [ -x "$(dirname "$cli")/dolkamine-cli-qt" ]; then
             rm -f "$out"
         done
     done
+    # TMPDIR naming a folder that is not there: the private folder goes to
+    # /tmp, and Qt makes none of its own (at the root, "/runtime-USER").
+    qtDefault=/runtime-$(id -un)
+    [ -e "$qtDefault" ] && hadDefault=1 || hadDefault=0
+    for cmd in render print; do
+        out=$work/page.$([ $cmd = render ] && echo png || echo pdf)
+        expect 0 "$cmd with a missing TMPDIR" env -u XDG_RUNTIME_DIR TMPDIR="$work/no-tmp" "$cli" $cmd "$line" -o "$out"
+        [ -s "$work/err" ] && { echo "FAIL: $cmd (missing TMPDIR) wrote to stderr: $(cat "$work/err")"; failures=$((failures + 1)); }
+        [ -s "$out" ] || { echo "FAIL: $cmd (missing TMPDIR) wrote no $out"; failures=$((failures + 1)); }
+        rm -f "$out"
+    done
+    [ -e "$work/no-tmp" ] && { echo "FAIL: the missing TMPDIR was made"; failures=$((failures + 1)); }
+    [ "$hadDefault" = 0 ] && [ -e "$qtDefault" ] && { echo "FAIL: $qtDefault was made"; failures=$((failures + 1)); }
     [ -z "$(ls -A "$work/tmp")" ] || { echo "FAIL: left in TMPDIR: $(ls -A "$work/tmp")"; failures=$((failures + 1)); }
     [ -e "$work/missing" ] && { echo "FAIL: a missing runtime folder was made"; failures=$((failures + 1)); }
 fi

@@ -4,9 +4,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
+#include <fstream>
+#include <map>
 #include <functional>
 
 #include <cstring>
@@ -118,8 +123,8 @@ TEST(SafeWrite, SpecialFilesAreWrittenThroughOrRefusedNeverReplaced)
              ASSERT_GE(reader, 0);
          },
          true, "fifo", ""},
-        {"FIFO that nobody reads", false, [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
-         false, "fifo", "no program is reading"},
+        {"FIFO that nobody reads", false, [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false,
+         "fifo", "no program is reading"},
         {"link to a FIFO with a reader", false,
          [&](const std::string& p) {
              const std::string fifo = p + ".fifo";
@@ -230,6 +235,157 @@ TEST(SafeWrite, ReplacedFilesKeepTheirOwnerAndReadOnlyFilesAreRefused)
     EXPECT_EQ(st.st_gid, 8765u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(readText(theirs), "new");
+}
+
+// The extended attributes of a file, by name; with an ACL among them as
+// the system.posix_acl_access bytes.
+std::map<std::string, std::string> xattrsOf(const std::string& path)
+{
+    std::map<std::string, std::string> all;
+    char names[4096];
+    const ssize_t size = listxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < size;) {
+        const std::string name(names + at);
+        at += static_cast<ssize_t>(name.size()) + 1;
+        char value[4096];
+        const ssize_t n = getxattr(path.c_str(), name.c_str(), value, sizeof value);
+        if (n >= 0)
+            all[name] = std::string(value, static_cast<size_t>(n));
+    }
+    return all;
+}
+
+// An ACL as the kernel keeps it in its extended attribute: a version, then
+// entries of tag, permissions (r 4, w 2, x 1) and id, sorted by tag and id.
+std::string aclBytes(const std::vector<std::array<uint32_t, 3>>& entries)
+{
+    std::string bytes;
+    auto put = [&](uint32_t v, int width) {
+        for (int i = 0; i < width; ++i)
+            bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    for (const auto& [tag, perm, id] : entries) {
+        put(tag, 2);
+        put(perm, 2);
+        put(id, 4);
+    }
+    return bytes;
+}
+constexpr uint32_t USER_OBJ = 0x01, USER = 0x02, GROUP_OBJ = 0x04, MASK = 0x10, OTHER = 0x20, NO_ID = 0xFFFFFFFF;
+
+// A folder whose file system keeps user extended attributes: one in the
+// build tree first, else the system's temporary folder; empty when neither.
+std::filesystem::path xattrFolder(const ScratchDir& scratch)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    for (const std::filesystem::path& folder :
+         {std::filesystem::path(DOLKAMINE_TEST_BUILD_DIR) /
+              ("xattr-" + std::string(info->name()) + "-" + std::to_string(getpid())),
+          scratch.path() / "xattr"}) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const std::string probe = (folder / "probe").string();
+        std::ofstream(probe) << "x";
+        const bool kept = setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+        std::filesystem::remove(probe);
+        if (kept)
+            return folder;
+        std::filesystem::remove_all(folder);
+    }
+    return {};
+}
+
+// A replaced file keeps its extended attributes and its ACL, as it keeps its
+// owner and permissions; keeps none where it had none, whatever its folder's
+// default ACL; and an attribute this user may not set costs no write.
+TEST(SafeWrite, ReplacedFilesKeepTheirExtendedAttributesAndACL)
+{
+    ScratchDir scratch;
+    const std::filesystem::path folder = xattrFolder(scratch);
+    if (folder.empty())
+        GTEST_SKIP() << "no file system here keeps user extended attributes";
+    struct Cleanup {
+        std::filesystem::path p;
+        ~Cleanup() { std::filesystem::remove_all(p); }
+    } cleanup{folder};
+
+    const std::string path = (folder / "kept.dlk").string();
+    ASSERT_TRUE(writeFileSafely(path, std::string("old")));
+    const std::string binary("\0\1\2\xFF", 4);
+    ASSERT_EQ(setxattr(path.c_str(), "user.comment", "a note", 6, 0), 0) << std::strerror(errno);
+    ASSERT_EQ(setxattr(path.c_str(), "user.binary", binary.data(), binary.size(), 0), 0);
+    ASSERT_EQ(setxattr(path.c_str(), "user.empty", "", 0, 0), 0);
+    // rw for the owner, r for user 4321 and the group, nothing for others.
+    const std::string acl =
+        aclBytes({{USER_OBJ, 6, NO_ID}, {USER, 4, 4321}, {GROUP_OBJ, 4, NO_ID}, {MASK, 4, NO_ID}, {OTHER, 0, NO_ID}});
+    const bool withAcl = setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    if (!withAcl)
+        std::printf("the ACL checks skipped: the file system keeps no ACLs (%s)\n", std::strerror(errno));
+    const std::map<std::string, std::string> before = xattrsOf(path);
+    EXPECT_EQ(before.at("user.binary"), binary);
+    for (const char* content : {"new", "newer"}) {
+        std::string error;
+        ASSERT_TRUE(writeFileSafely(path, std::string(content), &error)) << error;
+        EXPECT_EQ(readText(path), content);
+        EXPECT_EQ(xattrsOf(path), before) << content;
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        if (withAcl) {
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
+    }
+    if (withAcl) {
+        // A folder whose default ACL would give the replacement an ACL of
+        // its own: a file that had none keeps none.
+        const std::string plain = (folder / "plain.dlk").string();
+        ASSERT_TRUE(writeFileSafely(plain, std::string("old")));
+        const std::string defaults = aclBytes(
+            {{USER_OBJ, 7, NO_ID}, {USER, 7, 4321}, {GROUP_OBJ, 5, NO_ID}, {MASK, 7, NO_ID}, {OTHER, 5, NO_ID}});
+        ASSERT_EQ(setxattr(folder.c_str(), "system.posix_acl_default", defaults.data(), defaults.size(), 0), 0);
+        const std::map<std::string, std::string> plainBefore = xattrsOf(plain);
+        ASSERT_TRUE(writeFileSafely(plain, std::string("new")));
+        EXPECT_EQ(xattrsOf(plain), plainBefore);
+        EXPECT_EQ(xattrsOf(plain).count("system.posix_acl_access"), 0u);
+        removexattr(folder.c_str(), "system.posix_acl_default");
+    }
+
+    if (geteuid() != 0) {
+        std::printf("skipped the check of an attribute the user may not set: it needs root to make one\n");
+        return;
+    }
+    // As another user: a security.* attribute (set by root) may not be given
+    // by them; the write goes through and keeps what they may set.
+    const std::filesystem::path theirs = folder / "theirs";
+    std::filesystem::create_directories(theirs);
+    const std::string file = (theirs / "theirs.dlk").string();
+    ASSERT_TRUE(writeFileSafely(file, std::string("old")));
+    ASSERT_EQ(setxattr(file.c_str(), "user.comment", "theirs", 6, 0), 0);
+    if (setxattr(file.c_str(), "security.dolkamine", "root's", 6, 0) != 0) {
+        std::printf("skipped the check of an attribute the user may not set: no security.* attribute here (%s)\n",
+                    std::strerror(errno));
+        return;
+    }
+    ASSERT_EQ(chown(theirs.c_str(), 4321, 4321), 0);
+    ASSERT_EQ(chown(file.c_str(), 4321, 4321), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(4321) != 0 || setuid(4321) != 0)
+            _exit(10);
+        std::string error;
+        if (!writeFileSafely(file, std::string("new"), &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            _exit(11);
+        }
+        char value[16];
+        const ssize_t n = getxattr(file.c_str(), "user.comment", value, sizeof value);
+        _exit(n == 6 && std::string(value, 6) == "theirs" ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    EXPECT_EQ(readText(file), "new");
 }
 
 // A name that fits the folder always gets a temporary name that fits too.

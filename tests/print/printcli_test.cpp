@@ -59,10 +59,10 @@ protected:
         const QString prefix = dir_.filePath(QStringLiteral("p%1").arg(page));
         const QString number = QString::number(page);
         QProcess p;
-        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"),
-                                             QStringLiteral("-f"), number, QStringLiteral("-l"), number,
-                                             QStringLiteral("-singlefile"), QStringLiteral("-aa"), QStringLiteral("no"),
-                                             QStringLiteral("-aaVector"), QStringLiteral("no"), pdf, prefix});
+        p.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-png"), QStringLiteral("-f"), number,
+                 QStringLiteral("-l"), number, QStringLiteral("-singlefile"), QStringLiteral("-aa"),
+                 QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"), pdf, prefix});
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
             return QImage();
         return QImage(prefix + QStringLiteral(".png"));
@@ -113,8 +113,8 @@ TEST_F(PrintCli, PdfShowsTheGridWhereItBelongs)
 
     // A 16 x 16 line: a given in the top-left and bottom-right cells.
     std::string line16(256, '.');
-    line16[0] = 'C';      // 12 at (0, 0)
-    line16[255] = '7';    // 7 at (15, 15)
+    line16[0] = 'C';    // 12 at (0, 0)
+    line16[255] = '7';  // 7 at (15, 15)
     struct Case {
         const char* name;
         std::string line;
@@ -196,12 +196,12 @@ TEST_F(PrintCli, BadUsageInputAndOutput)
         int code;
     };
     const Case cases[] = {
-        {{EASY}, 2},                                               // no output
-        {{}, 2},                                                   // no input
-        {{EASY, "-o", "x.pdf", "--diagonal"}, 2},                  // an option it does not have
-        {{"12345", "-o", "x.pdf"}, 3},                             // not a puzzle line
-        {{"/nonexistent/board.dlk", "-o", "x.pdf"}, 3},            // no such data file
-        {{EASY, "-o", "/nonexistent/folder/out.pdf"}, 4},          // cannot write
+        {{EASY}, 2},                                       // no output
+        {{}, 2},                                           // no input
+        {{EASY, "-o", "x.pdf", "--diagonal"}, 2},          // an option it does not have
+        {{"12345", "-o", "x.pdf"}, 3},                     // not a puzzle line
+        {{"/nonexistent/board.dlk", "-o", "x.pdf"}, 3},    // no such data file
+        {{EASY, "-o", "/nonexistent/folder/out.pdf"}, 4},  // cannot write
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -264,7 +264,8 @@ TEST_F(Booklet, PagesForEachCountPerPageWithAndWithoutSolutions)
         args.insert(args.end(), {five(), "-o", pathStd("b.pdf")});
         QFile::remove(path("b.pdf"));
         ASSERT_EQ(run(args), 0) << err_;
-        EXPECT_EQ(pageCount(path("b.pdf")), c.pages) << (c.options.empty() ? "" : c.options[0]) << " " << c.options.size();
+        EXPECT_EQ(pageCount(path("b.pdf")), c.pages)
+            << (c.options.empty() ? "" : c.options[0]) << " " << c.options.size();
     }
 }
 
@@ -317,6 +318,36 @@ TEST_F(Booklet, FourAPageKeepThePrintedGridAndNumberTheirPuzzles)
     }
     EXPECT_EQ(text.count(QString::fromUtf8("簡易ドルカミーネ")), 4);
     EXPECT_EQ(text.count(QString::fromUtf8("簡易ドルカミーネ 解答")), 2);
+}
+
+// Blank and comment lines follow the rule of every command that reads a
+// collection: a '#' after blanks is a comment too, and a byte-order mark at
+// the start is passed over.
+TEST_F(Booklet, IndentedCommentsAndAMarkAreSkippedAsEverywhere)
+{
+    const std::string easy = EASY, second = BOOKLET[2];
+    struct Case {
+        std::string text;
+        int pages;
+        bool booklet;  // else one printed page, without captions
+    };
+    const std::vector<Case> cases = {
+        {easy + "\n  # a note\n\t# another\r\n" + second + "\n", 2, true},
+        {easy + "\n   # a note\n", 1, false},
+        {"\xEF\xBB\xBF" + easy + "\n" + second + "\n", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QFile f(path("notes.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text.data(), static_cast<qint64>(c.text.size()));
+        f.close();
+        QFile::remove(path("n.pdf"));
+        ASSERT_EQ(run({pathStd("notes.txt"), "-o", pathStd("n.pdf")}), 0) << err_;
+        EXPECT_EQ(pageCount(path("n.pdf")), c.pages);
+        const QString text = poppler(QStringLiteral("pdftotext"), {path("n.pdf"), QStringLiteral("-")});
+        EXPECT_EQ(text.contains(QString::fromUtf8("問題 ")), c.booklet) << text.toStdString();
+    }
 }
 
 TEST_F(Booklet, BadOptionsAndLines)
