@@ -158,8 +158,9 @@ window_size() {
   [ -n "$frame" ] || frame=0,0,0,0
   awk -v c="$client" -v f="$frame" 'BEGIN { split(c, s, "x"); split(f, e, ","); printf "%dx%d\n", s[1] + e[1] + e[2], s[2] + e[3] + e[4] }'
 }
+size_is() { [ "$(window_size)" = "$1" ]; }
 expect_size() {  # what WxH
-  waitfor test "$(window_size)" = "$2" || true
+  waitfor size_is "$2" || true
   [ "$(window_size)" = "$2" ] || fail "$1: window is $(window_size), not $2"
   echo "ok: $1 ($2)"
 }
@@ -450,7 +451,7 @@ wait_dialog "open dialog"
 import -window root "$out/open-dialog.png"
 xdotool type --delay 20 "$out/puzzle.dlk"
 xdotool key Return
-if ! waitfor test "$(window_size)" = 523x373; then
+if ! waitfor size_is 523x373; then
   xdotool key Return  # the completer's list took the first Return
 fi
 expect_size "the loaded 9 x 9 file fits the window" 523x373
