@@ -85,7 +85,7 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     buildAccelerators();
     // The menus follow the automatic answer: board commands are greyed out
     // while it runs.
-    connect(view_, &CDolkamineView::solvingChanged, this, &CMainFrame::updateCommandUI);
+    connect(view_, &CDolkamineView::busyChanged, this, &CMainFrame::updateCommandUI);
     // The commands the view and the application hand to the printing
     // machinery (app/printing).
     setCommandHandler(ID_FILE_PRINT, [this] { onFilePrint(*view_, false); });
@@ -169,7 +169,7 @@ bool CMainFrame::routeCommand(unsigned id)
 {
     // A command that would touch the board waits for no one: it is dropped
     // while the solver runs (its menu item is greyed out meanwhile).
-    if (view_->isSolving() && !usableWhileSolving(id)) {
+    if (view_->isBusy() && !usableWhileSolving(id)) {
         updateCommandUI();
         return false;
     }
@@ -190,7 +190,7 @@ bool CMainFrame::routeCommand(unsigned id)
 
 void CMainFrame::updateCommandUI()
 {
-    const bool solving = view_->isSolving();
+    const bool solving = view_->isBusy();
     for (const auto& [id, action] : actions_) {
         if (solving) {
             action->setEnabled(usableWhileSolving(id));

@@ -110,7 +110,7 @@ void CDolkamineView::setShadeDiagonals(bool on)
     update();
 }
 
-void CDolkamineView::drawDiagonalShade(QPainter& p)
+void CDolkamineView::drawDiagonalShade(QPainter& p) const
 {
     const int n = shadedSize_;
     if (n == 0)
@@ -118,8 +118,6 @@ void CDolkamineView::drawDiagonalShade(QPainter& p)
     // Multiplied in: white tiles turn a pale amber, the digits and the black
     // lines keep their colour.
     p.save();
-    if (scaled())
-        p.scale(viewPerBoard(), viewPerBoard());
     p.setCompositionMode(QPainter::CompositionMode_Multiply);
     const QColor shade(255, 236, 196);
     for (int i = 0; i < n; ++i) {

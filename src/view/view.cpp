@@ -32,7 +32,6 @@ CDolkamineView::CDolkamineView(QWidget* parent) : QWidget(parent)
 void CDolkamineView::OnDraw(CDC* pDC)
 {
     paintBoard(pDC, [this](int cx, int cy) { fitMainWindow(cx, cy); });
-    drawOverlay(pDC);
 }
 
 void CDolkamineView::InvalidateRect(const CRect* rect, bool erase) { screen_.InvalidateRect(rect, erase); }
@@ -61,44 +60,51 @@ void CDolkamineView::fitMainWindow(int cx, int cy)
 void CDolkamineView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    if (solving_) {
-        // The solver owns the puzzle variables: nothing is drawn anew, the
-        // kept picture is shown (after Esc, the one of before the press).
-        const QImage& shown = cancelled_ ? beforeSolveImage_ : screen_.image();
-        if (scaled()) {
-            paintScaled(p, shown, event->rect());
-        } else {
-            const QRect r = event->rect() & shown.rect();
-            p.drawImage(r.topLeft(), shown, r);
-            // A window grown since the press shows the window background beyond.
-            for (const QRect& beyond : QRegion(event->rect()).subtracted(QRegion(shown.rect())))
-                p.fillRect(beyond, toQColor(WINDOW_BACKGROUND));
-        }
-        drawDiagonalShade(p);
-        return;
+    if (!isBusy()) {
+        inPaintEvent_ = true;
+        screen_.UpdateWindow();
+        inPaintEvent_ = false;
+        shownSize_ = g_size;
+        shadedSize_ = shadeDiagonals_ && g_diagonal == 1 ? g_size : 0;
     }
-    inPaintEvent_ = true;
-    screen_.UpdateWindow();
-    inPaintEvent_ = false;
+    // While the work runs off the window's thread nothing is drawn anew: the
+    // kept picture is shown (after Esc during a solve, the one of before the
+    // press).
+    const QImage shown = composeShown(isSolving() && cancelled_ ? beforeSolveImage_ : screen_.image());
     if (scaled()) {
-        paintScaled(p, screen_.image(), event->rect());
+        paintScaled(p, shown, event->rect());
     } else {
-        const QRect r = event->rect() & screen_.clientRect();
-        p.drawImage(r.topLeft(), screen_.image(), r);
+        const QRect r = event->rect() & shown.rect();
+        p.drawImage(r.topLeft(), shown, r);
+        // A window grown since a solve began shows the window background beyond.
+        for (const QRect& beyond : QRegion(event->rect()).subtracted(QRegion(shown.rect())))
+            p.fillRect(beyond, toQColor(WINDOW_BACKGROUND));
     }
-    shadedSize_ = shadeDiagonals_ && g_diagonal == 1 ? g_size : 0;
-    drawDiagonalShade(p);
-    if (cursorShown_ && cursorCol_ < g_size && cursorRow_ < g_size)
-        drawCursor(p);
 }
 
-void CDolkamineView::drawCursor(QPainter& p)
+QImage CDolkamineView::composeShown(const QImage& picture) const
+{
+    const bool marks = !overlay_.empty() && !blinkHidden_;
+    const bool cursor = cursorShown_ && cursorCol_ < shownSize_ && cursorRow_ < shownSize_;
+    if (!marks && !cursor && shadedSize_ == 0)
+        return picture;
+    QImage shown = picture.copy();
+    if (marks) {
+        CDC dc(&shown);
+        drawOverlay(&dc);
+    }
+    QPainter p(&shown);
+    drawDiagonalShade(p);
+    if (cursor)
+        drawCursor(p);
+    return shown;
+}
+
+void CDolkamineView::drawCursor(QPainter& p) const
 {
     // The keyboard's cell cursor: a white line round a blue frame, inside
     // the cell's borders, so it reads on every tile colour. At a display
     // scale it grows with the board.
-    if (scaled())
-        p.scale(viewPerBoard(), viewPerBoard());
     const int x = layout::cellX(cursorCol_), y = layout::cellY(cursorRow_);
     p.setPen(QPen(QColor(255, 255, 255), 1));
     p.setBrush(Qt::NoBrush);
