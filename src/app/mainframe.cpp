@@ -140,6 +140,9 @@ void CMainFrame::buildMenus()
         }
         // The check marks are brought up to date whenever a menu opens.
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandUI);
+        // A greyed-out item may say why in its tip (a display scale too big
+        // for the screen); items without a tip of their own show none.
+        menu->setToolTipsVisible(true);
     }
     // Printing without the print dialog has no menu item; it still has an
     // action, so it can be sent like any other command.
@@ -200,6 +203,8 @@ void CMainFrame::updateCommandUI()
         ActionCmdUI ui(id, action);
         if (!view_->OnCmdMsg(id, &ui) && !doc_->OnCmdMsg(id, &ui))
             OnCmdMsg(id, &ui);
+        if (scaleOfCommand(id))
+            action->setToolTip(action->isEnabled() ? QString() : QString::fromUtf8(apptexts::SCALE_DOES_NOT_FIT));
     }
 }
 

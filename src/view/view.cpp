@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ CDolkamineView::CDolkamineView(QWidget* parent) : QWidget(parent)
 
 void CDolkamineView::OnDraw(CDC* pDC)
 {
-    paintBoard(pDC, [this](int cx, int cy) { fitMainWindow(cx, cy); });
+    paintBoard(pDC, [this](int cx, int cy) { fitMainWindow(cx, cy, g_size); });
 }
 
 void CDolkamineView::InvalidateRect(const CRect* rect, bool erase) { screen_.InvalidateRect(rect, erase); }
@@ -44,13 +45,22 @@ QSize CDolkamineView::sizeHint() const
     return toWidget(QRect(0, 0, layout::paintedWidth(n), layout::paintedHeight(n))).size();
 }
 
-void CDolkamineView::fitMainWindow(int cx, int cy)
+void CDolkamineView::fitMainWindow(int cx, int cy, int n)
 {
     lastFit_ = QSize(cx, cy);
     ++fits_;
+    // A board grown beyond the screen at this scale is shown at the largest
+    // one that fits. The screen image follows at the next paint: this may run
+    // inside one, while the image is being drawn on.
+    const int fitting = largestFittingScale(n, scale_);
+    if (fitting != scale_) {
+        scale_ = fitting;
+        updateGeometry();
+        update();
+    }
     QWidget* top = window();
     const QSize aroundView = (top == this) ? QSize(0, 0) : top->size() - size();
-    const QSize minView(layout::paintedWidth(g_size), layout::paintedHeight(g_size));
+    const QSize minView(layout::paintedWidth(n), layout::paintedHeight(n));
     QWindow* handle = top->windowHandle();
     const WindowFit fit = fitWindow(QSize(cx, cy), handle ? handle->frameMargins() : QMargins(),
                                     aroundView.expandedTo(QSize(0, 0)), minView, viewPerBoard());
@@ -61,6 +71,8 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     if (!isBusy()) {
+        const QSize board = boardSizeOfWidget();
+        screen_.ensureSize(board.width(), board.height());
         inPaintEvent_ = true;
         screen_.UpdateWindow();
         inPaintEvent_ = false;
@@ -118,4 +130,16 @@ void CDolkamineView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const QSize board = boardSizeOfWidget();
     screen_.ensureSize(board.width(), board.height());
+}
+
+void CDolkamineView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The scales offered follow the screen the window is on.
+    QWindow* handle = window()->windowHandle();
+    if (!handle || handle == watchedWindow_)
+        return;
+    watchedWindow_ = handle;
+    connect(handle, &QWindow::screenChanged, this, &CDolkamineView::watchScreen);
+    watchScreen(handle->screen());
 }

@@ -15,6 +15,9 @@
 #include <QSize>
 #include <QWidget>
 
+#include <QMetaObject>
+#include <QPointer>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -22,8 +25,10 @@
 #include <string>
 
 class QPainter;
+class QScreen;
 class QThread;
 class QTimer;
+class QWindow;
 namespace play {
 struct SavedState;
 struct SolutionSurvey;
@@ -82,7 +87,12 @@ public:
     void setShadeDiagonals(bool on);
     bool shadeDiagonals() const { return shadeDiagonals_; }
     void setDisplayScale(int percent);
+    // A scale is offered only when the window showing the board at it fits
+    // the available area of the screen the window is on (100 % always); the
+    // others are greyed out. When the board's size or the screen changes, a
+    // scale that no longer fits steps down to the largest one that does.
     void OnUpdateDisplayScale(CCmdUI* pCmdUI);
+    bool displayScaleFits(int percent) const;
     // A point of the widget as a point of the board window (what a press
     // there hits), and the widget's pixels that show a part of the board
     // window.
@@ -188,14 +198,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // SetWindowPos on the main window: outer size cx x cy (frame included,
-    // as the window system reports it), position kept.
-    void fitMainWindow(int cx, int cy);
+    // as the window system reports it) for a board of size n, position kept.
+    void fitMainWindow(int cx, int cy, int n);
 
     // Turns a play action's repaint into the view's repaint request.
     void applyRepaint(const play::Repaint& repaint);
@@ -242,11 +253,21 @@ private:
     double viewPerBoard() const;  // the widget's pixels per board pixel
     QSize boardSizeOfWidget() const;
     void paintScaled(QPainter& p, const QImage& shown, const QRect& widgetRect);
+    // The outer size of the main window (frame included) that shows a board
+    // of size n at percent, and the largest scale up to percent that fits.
+    QSize windowSizeAt(int n, int percent) const;
+    bool scaleFits(int n, int percent) const;
+    int largestFittingScale(int n, int percent) const;
+    // The window moved to another screen, or its screen's room changed.
+    void watchScreen(QScreen* screen);
+    void fitToScreen();
     int scale_ = 100;
+    QPointer<QWindow> watchedWindow_;
+    QMetaObject::Connection screenRoom_;
     bool shadeDiagonals_ = false;
     // The board size shown and the one whose diagonals are shaded (0 for
-    // none); taken while the window owns the puzzle variables, so a paint
-    // during a solve needs none.
+    // none); taken while the window owns the puzzle variables, so a paint or
+    // a screen change during a solve needs none.
     int shownSize_ = 0;
     int shadedSize_ = 0;
     void drawDiagonalShade(QPainter& p) const;
