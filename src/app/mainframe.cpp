@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +24,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -143,6 +145,15 @@ void CMainFrame::buildMenus()
         // A greyed-out item may say why in its tip (a display scale too big
         // for the screen); items without a tip of their own show none.
         menu->setToolTipsVisible(true);
+        // Esc from a menu leaves the menu bar holding the keyboard, with no
+        // menu open; the board takes it back once the menu has gone, unless
+        // another menu opened in its place.
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (!QApplication::activePopupWidget() && menuBar()->hasFocus())
+                    view_->setFocus(Qt::PopupFocusReason);
+            });
+        });
     }
     // Printing without the print dialog has no menu item; it still has an
     // action, so it can be sent like any other command.

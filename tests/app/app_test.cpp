@@ -609,6 +609,44 @@ TEST_F(App, DisplayScalesOfferedAreThoseThatFitTheScreen)
     EXPECT_EQ(offered(), (std::vector<int>{100, 150}));
 }
 
+// The board has the keyboard whenever no menu is open: Esc from a menu
+// opened with its key, or from one opened by the pointer, leaves the menu bar
+// and a digit key then reaches the board.
+TEST_F(App, AfterEscFromAMenuTheKeysGoToTheBoard)
+{
+    QMenu* settings = qobject_cast<QMenu*>(frame->commandAction(ID_SIZE_9)->associatedObjects().first());
+    ASSERT_NE(settings, nullptr);
+    struct Case {
+        const char* how;
+        int key;  // the digit typed afterwards
+        int col;  // where it goes: the cursor is moved there first
+    };
+    const Case cases[] = {{"opened with Alt+S", Qt::Key_5, 0}, {"opened from the menu bar", Qt::Key_7, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ASSERT_TRUE(view->hasFocus());
+        QTest::keyClick(frame->windowHandle(), Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < c.col; ++i)
+            QTest::keyClick(frame->windowHandle(), Qt::Key_Right);
+        QApplication::processEvents();
+        ASSERT_EQ(view->cursorCell(), QPoint(c.col, 0));
+        if (c.key == Qt::Key_5)
+            QTest::keyClick(frame->windowHandle(), Qt::Key_S, Qt::AltModifier);
+        else
+            frame->menuBar()->setActiveAction(settings->menuAction());
+        QTRY_VERIFY(QApplication::activePopupWidget() == settings);
+        QTest::keyClick(settings->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QApplication::processEvents();
+        EXPECT_EQ(frame->focusWidget(), view);
+        QTest::keyClick(frame->windowHandle(), static_cast<Qt::Key>(c.key));
+        QApplication::processEvents();
+        EXPECT_EQ(g_board[c.col][0].code, GIVEN_BASE + (c.key - Qt::Key_0)) << "the digit reached the board";
+    }
+}
+
 // Ours: the diagonal shading switches on and off from its item, changes
 // nothing of the puzzle, and is kept for the next start.
 TEST_F(App, DiagonalShadeTogglesAndIsKeptForTheNextStart)
