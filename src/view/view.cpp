@@ -82,34 +82,73 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
     // While the work runs off the window's thread nothing is drawn anew: the
     // kept picture is shown (after Esc during a solve, the one of before the
     // press).
-    const QImage shown = composeShown(isSolving() && cancelled_ ? beforeSolveImage_ : screen_.image());
-    if (scaled()) {
-        paintScaled(p, shown, event->rect());
-    } else {
-        const QRect r = event->rect() & shown.rect();
-        p.drawImage(r.topLeft(), shown, r);
+    const QImage& picture = isSolving() && cancelled_ ? beforeSolveImage_ : screen_.image();
+    // The aids lie on the board's cells: there the window shows the picture
+    // with them drawn over it, made afresh for the part being painted in a
+    // buffer of our own (a pixel or two beyond, for the pixels a scale shares
+    // between neighbours). The rest of the buffer is never shown.
+    const QRect board = aidsShowing() ? toQRect(layout::boardRect(shownSize_)) & picture.rect() : QRect();
+    QRegion plain(event->rect());
+    QRegion withAids = board.isEmpty() ? QRegion() : plain & toWidget(board);
+    if (!withAids.isEmpty()) {
+        if (shown_.size() != picture.size() || shown_.format() != picture.format())
+            shown_ = QImage(picture.size(), picture.format());
+        const QRect painted = withAids.boundingRect();
+        const QRect fresh =
+            QRect(toBoard(painted.topLeft()), toBoard(painted.bottomRight())).adjusted(-2, -2, 2, 2) & picture.rect();
+        {
+            QPainter copy(&shown_);
+            copy.setCompositionMode(QPainter::CompositionMode_Source);
+            copy.drawImage(fresh.topLeft(), picture, fresh);
+        }
+        drawAids(shown_, fresh);
+        plain -= withAids;
+    }
+    showPart(p, picture, plain);
+    showPart(p, shown_, withAids);
+}
+
+void CDolkamineView::showPart(QPainter& p, const QImage& image, const QRegion& widgetRegion)
+{
+    for (const QRect& r : widgetRegion) {
+        if (scaled()) {
+            paintScaled(p, image, r);
+            continue;
+        }
+        const QRect inside = r & image.rect();
+        p.drawImage(inside.topLeft(), image, inside);
         // A window grown since a solve began shows the window background beyond.
-        for (const QRect& beyond : QRegion(event->rect()).subtracted(QRegion(shown.rect())))
+        for (const QRect& beyond : QRegion(r).subtracted(QRegion(image.rect())))
             p.fillRect(beyond, toQColor(WINDOW_BACKGROUND));
     }
 }
 
-QImage CDolkamineView::composeShown(const QImage& picture) const
+bool CDolkamineView::aidsShowing() const
 {
     const bool marks = !overlay_.empty() && !blinkHidden_;
     const bool cursor = cursorShown_ && cursorCol_ < shownSize_ && cursorRow_ < shownSize_;
-    if (!marks && !cursor && shadedSize_ == 0)
-        return picture;
+    return marks || cursor || shadedSize_ != 0;
+}
+
+QImage CDolkamineView::composeShown(const QImage& picture) const
+{
     QImage shown = picture.copy();
-    if (marks) {
-        CDC dc(&shown);
+    drawAids(shown, shown.rect());
+    return shown;
+}
+
+void CDolkamineView::drawAids(QImage& image, const QRect& clip) const
+{
+    if (!overlay_.empty() && !blinkHidden_) {
+        CDC dc(&image);
+        dc.setClipRegion(QRegion(clip));
         drawOverlay(&dc);
     }
-    QPainter p(&shown);
+    QPainter p(&image);
+    p.setClipRect(clip);
     drawDiagonalShade(p);
-    if (cursor)
+    if (cursorShown_ && cursorCol_ < shownSize_ && cursorRow_ < shownSize_)
         drawCursor(p);
-    return shown;
 }
 
 void CDolkamineView::drawCursor(QPainter& p) const

@@ -246,6 +246,12 @@ private:
     // The cursor frame: shown, moved, or its cell repainted.
     void setCursorCell(int col, int row, bool shown);
     void drawCursor(QPainter& p) const;
+    // What the window draws over the picture: the marks, the diagonal shade
+    // and the cursor (composeShown), and the buffer it draws them in.
+    bool aidsShowing() const;
+    void drawAids(QImage& image, const QRect& clip) const;
+    void showPart(QPainter& p, const QImage& image, const QRegion& widgetRegion);
+    QImage shown_;
 
     // display.cpp: the screen image (or the picture kept during a solve)
     // shown at the display scale.
