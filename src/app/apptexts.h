@@ -32,6 +32,8 @@ inline constexpr const char* ITEM_SCALE_100 = "表示倍率 100%(&1)";
 inline constexpr const char* ITEM_SCALE_150 = "表示倍率 150%(&5)";
 inline constexpr const char* ITEM_SCALE_200 = "表示倍率 200%(&2)";
 inline constexpr const char* ITEM_SCALE_300 = "表示倍率 300%(&3)";
+// The tip of a display scale that is greyed out.
+inline constexpr const char* SCALE_DOES_NOT_FIT = "この倍率ではウィンドウが画面に収まりません";
 // Ours, last: the two diagonals lightly shaded while the diagonal rule is on.
 inline constexpr const char* ITEM_SHADE_DIAGONALS = "対角線に薄く色を付ける(&T)";
 
@@ -83,7 +85,7 @@ inline constexpr const char* KEYS_LINES[] = {
     "Ctrl＋Y，Ctrl＋Shift＋Z：戻した数字をやり直します．",
     "Ctrl＋C　　　　　 ：問題をテキストでコピーします．",
     "Ctrl＋V　　　　　 ：テキストの問題を貼り付けて解答モードにします．",
-    "Esc　　　　　　　 ：自動解答を中止して押す前に戻します．",
+    "Esc　　　　　　　 ：自動解答を中止して押す前に戻します．解の数の調査を中止します．ヒントの印を消します．",
     "H　　　　　　　　 ：ヒント（次に決まるマスとその理由）を示します．もう一度押すとセットします．",
     "F4　　　　　　　　：答え合わせをします．",
     "F5　　　　　　　　：間違える前まで戻します．",

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -87,7 +89,7 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     buildAccelerators();
     // The menus follow the automatic answer: board commands are greyed out
     // while it runs.
-    connect(view_, &CDolkamineView::solvingChanged, this, &CMainFrame::updateCommandUI);
+    connect(view_, &CDolkamineView::busyChanged, this, &CMainFrame::updateCommandUI);
     // The commands the view and the application hand to the printing
     // machinery (app/printing).
     setCommandHandler(ID_FILE_PRINT, [this] { onFilePrint(*view_, false); });
@@ -142,6 +144,18 @@ void CMainFrame::buildMenus()
         }
         // The check marks are brought up to date whenever a menu opens.
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandUI);
+        // A greyed-out item may say why in its tip (a display scale too big
+        // for the screen); items without a tip of their own show none.
+        menu->setToolTipsVisible(true);
+        // Esc from a menu leaves the menu bar holding the keyboard, with no
+        // menu open; the board takes it back once the menu has gone, unless
+        // another menu opened in its place.
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (!QApplication::activePopupWidget() && menuBar()->hasFocus())
+                    view_->setFocus(Qt::PopupFocusReason);
+            });
+        });
     }
     // Printing without the print dialog has no menu item; it still has an
     // action, so it can be sent like any other command.
@@ -171,7 +185,7 @@ bool CMainFrame::routeCommand(unsigned id)
 {
     // A command that would touch the board waits for no one: it is dropped
     // while the solver runs (its menu item is greyed out meanwhile).
-    if (view_->isSolving() && !usableWhileSolving(id)) {
+    if (view_->isBusy() && !usableWhileSolving(id)) {
         updateCommandUI();
         return false;
     }
@@ -192,7 +206,7 @@ bool CMainFrame::routeCommand(unsigned id)
 
 void CMainFrame::updateCommandUI()
 {
-    const bool solving = view_->isSolving();
+    const bool solving = view_->isBusy();
     for (const auto& [id, action] : actions_) {
         if (solving) {
             action->setEnabled(usableWhileSolving(id));
@@ -202,6 +216,8 @@ void CMainFrame::updateCommandUI()
         ActionCmdUI ui(id, action);
         if (!view_->OnCmdMsg(id, &ui) && !doc_->OnCmdMsg(id, &ui))
             OnCmdMsg(id, &ui);
+        if (scaleOfCommand(id))
+            action->setToolTip(action->isEnabled() ? QString() : QString::fromUtf8(apptexts::SCALE_DOES_NOT_FIT));
     }
 }
 

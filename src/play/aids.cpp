@@ -109,24 +109,13 @@ Work readBoard()
 int lowestDigit(uint32_t set) { return std::countr_zero(set); }
 
 // The givens alone, as the counter takes them.
-PuzzleLine givensLine()
-{
-    PuzzleLine line;
-    line.boxSize = g_boxSize;
-    for (int col = 0; col < g_size; ++col)
-        for (int row = 0; row < g_size; ++row) {
-            const uint8_t code = g_board[col][row].code;
-            line.digit[col][row] = isGiven(code) ? static_cast<uint8_t>(digitOf(code)) : 0;
-        }
-    return line;
-}
-
-SolutionCount countGivens(const PuzzleLine& line, long long limit)
+SolutionCount countGivens(const PuzzleLine& line, bool diagonal, long long limit, const std::atomic<bool>* stop)
 {
     CountOptions options;
     options.limit = limit;
     options.nodeLimit = COUNT_NODE_LIMIT;
-    return countSolutions(line, g_diagonal == 1, options);
+    options.stop = stop;
+    return countSolutions(line, diagonal, options);
 }
 
 // Two filled cells of one unit with the same digit, first in the passes'
@@ -519,12 +508,11 @@ std::string hintSentenceEnglish(const Hint& h)
 namespace {
 
 // withWitness: for several solutions, also find two cells that differ.
-SolutionSurvey surveyGivens(bool withWitness)
+SolutionSurvey surveyGivens(const PuzzleLine& line, bool diagonal, bool withWitness, const std::atomic<bool>* stop)
 {
     SolutionSurvey survey;
-    const PuzzleLine line = givensLine();
-    const SolutionCount count = countGivens(line, 2);
-    const int n = g_size;
+    const SolutionCount count = countGivens(line, diagonal, 2, stop);
+    const int n = line.boxSize * line.boxSize;
     if (!count.complete && count.count < 2)
         return survey;
     if (count.count == 0) {
@@ -554,7 +542,9 @@ SolutionSurvey surveyGivens(bool withWitness)
                     continue;
                 PuzzleLine trial = line;
                 trial.digit[col][row] = static_cast<uint8_t>(d);
-                const SolutionCount other = countGivens(trial, 1);
+                const SolutionCount other = countGivens(trial, diagonal, 1, stop);
+                if (stop && stop->load(std::memory_order_relaxed))
+                    return SolutionSurvey{};
                 if (other.count < 1)
                     continue;
                 int found = 0;
@@ -574,12 +564,29 @@ SolutionSurvey surveyGivens(bool withWitness)
 
 }  // namespace
 
-SolutionSurvey surveySolutions() { return surveyGivens(true); }
+PuzzleLine givensOfBoard()
+{
+    PuzzleLine line;
+    line.boxSize = g_boxSize;
+    for (int col = 0; col < g_size; ++col)
+        for (int row = 0; row < g_size; ++row) {
+            const uint8_t code = g_board[col][row].code;
+            line.digit[col][row] = isGiven(code) ? static_cast<uint8_t>(digitOf(code)) : 0;
+        }
+    return line;
+}
+
+SolutionSurvey surveySolutions(const PuzzleLine& givens, bool diagonal, const std::atomic<bool>* stop)
+{
+    return surveyGivens(givens, diagonal, true, stop);
+}
+
+SolutionSurvey surveySolutions() { return surveySolutions(givensOfBoard(), g_diagonal == 1); }
 
 AnswerCheck checkAnswers()
 {
     AnswerCheck check;
-    const SolutionSurvey survey = surveyGivens(false);
+    const SolutionSurvey survey = surveyGivens(givensOfBoard(), g_diagonal == 1, false, nullptr);
     check.verdict = survey.verdict;
     if (survey.verdict != SolutionSurvey::ONE)
         return check;
@@ -596,7 +603,7 @@ AnswerCheck checkAnswers()
 Repaint undoToBeforeFirstMistake(int* undone)
 {
     int count = 0;
-    const SolutionSurvey survey = surveyGivens(false);
+    const SolutionSurvey survey = surveyGivens(givensOfBoard(), g_diagonal == 1, false, nullptr);
     if (survey.verdict == SolutionSurvey::ONE) {
         const int n = g_size;
         auto anyWrong = [&] {

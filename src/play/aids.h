@@ -5,6 +5,7 @@
 // way back undoes moves through the normal undo). Standard C++ only.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,13 @@ struct SolutionSurvey {
     int second[2] = {0, 0};          // ... and in another
 };
 SolutionSurvey surveySolutions();
+// The same survey of a puzzle's digits, taken as givens, on a board of its
+// size. It reads no program-wide variable, so it may run on a thread of its
+// own while the window goes on; it ends early, as not known, soon after stop
+// turns true.
+SolutionSurvey surveySolutions(const PuzzleLine& givens, bool diagonal, const std::atomic<bool>* stop = nullptr);
+// The givens of the board as a puzzle of its size.
+PuzzleLine givensOfBoard();
 
 // The answers checked against the unique solution of the givens.
 struct AnswerCheck {

@@ -27,7 +27,7 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
     // While the solver runs, the puzzle variables are its own: no command of
     // the view runs (the frame does not send them), no update handler reads
     // them.
-    if (solving_) {
+    if (isBusy()) {
         if (cmdUI)
             cmdUI->Enable(false);
         return false;

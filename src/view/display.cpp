@@ -8,9 +8,12 @@
 #include "board/board.h"
 #include "paint/layout.h"
 #include "platform/displayscale.h"
+#include "platform/windowfit.h"
 #include "view/view.h"
 
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +36,70 @@ void CDolkamineView::setDisplayScale(int percent)
     // The board shown at the new scale gets a window of that size; before
     // the first paint there is no board yet, and the first paint fits it.
     if (isVisible() && g_size != 0)
-        fitMainWindow(layout::windowWidth(g_size), layout::windowHeight(g_size));
+        fitMainWindow(layout::windowWidth(g_size), layout::windowHeight(g_size), g_size);
 }
 
-void CDolkamineView::OnUpdateDisplayScale(CCmdUI* pCmdUI) { pCmdUI->SetCheck(scaleOfCommand(pCmdUI->m_nID) == scale_); }
+void CDolkamineView::OnUpdateDisplayScale(CCmdUI* pCmdUI)
+{
+    const int percent = scaleOfCommand(pCmdUI->m_nID);
+    pCmdUI->SetCheck(percent == scale_);
+    pCmdUI->Enable(displayScaleFits(percent));
+}
+
+bool CDolkamineView::displayScaleFits(int percent) const { return scaleFits(g_size ? g_size : 9, percent); }
+
+QSize CDolkamineView::windowSizeAt(int n, int percent) const
+{
+    // As the window fit computes it, at that scale.
+    const QWidget* top = window();
+    const QSize aroundView = (top == this) ? QSize(0, 0) : (top->size() - size()).expandedTo(QSize(0, 0));
+    const QWindow* handle = top->windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    const WindowFit fit =
+        fitWindow(QSize(layout::windowWidth(n), layout::windowHeight(n)), frame, aroundView,
+                  QSize(layout::paintedWidth(n), layout::paintedHeight(n)), percent / (100.0 * devicePixelRatio()));
+    return fit.windowSize.grownBy(frame);
+}
+
+bool CDolkamineView::scaleFits(int n, int percent) const
+{
+    const QScreen* where = window()->screen();
+    if (percent == 100 || !where)
+        return true;
+    const QSize outer = windowSizeAt(n, percent);
+    const QSize room = where->availableGeometry().size();
+    return outer.width() <= room.width() && outer.height() <= room.height();
+}
+
+int CDolkamineView::largestFittingScale(int n, int percent) const
+{
+    int best = 100;
+    for (int c : displayscale::CHOICES)
+        if (c <= percent && c > best && scaleFits(n, c))
+            best = c;
+    return best;
+}
+
+void CDolkamineView::watchScreen(QScreen* screen)
+{
+    disconnect(screenRoom_);
+    if (screen)
+        screenRoom_ = connect(screen, &QScreen::availableGeometryChanged, this, &CDolkamineView::fitToScreen,
+                              Qt::QueuedConnection);
+    // Once the move that brought the window here has been dealt with: a
+    // resize made while the move is being reported does not hold.
+    QMetaObject::invokeMethod(this, &CDolkamineView::fitToScreen, Qt::QueuedConnection);
+}
+
+void CDolkamineView::fitToScreen()
+{
+    // The size shown, not g_size: this may come while a solve owns the puzzle
+    // variables. Before the first paint there is nothing to fit.
+    const int n = shownSize_;
+    if (n == 0 || largestFittingScale(n, scale_) == scale_)
+        return;
+    fitMainWindow(layout::windowWidth(n), layout::windowHeight(n), n);
+}
 
 QPoint CDolkamineView::toBoard(QPointF widgetPoint) const
 {
@@ -110,7 +173,7 @@ void CDolkamineView::setShadeDiagonals(bool on)
     update();
 }
 
-void CDolkamineView::drawDiagonalShade(QPainter& p)
+void CDolkamineView::drawDiagonalShade(QPainter& p) const
 {
     const int n = shadedSize_;
     if (n == 0)
@@ -118,8 +181,6 @@ void CDolkamineView::drawDiagonalShade(QPainter& p)
     // Multiplied in: white tiles turn a pale amber, the digits and the black
     // lines keep their colour.
     p.save();
-    if (scaled())
-        p.scale(viewPerBoard(), viewPerBoard());
     p.setCompositionMode(QPainter::CompositionMode_Multiply);
     const QColor shade(255, 236, 196);
     for (int i = 0; i < n; ++i) {

@@ -48,12 +48,8 @@ void CDolkamineView::OnLButtonDown(QPoint point)
     // The areas do not overlap, so at most one of these acts.
     if (layout::strictlyInside(layout::digitBarHitArea(n), x, y))
         applyRepaint(play::selectDigit(layout::digitAt(y)));
-    if (layout::strictlyInside(layout::boardHitArea(n), x, y)) {
-        const play::Repaint repaint = play::enterDigit(layout::colAt(x), layout::rowAt(y));
-        applyRepaint(repaint);
-        if (repaint.kind == play::Repaint::NONE)
-            noteRefusal(layout::colAt(x), layout::rowAt(y));
-    }
+    if (layout::strictlyInside(layout::boardHitArea(n), x, y))
+        pressCell(layout::colAt(x), layout::rowAt(y));
     if (layout::strictlyInside(layout::lowerButtonHitArea(n), x, y))
         applyRepaint(play::pressLowerButton());
     if (layout::strictlyInside(layout::upperButtonHitArea(n), x, y)) {
@@ -65,6 +61,14 @@ void CDolkamineView::OnLButtonDown(QPoint point)
         else
             applyRepaint(play::pressUpperButton());
     }
+}
+
+void CDolkamineView::pressCell(int col, int row)
+{
+    const play::Repaint repaint = play::enterDigit(col, row);
+    applyRepaint(repaint);
+    if (repaint.kind == play::Repaint::NONE)
+        noteRefusal(col, row);
 }
 
 void CDolkamineView::OnLButtonUp() { ReleaseCapture(); }
@@ -88,8 +92,9 @@ void CDolkamineView::mousePressEvent(QMouseEvent* event)
     // In board pixels: at a display scale the press hits what it shows.
     const QPoint point = toBoard(event->position());
     held_ |= event->button();
-    // While the solver runs, presses are dropped, not kept for later.
-    if (solving_) {
+    // While the work runs off the window's thread, presses are dropped, not
+    // kept for later.
+    if (isBusy()) {
         event->accept();
         return;
     }

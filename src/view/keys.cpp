@@ -1,8 +1,10 @@
-// Keyboard play and the automatic answer off the window's thread. Every key
-// runs the play action that the matching mouse press runs, so modes, the
-// history and the repaints stay those of the mouse; the cell cursor is the
-// keyboard's pointer and is drawn over the screen image, never into it.
+// Keyboard play, and the work off the window's thread (the automatic answer
+// and the solution count). Every key runs the play action that the matching
+// mouse press runs, so modes, the history and the repaints stay those of the
+// mouse; the cell cursor is the keyboard's pointer and is drawn over the
+// screen image, never into it.
 #include "paint/layout.h"
+#include "play/aids.h"
 #include "play/play.h"
 #include "view/view.h"
 
@@ -45,10 +47,10 @@ void CDolkamineView::setCursorCell(int col, int row, bool shown)
 
 bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (solving_) {
+    if (isBusy()) {
         if (key == Qt::Key_Escape && !cancelled_)
-            cancelSolve();
-        return true;  // every other key is dropped while the solver runs
+            cancelWork();
+        return true;  // every other key is dropped while the work runs
     }
     const int n = g_size;
     if (n == 0)
@@ -56,6 +58,12 @@ bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
     const bool ctrl = modifiers & Qt::ControlModifier;
     if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
         return false;
+    if (key == Qt::Key_Escape && !ctrl) {
+        if (overlay_.empty())
+            return false;
+        dismissOverlay();
+        return true;
+    }
     // The cursor may stand outside a board that has shrunk since.
     int col = std::min(cursorCol_, n - 1), row = std::min(cursorRow_, n - 1);
 
@@ -94,16 +102,19 @@ bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
 
     // The digit bar stepped up and down, round the ends.
     if (key == Qt::Key_PageUp || key == Qt::Key_Minus) {
+        dismissOverlay();
         applyRepaint(play::selectDigit(g_digit <= 1 ? n : g_digit - 1));
         return true;
     }
     if (key == Qt::Key_PageDown || key == Qt::Key_Plus) {
+        dismissOverlay();
         applyRepaint(play::selectDigit(g_digit >= n ? 1 : g_digit + 1));
         return true;
     }
 
     // The two buttons, as their presses.
     if (key == Qt::Key_F2) {
+        dismissOverlay();
         if (play::upperButtonSolves())
             startSolve();
         else
@@ -111,6 +122,7 @@ bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     if (key == Qt::Key_F3) {
+        dismissOverlay();
         applyRepaint(play::pressLowerButton());
         return true;
     }
@@ -120,13 +132,15 @@ bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (digit > 0) {
         if (digit > n)
             return false;
+        dismissOverlay();
         setCursorCell(col, row, true);
         applyRepaint(play::selectDigit(digit));
-        applyRepaint(play::enterDigit(col, row));
+        pressCell(col, row);
         return true;
     }
     // Emptying the cursor's cell: the right button's press.
     if (key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_0 || key == Qt::Key_Period) {
+        dismissOverlay();
         setCursorCell(col, row, true);
         applyRepaint(play::clearCell(col, row));
         return true;
@@ -142,67 +156,97 @@ void CDolkamineView::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
+void CDolkamineView::startWork(Work work, std::function<void()> body)
+{
+    work_ = work;
+    cancelled_ = false;
+    setCursor(Qt::BusyCursor);
+    emit busyChanged(true);
+    workDone_.store(false, std::memory_order_relaxed);
+    worker_ = QThread::create([this, body = std::move(body)] {
+        body();
+        // Hands the puzzle variables back: everything the work wrote is seen
+        // by the window thread once it has read this flag.
+        workDone_.store(true, std::memory_order_release);
+    });
+    connect(worker_, &QThread::finished, this, &CDolkamineView::finishWork, Qt::QueuedConnection);
+    worker_->start();
+}
+
 void CDolkamineView::startSolve()
 {
     beforeSolve_ = play::saveState();
     beforeSolveImage_ = screen_.image().copy();
     play::beginAutoSolve();
     RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    // From here until finishSolve the solver owns the puzzle variables.
-    solving_ = true;
-    cancelled_ = false;
-    setCursor(Qt::BusyCursor);
-    emit solvingChanged(true);
-    solveDone_.store(false, std::memory_order_relaxed);
-    worker_ = QThread::create([this] {
-        play::runAutoSolve();
-        // Hands the puzzle variables back: everything the solver wrote is
-        // seen by the window thread once it has read this flag.
-        solveDone_.store(true, std::memory_order_release);
-    });
-    connect(worker_, &QThread::finished, this, &CDolkamineView::finishSolve, Qt::QueuedConnection);
-    worker_->start();
+    // From here until finishWork the solver owns the puzzle variables.
+    startWork(Work::SOLVE, [] { play::runAutoSolve(); });
 }
 
-void CDolkamineView::finishSolve()
+void CDolkamineView::startCount()
+{
+    // The counter works on a copy of the givens and writes nothing of the
+    // program's; the board is still kept from input while it runs, so that
+    // the result it shows is about the board on screen.
+    const PuzzleLine givens = play::givensOfBoard();
+    const bool diagonal = g_diagonal == 1;
+    stopCount_.store(false, std::memory_order_relaxed);
+    auto result = std::make_shared<play::SolutionSurvey>();
+    countResult_ = result;
+    startWork(Work::COUNT,
+              [this, givens, diagonal, result] { *result = play::surveySolutions(givens, diagonal, &stopCount_); });
+}
+
+void CDolkamineView::finishWork()
 {
     if (!worker_)
         return;
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
-    // Set before the thread ended; reading it orders the solver's writes
+    // Set before the thread ended; reading it orders the work's writes
     // before every read below (also for a race detector, which does not see
     // inside the framework's own wait).
-    if (!solveDone_.load(std::memory_order_acquire))
+    if (!workDone_.load(std::memory_order_acquire))
         return;  // cannot happen: the thread has ended
-    solving_ = false;
+    const Work done = work_;
+    work_ = Work::NONE;
     unsetCursor();
-    if (cancelled_) {
-        // The state and the picture of the moment before the press.
-        play::restoreState(*beforeSolve_);
-        if (beforeSolveImage_.size() == screen_.image().size()) {
-            screen_.image() = beforeSolveImage_;
-            update();
+    if (done == Work::SOLVE) {
+        if (cancelled_) {
+            // The state and the picture of the moment before the press.
+            play::restoreState(*beforeSolve_);
+            if (beforeSolveImage_.size() == screen_.image().size()) {
+                screen_.image() = beforeSolveImage_;
+                update();
+            } else {
+                InvalidateRect(nullptr, true);
+            }
         } else {
-            InvalidateRect(nullptr, true);
+            applyRepaint(play::endAutoSolve());
         }
-    } else {
-        applyRepaint(play::endAutoSolve());
+        beforeSolve_.reset();
+        beforeSolveImage_ = QImage();
+    } else if (done == Work::COUNT) {
+        if (!cancelled_)
+            showCountResult(*countResult_);
+        countResult_.reset();
     }
-    beforeSolve_.reset();
-    beforeSolveImage_ = QImage();
-    emit solvingChanged(false);
+    emit busyChanged(false);
 }
 
-void CDolkamineView::cancelSolve()
+void CDolkamineView::cancelWork()
 {
-    if (!solving_)
+    if (!isBusy())
         return;
     cancelled_ = true;
-    // The solver ends at its next assumption, so the window is free again
-    // almost at once; what it leaves is thrown away in finishSolve.
-    play::stopAutoSolve();
+    // The solver ends at its next assumption and the counter within a
+    // thousand guesses, so the window is free again almost at once; what
+    // they leave is thrown away in finishWork.
+    if (work_ == Work::SOLVE)
+        play::stopAutoSolve();
+    else
+        stopCount_.store(true, std::memory_order_relaxed);
     update();  // shows the picture of before the press
 }
 
@@ -212,14 +256,15 @@ void CDolkamineView::waitForSolve(bool applyResult)
         return;
     worker_->wait();
     if (applyResult)
-        finishSolve();
+        finishWork();
 }
 
 CDolkamineView::~CDolkamineView()
 {
     // The solver's thread writes the puzzle variables; it must end before
-    // anything else goes.
+    // anything else goes. A count has nothing to keep.
     if (worker_) {
+        stopCount_.store(true, std::memory_order_relaxed);
         worker_->wait();
         delete worker_;
     }

@@ -1,6 +1,8 @@
 // The hint menu's commands and the marks they draw over the board. Each mark
-// stays until the next press on the window or the next command; removing it
-// repaints the board, which brings back exactly what was there before.
+// stays until the next press on the window, the next key that acts or the
+// next command. The marks are drawn over the window's picture as it is shown,
+// never into the screen image, so taking them away only shows that image
+// again: whatever the board holds by then.
 #include "view/overlay.h"
 
 #include "paint/layout.h"
@@ -73,10 +75,6 @@ bool CDolkamineView::handleAidCommand(unsigned id, CCmdUI* cmdUI)
     }
 }
 
-// The marks are drawn straight onto the screen image over a copy of what the
-// board showed; taking them away puts that copy back. A repaint of the board
-// would not do: some states leave parts of a cell as they were, so a mark
-// could outlive its command.
 void CDolkamineView::dismissOverlay()
 {
     if (blinkTimer_)
@@ -85,56 +83,33 @@ void CDolkamineView::dismissOverlay()
     overlay_ = {};
     blinkHidden_ = false;
     if (drawn)
-        restoreUnderOverlay();
+        updateOverlayArea();
 }
 
-void CDolkamineView::restoreUnderOverlay()
+void CDolkamineView::updateOverlayArea()
 {
-    if (underOverlay_.isNull())
-        return;
-    CDC screenDC(&screen_.image());
-    CDC memDC;
-    memDC.CreateCompatibleDC(&screenDC);
-    memDC.SelectObject(&underOverlay_);
-    screenDC.BitBlt(underAt_.x(), underAt_.y(), underOverlay_.image().width(), underOverlay_.image().height(), &memDC, 0,
-                    0, SRCCOPY);
-    update(toWidget(QRect(underAt_, underOverlay_.image().size())));
-}
-
-void CDolkamineView::paintOverlayNow()
-{
-    CDC screenDC(&screen_.image());
-    drawOverlay(&screenDC);
-    update(toWidget(QRect(underAt_, underOverlay_.image().size())));
+    // Every mark lies on the board's cells.
+    update(toWidget(toQRect(layout::boardRect(shownSize_ ? shownSize_ : MAX_SIZE))));
 }
 
 void CDolkamineView::showOverlay(AidOverlay overlay, const std::string& message)
 {
     dismissOverlay();
-    if (!overlay.empty() && g_size) {
-        // Whatever waits to be painted is painted first, so the copy holds
-        // what the board shows.
-        screen_.UpdateWindow();
-        const QRect board = toQRect(layout::boardRect(g_size)) & screen_.clientRect();
-        underAt_ = board.topLeft();
-        underOverlay_.image() = screen_.image().copy(board);
-        overlay_ = std::move(overlay);
-        paintOverlayNow();
-    } else {
-        overlay_ = std::move(overlay);
-    }
+    overlay_ = std::move(overlay);
+    if (!overlay_.empty())
+        updateOverlayArea();
     aidMessage_ = message;
     if (aidMessageHandler_ && !message.empty())
         aidMessageHandler_(message);
 }
 
-void CDolkamineView::drawOverlay(CDC* pDC)
+void CDolkamineView::drawOverlay(CDC* pDC) const
 {
     if (overlay_.empty() || blinkHidden_)
         return;
     CBrush* oldBrush = pDC->SelectObject(CBrush::nullBrush());
     for (const AidMark& m : overlay_.marks) {
-        if (m.cell.col < 0 || m.cell.row < 0 || m.cell.col >= g_size || m.cell.row >= g_size)
+        if (m.cell.col < 0 || m.cell.row < 0 || m.cell.col >= shownSize_ || m.cell.row >= shownSize_)
             continue;
         const MarkStyle s = styleOf(m.kind);
         CPen pen(PS_SOLID, s.width, s.color);
@@ -232,7 +207,14 @@ void CDolkamineView::OnAidBackToMistake()
 
 void CDolkamineView::OnAidCount()
 {
-    const play::SolutionSurvey s = play::surveySolutions();
+    // A sparse board can keep the counter busy for a second or more: it runs
+    // off the window's thread (keys.cpp), and its result comes here.
+    dismissOverlay();
+    startCount();
+}
+
+void CDolkamineView::showCountResult(const play::SolutionSurvey& s)
+{
     AidOverlay o;
     std::string message;
     switch (s.verdict) {
@@ -275,10 +257,7 @@ void CDolkamineView::noteRefusal(int col, int row)
                 return;
             }
             blinkHidden_ = !blinkHidden_;
-            if (blinkHidden_)
-                restoreUnderOverlay();
-            else
-                paintOverlayNow();
+            updateOverlayArea();
         });
     }
     blinkCount_ = 0;

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -31,8 +32,7 @@ CDolkamineView::CDolkamineView(QWidget* parent) : QWidget(parent)
 
 void CDolkamineView::OnDraw(CDC* pDC)
 {
-    paintBoard(pDC, [this](int cx, int cy) { fitMainWindow(cx, cy); });
-    drawOverlay(pDC);
+    paintBoard(pDC, [this](int cx, int cy) { fitMainWindow(cx, cy, g_size); });
 }
 
 void CDolkamineView::InvalidateRect(const CRect* rect, bool erase) { screen_.InvalidateRect(rect, erase); }
@@ -45,13 +45,22 @@ QSize CDolkamineView::sizeHint() const
     return toWidget(QRect(0, 0, layout::paintedWidth(n), layout::paintedHeight(n))).size();
 }
 
-void CDolkamineView::fitMainWindow(int cx, int cy)
+void CDolkamineView::fitMainWindow(int cx, int cy, int n)
 {
     lastFit_ = QSize(cx, cy);
     ++fits_;
+    // A board grown beyond the screen at this scale is shown at the largest
+    // one that fits. The screen image follows at the next paint: this may run
+    // inside one, while the image is being drawn on.
+    const int fitting = largestFittingScale(n, scale_);
+    if (fitting != scale_) {
+        scale_ = fitting;
+        updateGeometry();
+        update();
+    }
     QWidget* top = window();
     const QSize aroundView = (top == this) ? QSize(0, 0) : top->size() - size();
-    const QSize minView(layout::paintedWidth(g_size), layout::paintedHeight(g_size));
+    const QSize minView(layout::paintedWidth(n), layout::paintedHeight(n));
     QWindow* handle = top->windowHandle();
     const WindowFit fit = fitWindow(QSize(cx, cy), handle ? handle->frameMargins() : QMargins(),
                                     aroundView.expandedTo(QSize(0, 0)), minView, viewPerBoard());
@@ -61,44 +70,92 @@ void CDolkamineView::fitMainWindow(int cx, int cy)
 void CDolkamineView::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    if (solving_) {
-        // The solver owns the puzzle variables: nothing is drawn anew, the
-        // kept picture is shown (after Esc, the one of before the press).
-        const QImage& shown = cancelled_ ? beforeSolveImage_ : screen_.image();
-        if (scaled()) {
-            paintScaled(p, shown, event->rect());
-        } else {
-            const QRect r = event->rect() & shown.rect();
-            p.drawImage(r.topLeft(), shown, r);
-            // A window grown since the press shows the window background beyond.
-            for (const QRect& beyond : QRegion(event->rect()).subtracted(QRegion(shown.rect())))
-                p.fillRect(beyond, toQColor(WINDOW_BACKGROUND));
+    if (!isBusy()) {
+        const QSize board = boardSizeOfWidget();
+        screen_.ensureSize(board.width(), board.height());
+        inPaintEvent_ = true;
+        screen_.UpdateWindow();
+        inPaintEvent_ = false;
+        shownSize_ = g_size;
+        shadedSize_ = shadeDiagonals_ && g_diagonal == 1 ? g_size : 0;
+    }
+    // While the work runs off the window's thread nothing is drawn anew: the
+    // kept picture is shown (after Esc during a solve, the one of before the
+    // press).
+    const QImage& picture = isSolving() && cancelled_ ? beforeSolveImage_ : screen_.image();
+    // The aids lie on the board's cells: there the window shows the picture
+    // with them drawn over it, made afresh for the part being painted in a
+    // buffer of our own (a pixel or two beyond, for the pixels a scale shares
+    // between neighbours). The rest of the buffer is never shown.
+    const QRect board = aidsShowing() ? toQRect(layout::boardRect(shownSize_)) & picture.rect() : QRect();
+    QRegion plain(event->rect());
+    QRegion withAids = board.isEmpty() ? QRegion() : plain & toWidget(board);
+    if (!withAids.isEmpty()) {
+        if (shown_.size() != picture.size() || shown_.format() != picture.format())
+            shown_ = QImage(picture.size(), picture.format());
+        const QRect painted = withAids.boundingRect();
+        const QRect fresh =
+            QRect(toBoard(painted.topLeft()), toBoard(painted.bottomRight())).adjusted(-2, -2, 2, 2) & picture.rect();
+        {
+            QPainter copy(&shown_);
+            copy.setCompositionMode(QPainter::CompositionMode_Source);
+            copy.drawImage(fresh.topLeft(), picture, fresh);
         }
-        drawDiagonalShade(p);
-        return;
+        drawAids(shown_, fresh);
+        plain -= withAids;
     }
-    inPaintEvent_ = true;
-    screen_.UpdateWindow();
-    inPaintEvent_ = false;
-    if (scaled()) {
-        paintScaled(p, screen_.image(), event->rect());
-    } else {
-        const QRect r = event->rect() & screen_.clientRect();
-        p.drawImage(r.topLeft(), screen_.image(), r);
+    showPart(p, picture, plain);
+    showPart(p, shown_, withAids);
+}
+
+void CDolkamineView::showPart(QPainter& p, const QImage& image, const QRegion& widgetRegion)
+{
+    for (const QRect& r : widgetRegion) {
+        if (scaled()) {
+            paintScaled(p, image, r);
+            continue;
+        }
+        const QRect inside = r & image.rect();
+        p.drawImage(inside.topLeft(), image, inside);
+        // A window grown since a solve began shows the window background beyond.
+        for (const QRect& beyond : QRegion(r).subtracted(QRegion(image.rect())))
+            p.fillRect(beyond, toQColor(WINDOW_BACKGROUND));
     }
-    shadedSize_ = shadeDiagonals_ && g_diagonal == 1 ? g_size : 0;
+}
+
+bool CDolkamineView::aidsShowing() const
+{
+    const bool marks = !overlay_.empty() && !blinkHidden_;
+    const bool cursor = cursorShown_ && cursorCol_ < shownSize_ && cursorRow_ < shownSize_;
+    return marks || cursor || shadedSize_ != 0;
+}
+
+QImage CDolkamineView::composeShown(const QImage& picture) const
+{
+    QImage shown = picture.copy();
+    drawAids(shown, shown.rect());
+    return shown;
+}
+
+void CDolkamineView::drawAids(QImage& image, const QRect& clip) const
+{
+    if (!overlay_.empty() && !blinkHidden_) {
+        CDC dc(&image);
+        dc.setClipRegion(QRegion(clip));
+        drawOverlay(&dc);
+    }
+    QPainter p(&image);
+    p.setClipRect(clip);
     drawDiagonalShade(p);
-    if (cursorShown_ && cursorCol_ < g_size && cursorRow_ < g_size)
+    if (cursorShown_ && cursorCol_ < shownSize_ && cursorRow_ < shownSize_)
         drawCursor(p);
 }
 
-void CDolkamineView::drawCursor(QPainter& p)
+void CDolkamineView::drawCursor(QPainter& p) const
 {
     // The keyboard's cell cursor: a white line round a blue frame, inside
     // the cell's borders, so it reads on every tile colour. At a display
     // scale it grows with the board.
-    if (scaled())
-        p.scale(viewPerBoard(), viewPerBoard());
     const int x = layout::cellX(cursorCol_), y = layout::cellY(cursorRow_);
     p.setPen(QPen(QColor(255, 255, 255), 1));
     p.setBrush(Qt::NoBrush);
@@ -112,4 +169,16 @@ void CDolkamineView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const QSize board = boardSizeOfWidget();
     screen_.ensureSize(board.width(), board.height());
+}
+
+void CDolkamineView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The scales offered follow the screen the window is on.
+    QWindow* handle = window()->windowHandle();
+    if (!handle || handle == watchedWindow_)
+        return;
+    watchedWindow_ = handle;
+    connect(handle, &QWindow::screenChanged, this, &CDolkamineView::watchScreen);
+    watchScreen(handle->screen());
 }

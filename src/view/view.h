@@ -15,18 +15,23 @@
 #include <QSize>
 #include <QWidget>
 
-#include <functional>
-#include <string>
-
+#include <QMetaObject>
+#include <QPointer>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 class QPainter;
+class QScreen;
 class QThread;
 class QTimer;
+class QWindow;
 namespace play {
 struct SavedState;
+struct SolutionSurvey;
 }
 
 struct CPrintInfo;
@@ -82,7 +87,12 @@ public:
     void setShadeDiagonals(bool on);
     bool shadeDiagonals() const { return shadeDiagonals_; }
     void setDisplayScale(int percent);
+    // A scale is offered only when the window showing the board at it fits
+    // the available area of the screen the window is on (100 % always); the
+    // others are greyed out. When the board's size or the screen changes, a
+    // scale that no longer fits steps down to the largest one that does.
     void OnUpdateDisplayScale(CCmdUI* pCmdUI);
+    bool displayScaleFits(int percent) const;
     // A point of the widget as a point of the board window (what a press
     // there hits), and the widget's pixels that show a part of the board
     // window.
@@ -93,20 +103,25 @@ public:
     // Keyboard play (keys.cpp): the keys run the same play actions as the
     // mouse. The cell cursor is a frame of ours, drawn over the screen image
     // from the first arrow or digit key on and hidden by a press on the board.
-    // Returns false for a key that has no meaning here.
+    // A key that acts (all but the cursor's moves) takes the hint menu's
+    // marks away as a press does; Esc takes them away alone. Returns false
+    // for a key that has no meaning here.
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
     bool cursorShown() const { return cursorShown_; }
     QPoint cursorCell() const { return QPoint(cursorCol_, cursorRow_); }
 
-    // The automatic answer runs on a thread of its own (keys.cpp). While it
-    // runs, the window thread reads no puzzle variable: the view shows its
-    // kept screen image, drops board input and refuses board commands.
-    bool isSolving() const { return solving_; }
-    // Esc during the solve: the window shows the board as before the press at
-    // once; the state is put back when the solver's thread has ended.
-    void cancelSolve();
-    // Waits for a running solve to end; its result is applied at once when
-    // applyResult is true, else by the event loop.
+    // The automatic answer and the solution count run on a thread of their
+    // own (keys.cpp). While either runs the view is busy: the window thread
+    // reads no puzzle variable, the view shows its kept screen image with a
+    // busy cursor, drops board input and refuses board commands.
+    bool isBusy() const { return work_ != Work::NONE; }
+    bool isSolving() const { return work_ == Work::SOLVE; }
+    // Esc while busy: a solve shows the board as before the press at once and
+    // its state is put back when the solver's thread has ended; a count ends
+    // with nothing said.
+    void cancelWork();
+    // Waits for the work under way (a solve or a count) to end; its result is
+    // applied at once when applyResult is true, else by the event loop.
     void waitForSolve(bool applyResult = true);
 
     // Commands (commands.cpp). OnCmdMsg runs the view's handler of command
@@ -171,6 +186,11 @@ public:
     void OnAidContradiction();
     void dismissOverlay();
     const AidOverlay& overlay() const { return overlay_; }
+    // What the window shows of a picture of the board window (board pixels):
+    // the picture with the hint menu's marks, the diagonal shade and the cell
+    // cursor drawn over it. None of them is ever drawn into the screen image,
+    // so taking one away never needs an older picture back.
+    QImage composeShown(const QImage& picture) const;
     bool refusalBlink() const { return refusalBlink_; }
     const std::string& lastAidMessage() const { return aidMessage_; }
     void setAidMessageHandler(std::function<void(const std::string&)> handler) { aidMessageHandler_ = std::move(handler); }
@@ -178,8 +198,8 @@ public:
     ~CDolkamineView() override;
 
 signals:
-    // The automatic answer started (true) or ended (false).
-    void solvingChanged(bool solving);
+    // The work off the window's thread started (true) or ended (false).
+    void busyChanged(bool busy);
     // The user chose another display scale (percent).
     void displayScaleChosen(int percent);
     void shadeDiagonalsChosen(bool on);
@@ -188,14 +208,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // SetWindowPos on the main window: outer size cx x cy (frame included,
-    // as the window system reports it), position kept.
-    void fitMainWindow(int cx, int cy);
+    // as the window system reports it) for a board of size n, position kept.
+    void fitMainWindow(int cx, int cy, int n);
 
     // Turns a play action's repaint into the view's repaint request.
     void applyRepaint(const play::Repaint& repaint);
@@ -208,27 +229,39 @@ private:
     void changeBoxSize(uint8_t boxSize);
     void setDiagonal(int32_t diagonal);
 
+    // A left press on the board's cell (col, row), from the mouse or a key:
+    // the selected digit entered, or the refusal blinked when asked for.
+    void pressCell(int col, int row);
+
     // overlay.cpp: the marks over the board and the refused press's blink.
     void showOverlay(AidOverlay overlay, const std::string& message);
-    void drawOverlay(CDC* pDC);
+    void drawOverlay(CDC* pDC) const;
     void noteRefusal(int col, int row);
-    void restoreUnderOverlay();
-    void paintOverlayNow();
+    void updateOverlayArea();
+    void showCountResult(const play::SolutionSurvey& survey);
     AidOverlay overlay_;
-    CBitmap underOverlay_;  // the board's pixels under the marks
-    QPoint underAt_;
     std::string aidMessage_;
     std::function<void(const std::string&)> aidMessageHandler_;
     bool refusalBlink_ = false;
     QTimer* blinkTimer_ = nullptr;
     int blinkCount_ = 0;
     bool blinkHidden_ = false;
-    // The upper button's press in answer mode, off the window's thread.
+    // The work off the window's thread: the upper button's press in answer
+    // mode, and the solution count of the hint menu.
+    enum class Work : uint8_t { NONE, SOLVE, COUNT };
+    void startWork(Work work, std::function<void()> body);
     void startSolve();
-    void finishSolve();
+    void startCount();
+    void finishWork();
     // The cursor frame: shown, moved, or its cell repainted.
     void setCursorCell(int col, int row, bool shown);
-    void drawCursor(QPainter& p);
+    void drawCursor(QPainter& p) const;
+    // What the window draws over the picture: the marks, the diagonal shade
+    // and the cursor (composeShown), and the buffer it draws them in.
+    bool aidsShowing() const;
+    void drawAids(QImage& image, const QRect& clip) const;
+    void showPart(QPainter& p, const QImage& image, const QRegion& widgetRegion);
+    QImage shown_;
 
     // display.cpp: the screen image (or the picture kept during a solve)
     // shown at the display scale.
@@ -236,12 +269,24 @@ private:
     double viewPerBoard() const;  // the widget's pixels per board pixel
     QSize boardSizeOfWidget() const;
     void paintScaled(QPainter& p, const QImage& shown, const QRect& widgetRect);
+    // The outer size of the main window (frame included) that shows a board
+    // of size n at percent, and the largest scale up to percent that fits.
+    QSize windowSizeAt(int n, int percent) const;
+    bool scaleFits(int n, int percent) const;
+    int largestFittingScale(int n, int percent) const;
+    // The window moved to another screen, or its screen's room changed.
+    void watchScreen(QScreen* screen);
+    void fitToScreen();
     int scale_ = 100;
+    QPointer<QWindow> watchedWindow_;
+    QMetaObject::Connection screenRoom_;
     bool shadeDiagonals_ = false;
-    // The board size whose diagonals are shaded, 0 for none; taken while the
-    // window owns the puzzle variables, so a paint during a solve needs none.
+    // The board size shown and the one whose diagonals are shaded (0 for
+    // none); taken while the window owns the puzzle variables, so a paint or
+    // a screen change during a solve needs none.
+    int shownSize_ = 0;
     int shadedSize_ = 0;
-    void drawDiagonalShade(QPainter& p);
+    void drawDiagonalShade(QPainter& p) const;
 
     CScreen screen_;
     ViewPrompts prompts_;
@@ -258,10 +303,12 @@ private:
     int fits_ = 0;
     bool cursorShown_ = false;
     int cursorCol_ = 0, cursorRow_ = 0;
-    bool solving_ = false;
+    Work work_ = Work::NONE;
     bool cancelled_ = false;
     QThread* worker_ = nullptr;
-    std::atomic<bool> solveDone_{false};  // set by the solver's thread as its last act
+    std::atomic<bool> workDone_{false};  // set by the worker's thread as its last act
     std::shared_ptr<play::SavedState> beforeSolve_;
     QImage beforeSolveImage_;  // the screen as it was before the press
+    std::atomic<bool> stopCount_{false};
+    std::shared_ptr<play::SolutionSurvey> countResult_;
 };

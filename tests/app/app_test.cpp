@@ -6,6 +6,7 @@
 #include "app/dialogs.h"
 #include "app/doc.h"
 #include "app/menus.h"
+#include "app/settings.h"
 #include "support/statecopy.h"
 #include "paint/layout.h"
 
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <sys/stat.h>
 
@@ -528,6 +530,121 @@ TEST_F(App, DisplayScaleFitsTheWindowAndIsTheScaleOfTheNextStart)
     QApplication::processEvents();
     EXPECT_EQ(view->displayScale(), 100);
     EXPECT_EQ(view->size(), view100);
+}
+
+// Ours: only the display scales at which the window fits the available room
+// of its screen are offered; the others are greyed out with the reason as
+// their tip. When the board grows or the window moves to a smaller screen, a
+// scale that no longer fits steps down to the largest one that does. The
+// program's screens: 1600 x 1200, and 1024 x 768 to its right.
+TEST_F(App, DisplayScalesOfferedAreThoseThatFitTheScreen)
+{
+    const unsigned ids[] = {ID_SCALE_100, ID_SCALE_150, ID_SCALE_200, ID_SCALE_300};
+    const auto offered = [this, &ids] {
+        frame->updateCommandUI();
+        std::vector<int> out;
+        for (unsigned id : ids) {
+            QAction* a = frame->commandAction(id);
+            EXPECT_EQ(a->toolTip() == u(apptexts::SCALE_DOES_NOT_FIT), !a->isEnabled()) << id;
+            if (a->isEnabled())
+                out.push_back(scaleOfCommand(id));
+        }
+        return out;
+    };
+    const auto fitsItsScreen = [this] {
+        const QSize room = frame->screen()->availableGeometry().size();
+        const QSize outer = frame->frameGeometry().size();
+        return outer.width() <= room.width() && outer.height() <= room.height();
+    };
+    ViewPrompts prompts;
+    prompts.confirmSizeChange = [] { return IDOK; };
+    view->setPrompts(prompts);
+    ASSERT_EQ(frame->screen()->name(), QStringLiteral("main"));
+
+    // 9 x 9: every scale fits; at 300 % the window is 1573 pixels wide.
+    EXPECT_EQ(offered(), (std::vector<int>{100, 150, 200, 300}));
+    frame->routeCommand(ID_SCALE_300);
+    QApplication::processEvents();
+    EXPECT_EQ(view->displayScale(), 300);
+    EXPECT_TRUE(fitsItsScreen()) << frame->frameGeometry().width() << "x" << frame->frameGeometry().height();
+
+    // 16 x 16 would be 2130 x 1573 at 300 %: the scale steps down.
+    frame->routeCommand(ID_SIZE_16);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(g_size, 16);
+    EXPECT_EQ(view->displayScale(), 200);
+    EXPECT_TRUE(fitsItsScreen()) << frame->frameGeometry().width() << "x" << frame->frameGeometry().height();
+    EXPECT_EQ(offered(), (std::vector<int>{100, 150, 200}));
+    EXPECT_EQ(storedDisplayScale(1.0), 300) << "the choice stays the user's";
+
+    // The greyed-out item tells why when the pointer rests on it.
+    QMenu* settings = frame->commandAction(ID_SCALE_300)->associatedObjects().isEmpty()
+                          ? nullptr
+                          : qobject_cast<QMenu*>(frame->commandAction(ID_SCALE_300)->associatedObjects().first());
+    ASSERT_NE(settings, nullptr);
+    settings->popup(frame->geometry().topLeft());
+    QApplication::processEvents();
+    const QPoint onItem = settings->actionGeometry(frame->commandAction(ID_SCALE_300)).center();
+    QHelpEvent help(QEvent::ToolTip, onItem, settings->mapToGlobal(onItem));
+    QApplication::sendEvent(settings, &help);
+    EXPECT_EQ(QToolTip::text(), u(apptexts::SCALE_DOES_NOT_FIT));
+    settings->hide();
+    QApplication::processEvents();
+
+    // Moved to the smaller screen, 16 x 16 fits at 100 % only.
+    frame->move(1700, 20);
+    QApplication::processEvents();
+    ASSERT_EQ(frame->screen()->name(), QStringLiteral("small"));
+    QApplication::processEvents();
+    EXPECT_EQ(view->displayScale(), 100);
+    EXPECT_EQ(offered(), (std::vector<int>{100}));
+    EXPECT_EQ(frame->frameGeometry().size(), QSize(712, 562));
+
+    // Back to 9 x 9 there: 150 % fits, 200 % (1050 pixels wide) does not.
+    frame->routeCommand(ID_SIZE_9);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(g_size, 9);
+    EXPECT_EQ(offered(), (std::vector<int>{100, 150}));
+}
+
+// The board has the keyboard whenever no menu is open: Esc from a menu
+// opened with its key, or from one opened by the pointer, leaves the menu bar
+// and a digit key then reaches the board.
+TEST_F(App, AfterEscFromAMenuTheKeysGoToTheBoard)
+{
+    QMenu* settings = qobject_cast<QMenu*>(frame->commandAction(ID_SIZE_9)->associatedObjects().first());
+    ASSERT_NE(settings, nullptr);
+    struct Case {
+        const char* how;
+        int key;  // the digit typed afterwards
+        int col;  // where it goes: the cursor is moved there first
+    };
+    const Case cases[] = {{"opened with Alt+S", Qt::Key_5, 0}, {"opened from the menu bar", Qt::Key_7, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ASSERT_TRUE(view->hasFocus());
+        QTest::keyClick(frame->windowHandle(), Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < c.col; ++i)
+            QTest::keyClick(frame->windowHandle(), Qt::Key_Right);
+        QApplication::processEvents();
+        ASSERT_EQ(view->cursorCell(), QPoint(c.col, 0));
+        if (c.key == Qt::Key_5)
+            QTest::keyClick(frame->windowHandle(), Qt::Key_S, Qt::AltModifier);
+        else
+            frame->menuBar()->setActiveAction(settings->menuAction());
+        QTRY_VERIFY(QApplication::activePopupWidget() == settings);
+        QTest::keyClick(settings->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QApplication::processEvents();
+        EXPECT_EQ(frame->focusWidget(), view);
+        QTest::keyClick(frame->windowHandle(), static_cast<Qt::Key>(c.key));
+        QApplication::processEvents();
+        EXPECT_EQ(g_board[c.col][0].code, GIVEN_BASE + (c.key - Qt::Key_0)) << "the digit reached the board";
+    }
 }
 
 // Ours: the diagonal shading switches on and off from its item, changes

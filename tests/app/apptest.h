@@ -19,7 +19,8 @@
 #include <memory>
 
 // One application object per test program, however many files include this.
-inline const auto* const appEnvironment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<CDolkamineApp>);
+inline const auto* const appEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<CDolkamineApp>(TWO_SCREENS));
 
 class AppTest : public StateTest {
 protected:

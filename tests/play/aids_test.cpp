@@ -4,8 +4,10 @@
 // the first mistake, the solution survey and the contradiction's cells.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
+#include "board/puzzleline.h"
 #include "gen/counter.h"
 #include "play/aids.h"
 #include "play/play.h"
@@ -232,6 +234,45 @@ TEST_F(Aids, SurveyAndCheckByCount)
             for (int i = 0; i < 2; ++i)
                 p.digit[s.differ[i].col][s.differ[i].row] = static_cast<uint8_t>(digits[i]);
             EXPECT_GE(countSolutions(p, c.diagonal, {1}).count, 1);
+        }
+    }
+}
+
+// The survey of a puzzle handed over (what the window runs on a thread of its
+// own) is the survey of the same board, and a stop asked for ends it early as
+// not known. The 16 x 16 board with the diagonal rule has several solutions,
+// found with some tens of thousands of guesses.
+TEST_F(Aids, SurveyOfAPuzzleMatchesTheBoardsAndStopsWhenAsked)
+{
+    struct Case {
+        std::string line;
+        bool diagonal;
+    };
+    const Case cases[] = {
+        {PUZZLE, false},
+        {"8.........95.......76.........426798...571243...893165......916....3.487....1.532", false},
+        {".9FB.C.E...G...3A7...G....D...E..G1.........D4F.42....6.F..C.....3....5...6...GB.1..A..7...B..C..E..1....C."
+         "46.7F....8.G.A.7D.5........C8....1..DF.......C9..A6....CA...9......37...8......3A4E....2....B...7...5.....1."
+         "..6.2....G..F.8.......7...C....2G3B......",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        resetProgramState();
+        load(c.line, c.diagonal);
+        PuzzleLine givens;
+        ASSERT_TRUE(parsePuzzleLine(c.line, givens));
+        EXPECT_EQ(formatPuzzleLine(play::givensOfBoard()), formatPuzzleLine(givens));
+        const play::SolutionSurvey board = play::surveySolutions();
+        const play::SolutionSurvey handed = play::surveySolutions(givens, c.diagonal);
+        ASSERT_NE(board.verdict, play::SolutionSurvey::UNKNOWN);
+        EXPECT_EQ(handed.verdict, board.verdict);
+        EXPECT_EQ(handed.solution, board.solution);
+        EXPECT_EQ(handed.differ[0], board.differ[0]);
+        EXPECT_EQ(handed.differ[1], board.differ[1]);
+        const std::atomic<bool> stop{true};
+        if (c.diagonal) {  // the only one with more than a thousand guesses
+            EXPECT_EQ(play::surveySolutions(givens, c.diagonal, &stop).verdict, play::SolutionSurvey::UNKNOWN);
         }
     }
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QApplication>);
+const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<QApplication>(TWO_SCREENS));
 
 using namespace layout;
 
