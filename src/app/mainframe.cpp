@@ -310,7 +310,7 @@ void CMainFrame::newPuzzle()
     request.diagonal = diagonal;
     request.stars = choice->stars;
     request.symmetry = choice->symmetry;
-    request.seed = QRandomGenerator::global()->generate64();
+    request.seed = newPuzzleSeed_ ? *newPuzzleSeed_ : QRandomGenerator::global()->generate64();
     request.budgetSeconds = newPuzzleBudget_;
     request.jobs = availableProcessors();
     maker_ = new CPuzzleMaker(request, this);

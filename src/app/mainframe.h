@@ -88,12 +88,14 @@ public:
     void newPuzzle();
     // The job under way; null when none (or once it was cancelled).
     CPuzzleMaker* puzzleMaker() const;
-    // Tests answer the dialog in place of the user, and shorten the time budget.
+    // Tests answer the dialog in place of the user, shorten the time budget,
+    // and fix the seed (a random one for each puzzle when none is set).
     void setNewPuzzleQuestion(std::function<std::optional<NewPuzzleChoice>()> question)
     {
         newPuzzleQuestion_ = std::move(question);
     }
     void setNewPuzzleBudget(double seconds) { newPuzzleBudget_ = seconds; }
+    void setNewPuzzleSeed(std::optional<uint64_t> seed) { newPuzzleSeed_ = seed; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,6 +117,7 @@ private:
     void puzzleMade(const GenResult& result, int stars);
     std::function<std::optional<NewPuzzleChoice>()> newPuzzleQuestion_;
     double newPuzzleBudget_ = 30;
+    std::optional<uint64_t> newPuzzleSeed_;
     QPointer<CPuzzleMaker> maker_;
     bool asking_ = false;
     bool closingForGood_ = false;

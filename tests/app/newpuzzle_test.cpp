@@ -83,6 +83,10 @@ protected:
         boardInPlay();
         before = StateCopy::take();
         frame->setNewPuzzleQuestion([] { return std::optional<NewPuzzleChoice>({5, Symmetry::None}); });
+        // A seed whose diagonal 16 x 16 five-star puzzle takes seconds on any
+        // number of processors (about 23 s of processor time): a random one
+        // now and then gave its puzzle before the test could cancel it.
+        frame->setNewPuzzleSeed(6);
         frame->routeCommand(ID_FILE_NEW);
         maker = frame->puzzleMaker();
         ASSERT_FALSE(maker.isNull());
