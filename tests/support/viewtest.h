@@ -25,3 +25,12 @@ protected:
 
     static void settle() { QApplication::processEvents(); }
 };
+
+// An update handler's answer (its check mark is not looked at).
+class TestCmdUI : public CCmdUI {
+public:
+    explicit TestCmdUI(unsigned id) : CCmdUI(id) {}
+    void SetCheck(int) override {}
+    void Enable(bool on) override { enabled = on; }
+    bool enabled = true;
+};

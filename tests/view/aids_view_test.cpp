@@ -47,15 +47,6 @@ const char* const SPARSE_16 =
     "7.....84............32.A..E.B6.....BD..3.4...........A........5..7.5G.2.1.................D.....6.F..........2."
     "...................................";
 
-// An update handler's answer.
-class TestCmdUI : public CCmdUI {
-public:
-    explicit TestCmdUI(unsigned id) : CCmdUI(id) {}
-    void SetCheck(int) override {}
-    void Enable(bool on) override { enabled = on; }
-    bool enabled = true;
-};
-
 // The whole tile of a cell, borders included.
 QRect tile(int col, int row) { return QRect(cellX(col), cellY(row), TILE, TILE); }
 

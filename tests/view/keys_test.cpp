@@ -52,15 +52,6 @@ std::vector<std::pair<std::string, std::string>> crosscheckPuzzles()
     return out;
 }
 
-// An update handler's answer, for the Edit commands.
-class TestCmdUI : public CCmdUI {
-public:
-    explicit TestCmdUI(unsigned id) : CCmdUI(id) {}
-    void SetCheck(int) override {}
-    void Enable(bool on) override { enabled = on; }
-    bool enabled = true;
-};
-
 class Keys : public ViewTest {
 protected:
     bool pasteRefused = false;
