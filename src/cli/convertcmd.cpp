@@ -8,7 +8,7 @@ namespace {
 
 int runConvert(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {}, {}, {"IN", "OUT"}, 2);
+    const ParsedArgs a = parseArgs(args, {}, {"IN", "OUT"}, 2);
     const std::string& in = a.positional[0];
     const std::string& out = a.positional[1];
     // The named side tells the direction: a .dlk name is the data file, any
