@@ -303,6 +303,23 @@ void writeOutput(const std::string& arg, std::string_view bytes, CliStreams& io)
         failOutput(error);
 }
 
+void writeOutput(const std::string& arg, const std::vector<uint8_t>& bytes, CliStreams& io)
+{
+    writeOutput(arg, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), io);
+}
+
+std::vector<uint8_t> newPuzzleFile(const PuzzleLine& puzzle, int mode)
+{
+    loadPuzzleLineGivens(puzzle);
+    g_mode = static_cast<uint8_t>(mode);
+    g_digit = 1;
+    g_paintPhase = PAINT_STEADY;
+    g_historyLen = 0;
+    g_status = STATUS_NONE;
+    g_remaining = 0;
+    return dataFileBytes();
+}
+
 void finishOutput(CliStreams& io)
 {
     io.out.flush();

@@ -169,6 +169,13 @@ void loadBoardArg(const std::string& arg, CliStreams& io, LineEntry entry);
 // nothing behind) or to the output stream for "-". Failure: exit 4.
 void writeOutput(const std::string& arg, std::string_view bytes, CliStreams& io);
 
+void writeOutput(const std::string& arg, const std::vector<uint8_t>& bytes, CliStreams& io);
+
+// The data file of a new puzzle on the board: its givens in mode (setup, or
+// answer as after "解答モードへ"), digit 1, no moves, blank status, no marks,
+// painted.
+std::vector<uint8_t> newPuzzleFile(const PuzzleLine& puzzle, int mode);
+
 // Flushes the output stream and turns a failed write into exit 4.
 void finishOutput(CliStreams& io);
 

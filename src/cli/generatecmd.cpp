@@ -54,20 +54,6 @@ double budgetArg(const ParsedArgs& a)
     return v;
 }
 
-// The state after the givens were entered and "解答モードへ" pressed: answer
-// mode, no moves, digit 1, blank status, no marks.
-std::vector<uint8_t> answerModeFile(const PuzzleLine& puzzle)
-{
-    loadPuzzleLineGivens(puzzle);
-    g_mode = MODE_ANSWER;
-    g_digit = 1;
-    g_paintPhase = PAINT_STEADY;
-    g_historyLen = 0;
-    g_status = STATUS_NONE;
-    g_remaining = 0;
-    return dataFileBytes();
-}
-
 int runGenerate(const std::vector<std::string>& args, CliStreams& io)
 {
     const ParsedArgs a = parseArgs(args, OPTIONS, {}, 0);
@@ -122,8 +108,8 @@ int runGenerate(const std::vector<std::string>& args, CliStreams& io)
         }
         ++made;
         if (outFile) {
-            const std::vector<uint8_t> bytes = answerModeFile(r.puzzle);
-            writeOutput(*outFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), io);
+            // As after "解答モードへ" was pressed on the givens.
+            writeOutput(*outFile, newPuzzleFile(r.puzzle, MODE_ANSWER), io);
         } else if (json) {
             JsonWriter w(text);
             w.beginObject().key("puzzle").string(formatPuzzleLine(r.puzzle));

@@ -32,8 +32,7 @@ int runSolve(const std::vector<std::string>& args, CliStreams& io)
     g_solveSteps = nullptr;
 
     if (output) {
-        const std::vector<uint8_t> bytes = dataFileBytes();
-        writeOutput(*output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), io);
+        writeOutput(*output, dataFileBytes(), io);
         if (*output == "-")
             return EXIT_OK;  // the data file is the output; no text after it
     }
