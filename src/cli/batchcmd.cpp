@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "clitools.h"
+#include "json.h"
 #include "solver/solver.h"
 #include "verdict.h"
 
@@ -38,33 +39,31 @@ void appendTextResult(std::string& out, long long lineNo, const PuzzleRating& r)
 void appendBadResult(std::string& out, long long lineNo, const std::string& reason, bool json)
 {
     if (json) {
-        out += "{\"line\":" + std::to_string(lineNo) + ",\"status\":\"bad\",\"error\":\"";
-        for (const char ch : reason) {
-            const auto b = static_cast<unsigned char>(ch);
-            if (ch == '"' || ch == '\\') {
-                out += '\\';
-                out += ch;
-            } else if (b < 0x20) {
-                char esc[8];
-                std::snprintf(esc, sizeof esc, "\\u%04x", b);
-                out += esc;
-            } else {
-                out += ch;
-            }
-        }
-        out += "\"}\n";
+        JsonWriter(out)
+            .beginObject()
+            .key("line")
+            .number(lineNo)
+            .key("status")
+            .string("bad")
+            .key("error")
+            .string(reason)
+            .endObject();
+        out += '\n';
         return;
     }
     // line, verdict, then the three columns of a rating left empty, then why
     out += std::to_string(lineNo) + "\tbad\t-\t-\t-\t" + reason + "\n";
 }
 
+constexpr CliOption KEEP_GOING{.name = "--keep-going"};
+const CliOption* const OPTIONS[] = {&opt::DIAGONAL, &opt::JSON, &opt::JOBS, &KEEP_GOING};
+
 int runBatch(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--diagonal", "--json", "--keep-going"}, {"--jobs"}, {"FILE"}, 0);
+    const ParsedArgs a = parseArgs(args, OPTIONS, {"FILE"}, 0);
     const std::string input = a.positional.empty() ? "-" : a.positional[0];
-    const bool json = a.has("--json");
-    const bool diagonal = a.has("--diagonal");
+    const bool json = a.has(opt::JSON);
+    const bool diagonal = a.has(opt::DIAGONAL);
 
     // An outcome's tally is its verdict (or BAD_LINE), its detail the
     // difficulty count.
@@ -73,7 +72,7 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
     size_t bad = 0;
     size_t rated = 0;
     const double seconds = workThroughCollection(
-        input, io, jobCount(a), a.has("--keep-going"),
+        input, io, jobCount(a), a.has(KEEP_GOING),
         [&](long long lineNo, const PuzzleLine* puzzle, const std::string& error, PuzzleOutcome& out) {
             if (!puzzle) {
                 out.tally = BAD_LINE;
@@ -84,11 +83,11 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
             out.tally = r.status;
             out.detail = r.difficulty;
             if (json) {
-                out.line += "{\"line\":";
-                out.line += std::to_string(lineNo);
-                out.line += ',';
-                appendResultJson(out.line, r);
-                out.line += "}\n";
+                JsonWriter w(out.line);
+                w.beginObject().key("line").number(lineNo);
+                writeResultMembers(w, r);
+                w.endObject();
+                out.line += '\n';
             } else {
                 appendTextResult(out.line, lineNo, r);
             }
@@ -158,4 +157,5 @@ extern const CliCommand BATCH_COMMAND = {
     "Exit codes: 0 done, 2 bad usage, 3 bad input (with --keep-going: after\n"
     "the run, when a line was bad), 4 standard output could not be written.\n",
     runBatch,
+    OPTIONS,
 };

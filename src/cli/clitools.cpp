@@ -15,76 +15,15 @@
 #include <ostream>
 
 #include "board/board.h"
+#include "crew.h"
 #include "io/datafile.h"
 #include "io/safewrite.h"
-#include "solver/processors.h"
+#include "play/play.h"
 #include "solver/solver.h"
 
 void failUsage(const std::string& message) { throw CliFailure{EXIT_USAGE, message}; }
 void failInput(const std::string& message) { throw CliFailure{EXIT_BAD_INPUT, message}; }
 void failOutput(const std::string& message) { throw CliFailure{EXIT_NO_OUTPUT, message}; }
-
-bool ParsedArgs::has(std::string_view flag) const
-{
-    for (const std::string& f : flags)
-        if (f == flag)
-            return true;
-    return false;
-}
-
-const std::string* ParsedArgs::value(std::string_view option) const
-{
-    const std::string* found = nullptr;
-    for (const auto& [name, v] : values)
-        if (name == option)
-            found = &v;  // the last one given wins
-    return found;
-}
-
-ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<std::string_view>& flags,
-                     const std::vector<std::string_view>& valued, const std::vector<std::string_view>& names,
-                     size_t minArgs)
-{
-    ParsedArgs parsed;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsEnded || a == "-" || a.empty() || a[0] != '-') {
-            parsed.positional.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const size_t eq = a.find('=');
-        const std::string name = a.substr(0, eq);
-        bool known = false;
-        for (std::string_view f : flags)
-            if (f == a) {
-                parsed.flags.push_back(a);
-                known = true;
-            }
-        for (std::string_view v : valued)
-            if (v == name) {
-                if (eq != std::string::npos) {
-                    parsed.values.emplace_back(name, a.substr(eq + 1));
-                } else if (i + 1 < args.size()) {
-                    parsed.values.emplace_back(name, args[++i]);
-                } else {
-                    failUsage("option " + name + " needs a value");
-                }
-                known = true;
-            }
-        if (!known)
-            failUsage("unknown option '" + a + "'");
-    }
-    if (parsed.positional.size() < minArgs)
-        failUsage("missing " + std::string(names[parsed.positional.size()]));
-    if (parsed.positional.size() > names.size())
-        failUsage("unexpected argument '" + parsed.positional[names.size()] + "'");
-    return parsed;
-}
 
 bool isDataFileName(std::string_view name)
 {
@@ -100,7 +39,8 @@ bool isDataFileName(std::string_view name)
 std::string inputName(const std::string& arg) { return arg == "-" ? "standard input" : arg; }
 std::string outputName(const std::string& arg) { return arg == "-" ? "standard output" : arg; }
 
-InputReader::InputReader(const std::string& arg, CliStreams& io) : io_(io), name_(inputName(arg))
+InputReader::InputReader(const std::string& arg, CliStreams& io, size_t maxBytes)
+        : io_(io), name_(inputName(arg)), left_(maxBytes)
 {
     if (arg == "-")
         return;
@@ -125,6 +65,16 @@ InputReader::~InputReader()
 
 size_t InputReader::read(char* buffer, size_t size)
 {
+    const size_t got = readSome(buffer, std::min(size, left_));
+    left_ -= got;
+    bytesRead_ += got;
+    return got;
+}
+
+size_t InputReader::readSome(char* buffer, size_t size)
+{
+    if (size == 0)
+        return 0;
     if (fd_ < 0) {
         // A closed or unreadable standard input (a folder, say) sets badbit
         // and leaves the system's reason in errno; the stream may also throw.
@@ -233,18 +183,26 @@ bool isSkippedLine(std::string_view line)
     return first == std::string_view::npos || line[first] == '#';
 }
 
-bool parseInputLine(std::string_view line, bool cut, PuzzleLine& out, std::string* error)
+bool CollectionReader::next()
 {
-    if (parsePuzzleLine(line, out, error))
+    while (lines_.next(line_))
+        if (!isSkippedLine(line_))
+            return true;
+    return false;
+}
+
+bool CollectionReader::parse(PuzzleLine& out, std::string* error) const
+{
+    if (parsePuzzleLine(line_, out, error))
         return true;  // cannot happen for a cut line: it is far too long
-    if (cut && error && error->find("control byte") == std::string::npos)
+    if (lines_.cut() && error && error->find("control byte") == std::string::npos)
         *error = "the line is longer than " + std::to_string(LineReader::MAX_LINE) + " bytes";
     return false;
 }
 
 std::string readInput(const std::string& arg, CliStreams& io, size_t maxBytes)
 {
-    InputReader input(arg, io);
+    InputReader input(arg, io, maxBytes);
     std::string text;
     // An ordinary file is read straight into a buffer of its size; what else
     // comes (a pipe, or a file that grew) is appended from a small buffer.
@@ -265,38 +223,30 @@ std::string readInput(const std::string& arg, CliStreams& io, size_t maxBytes)
             return text;  // the file was shorter by now
     }
     char chunk[1 << 14];
-    while (text.size() < maxBytes) {
-        const size_t got = input.read(chunk, std::min(sizeof chunk, maxBytes - text.size()));
-        if (got == 0)
-            break;
+    while (const size_t got = input.read(chunk, sizeof chunk))
         text.append(chunk, got);
-    }
     return text;
 }
 
 namespace {
 
 // The one puzzle line of an input; the reading stops at a second one.
-PuzzleLine onePuzzleLine(InputReader& input)
+PuzzleLine onePuzzleLine(CollectionReader& lines)
 {
-    LineReader lines(input);
     PuzzleLine result;
     long long foundAt = 0;
-    std::string_view line;
-    while (lines.next(line)) {
-        if (isSkippedLine(line))
-            continue;
+    while (lines.next()) {
         const long long lineNo = lines.lineNo();
         if (foundAt != 0)
-            failInput(input.name() + ": more than one puzzle line (lines " + std::to_string(foundAt) + " and " +
+            failInput(lines.name() + ": more than one puzzle line (lines " + std::to_string(foundAt) + " and " +
                       std::to_string(lineNo) + "); 'batch' takes many");
         std::string error;
-        if (!parseInputLine(line, lines.cut(), result, &error))
-            failInput(input.name() + ":" + std::to_string(lineNo) + ": " + error);
+        if (!lines.parse(result, &error))
+            failInput(lines.name() + ":" + std::to_string(lineNo) + ": " + error);
         foundAt = lineNo;
     }
     if (foundAt == 0)
-        failInput(input.name() + ": no puzzle line");
+        failInput(lines.name() + ": no puzzle line");
     return result;
 }
 
@@ -306,8 +256,8 @@ PuzzleLine puzzleLineArg(const std::string& arg, CliStreams& io)
 {
     struct stat st;
     if (arg == "-" || stat(arg.c_str(), &st) == 0) {
-        InputReader input(arg, io);
-        return onePuzzleLine(input);
+        CollectionReader lines(arg, io);
+        return onePuzzleLine(lines);
     }
     PuzzleLine line;
     std::string error;
@@ -328,6 +278,19 @@ void loadDataFileArg(const std::string& arg, CliStreams& io)
                   fault.what);
 }
 
+void loadBoardArg(const std::string& arg, CliStreams& io, LineEntry entry)
+{
+    if (isDataFileName(arg)) {
+        loadDataFileArg(arg, io);
+    } else if (entry == LineEntry::ANSWER) {
+        play::enterPuzzleForAnswering(puzzleLineArg(arg, io));
+    } else {
+        loadPuzzleLineGivens(puzzleLineArg(arg, io));
+        g_mode = MODE_SETUP;
+        g_status = STATUS_NONE;
+    }
+}
+
 void writeOutput(const std::string& arg, std::string_view bytes, CliStreams& io)
 {
     if (arg == "-") {
@@ -338,6 +301,23 @@ void writeOutput(const std::string& arg, std::string_view bytes, CliStreams& io)
     std::string error;
     if (!writeFileSafely(arg, bytes, &error))
         failOutput(error);
+}
+
+void writeOutput(const std::string& arg, const std::vector<uint8_t>& bytes, CliStreams& io)
+{
+    writeOutput(arg, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), io);
+}
+
+std::vector<uint8_t> newPuzzleFile(const PuzzleLine& puzzle, int mode)
+{
+    loadPuzzleLineGivens(puzzle);
+    g_mode = static_cast<uint8_t>(mode);
+    g_digit = 1;
+    g_paintPhase = PAINT_STEADY;
+    g_historyLen = 0;
+    g_status = STATUS_NONE;
+    g_remaining = 0;
+    return dataFileBytes();
 }
 
 void finishOutput(CliStreams& io)
@@ -372,51 +352,6 @@ void ProgressBar::clear()
         io_.err << "\r\x1b[K" << std::flush;
         drawn_ = false;
     }
-}
-
-int jobCount(const ParsedArgs& a)
-{
-    const std::string* value = a.value("--jobs");
-    if (!value)
-        return std::min(availableProcessors(), MAX_JOBS);
-    int jobs = 0;
-    for (char ch : *value) {
-        if (ch < '0' || ch > '9' || jobs > MAX_JOBS) {
-            jobs = 0;
-            break;
-        }
-        jobs = jobs * 10 + (ch - '0');
-    }
-    if (jobs < 1 || jobs > MAX_JOBS)
-        failUsage("--jobs takes a whole number from 1 to " + std::to_string(MAX_JOBS) + ", not '" + *value + "'");
-    return jobs;
-}
-
-void shareOut(Crew& crew, size_t count, const std::function<void(size_t)>& each,
-              const std::function<void(size_t)>& progress)
-{
-    const size_t jobs = crew.size();
-    // A block is small enough that no thread is left with much to finish
-    // while the others wait (a thread may be held up by the system) and large
-    // enough to keep the threads off the shared counter: a few items.
-    const size_t block = std::clamp<size_t>(count / (jobs * 32), 1, 4);
-    std::atomic<size_t> next{0};
-    std::atomic<size_t> done{0};
-    const std::function<void(bool)> share = [&](bool reporting) {
-        for (;;) {
-            const size_t first = next.fetch_add(block);
-            if (first >= count)
-                return;
-            const size_t last = std::min(first + block, count);
-            for (size_t i = first; i < last; ++i)
-                each(i);
-            const size_t total = done.fetch_add(last - first) + (last - first);
-            if (reporting)
-                progress(total);
-        }
-    };
-    crew.run(share);
-    progress(count);
 }
 
 namespace {
@@ -461,19 +396,15 @@ enum class ReadEnd { INPUT_ENDED, LIMIT_REACHED, BAD_LINE };
 // bad line ends the reading: at once as a failure when failure is null, else
 // with its message left there (the puzzles before it are still to be worked
 // through). With keepGoing it becomes an entry of its own, with its reason.
-ReadEnd readPuzzles(LineReader& lines, const std::string& source, bool keepGoing, size_t limit, HeldPuzzles& into,
-                    std::string* failure)
+ReadEnd readPuzzles(CollectionReader& lines, bool keepGoing, size_t limit, HeldPuzzles& into, std::string* failure)
 {
-    std::string_view line;
     std::string error;
     PuzzleLine parsed;
     while (into.entries.size() < limit) {
-        if (!lines.next(line))
+        if (!lines.next())
             return ReadEnd::INPUT_ENDED;
-        if (isSkippedLine(line))
-            continue;
-        if (!parseInputLine(line, lines.cut(), parsed, &error)) {
-            const std::string message = source + ":" + std::to_string(lines.lineNo()) + ": " + error;
+        if (!lines.parse(parsed, &error)) {
+            const std::string message = lines.name() + ":" + std::to_string(lines.lineNo()) + ": " + error;
             if (!keepGoing && !failure)
                 failInput(message);
             if (!keepGoing) {
@@ -502,8 +433,7 @@ double workThroughCollection(const std::string& arg, CliStreams& io, int jobs, b
                              const CollectionWork& work, const std::function<void(const PuzzleOutcome&)>& tally)
 {
     using Clock = std::chrono::steady_clock;
-    InputReader reader(arg, io);
-    LineReader lines(reader);
+    CollectionReader lines(arg, io);
 
     // Puzzles are worked through a window at a time, and each window's
     // results written before the next is begun.
@@ -522,14 +452,14 @@ double workThroughCollection(const std::string& arg, CliStreams& io, int jobs, b
     };
     const size_t firstRead = keepGoing ? WINDOW : CHECKED_PUZZLES;
     HeldPuzzles held;
-    if (reader.sizeHint() > 0) {
-        const size_t guess = std::min(reader.sizeHint() / 82 + 1, firstRead);
+    if (lines.sizeHint() > 0) {
+        const size_t guess = std::min(lines.sizeHint() / 82 + 1, firstRead);
         startCrew(guess);
         // Room for the puzzles a file of this size holds, set aside at once.
         held.entries.reserve(guess);
         held.pool.reserve(guess * 81);
     }
-    bool more = readPuzzles(lines, reader.name(), keepGoing, firstRead, held, nullptr) == ReadEnd::LIMIT_REACHED;
+    bool more = readPuzzles(lines, keepGoing, firstRead, held, nullptr) == ReadEnd::LIMIT_REACHED;
     if (!crew)
         startCrew(held.entries.size());
 
@@ -551,7 +481,7 @@ double workThroughCollection(const std::string& arg, CliStreams& io, int jobs, b
                 break;
             held.clear();
             base = 0;
-            const ReadEnd end = readPuzzles(lines, reader.name(), keepGoing, WINDOW, held, &failure);
+            const ReadEnd end = readPuzzles(lines, keepGoing, WINDOW, held, &failure);
             more = end == ReadEnd::LIMIT_REACHED;
             continue;
         }

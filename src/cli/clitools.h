@@ -3,18 +3,16 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <limits>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "board/puzzleline.h"
 #include "cli.h"
+#include "options.h"
 
 // One subcommand. Adding one is a new entry in the table of cli.cpp.
 struct CliCommand {
@@ -22,6 +20,7 @@ struct CliCommand {
     const char* summary;  // one line for the overall help
     const char* help;     // the whole --help text; null: the command reads --help itself
     int (*run)(const std::vector<std::string>& args, CliStreams& io);
+    CliOptions options = {};  // what run accepts, as its help lists them
 };
 
 extern const CliCommand SOLVE_COMMAND;
@@ -46,22 +45,6 @@ struct CliFailure {
 [[noreturn]] void failInput(const std::string& message);
 [[noreturn]] void failOutput(const std::string& message);
 
-// A command line split into options and the rest. "-" is an argument (the
-// standard stream), "--" ends the options.
-struct ParsedArgs {
-    std::vector<std::string> positional;
-    std::vector<std::string> flags;                           // given flags
-    std::vector<std::pair<std::string, std::string>> values;  // options with a value
-    bool has(std::string_view flag) const;
-    const std::string* value(std::string_view option) const;
-};
-// Accepts only the listed flags and valued options ("-o OUT" or "-o=OUT");
-// anything else starting with '-' is a usage error. The other arguments are
-// named by names (for the messages); the first minArgs of them are required.
-ParsedArgs parseArgs(const std::vector<std::string>& args, const std::vector<std::string_view>& flags,
-                     const std::vector<std::string_view>& valued, const std::vector<std::string_view>& names,
-                     size_t minArgs);
-
 // True when name ends in ".dlk" (any case).
 bool isDataFileName(std::string_view name);
 
@@ -72,24 +55,29 @@ std::string outputName(const std::string& arg);
 // An input read once from start to end, a piece at a time: the file arg
 // through its descriptor, or the input stream for "-". It is read, never
 // mapped, so a file that shrinks meanwhile only ends early. A failure to open
-// or read it is bad input naming the input and the system's reason.
+// or read it is bad input naming the input and the system's reason. Reading
+// ends after maxBytes, so that an endless input costs no more.
 class InputReader {
 public:
-    InputReader(const std::string& arg, CliStreams& io);
+    InputReader(const std::string& arg, CliStreams& io, size_t maxBytes = std::numeric_limits<size_t>::max());
     ~InputReader();
     InputReader(const InputReader&) = delete;
     InputReader& operator=(const InputReader&) = delete;
     const std::string& name() const { return name_; }
     // The size of an ordinary file when it was opened; 0 for anything else.
     size_t sizeHint() const { return sizeHint_; }
-    // Up to size bytes into buffer; 0 only at the end.
+    // Up to size bytes into buffer; 0 only at the end (or at maxBytes).
     size_t read(char* buffer, size_t size);
+    size_t bytesRead() const { return bytesRead_; }
 
 private:
+    size_t readSome(char* buffer, size_t size);
     CliStreams& io_;
     std::string name_;
     int fd_ = -1;  // -1: the input stream
     size_t sizeHint_ = 0;
+    size_t left_;  // of maxBytes
+    size_t bytesRead_ = 0;
 };
 
 // The lines of an input one at a time, in memory bounded by the longest line
@@ -122,9 +110,32 @@ private:
 // input of puzzle lines.
 bool isSkippedLine(std::string_view line);
 
-// Parses a line of an input as parsePuzzleLine does; a cut line is refused as
-// too long (unless a control byte in it says more).
-bool parseInputLine(std::string_view line, bool cut, PuzzleLine& out, std::string* error);
+// The puzzle lines of an input, one at a time, as every command reads them
+// (solve's one line, batch, count, print's booklet): blank and comment lines
+// passed over, a byte-order mark at the start skipped, lines numbered from 1
+// in the input as it stands, no more held than the longest line allowed.
+class CollectionReader {
+public:
+    CollectionReader(const std::string& arg, CliStreams& io, size_t maxBytes = std::numeric_limits<size_t>::max())
+            : input_(arg, io, maxBytes), lines_(input_)
+    {
+    }
+    // The next line that is not skipped; false at the end.
+    bool next();
+    std::string_view text() const { return line_; }
+    long long lineNo() const { return lines_.lineNo(); }
+    // Parses the line as parsePuzzleLine does; a line cut at MAX_LINE bytes
+    // is refused as too long (unless a control byte in it says more).
+    bool parse(PuzzleLine& out, std::string* error) const;
+    const std::string& name() const { return input_.name(); }
+    size_t sizeHint() const { return input_.sizeHint(); }
+    size_t bytesRead() const { return input_.bytesRead(); }
+
+private:
+    InputReader input_;
+    LineReader lines_;
+    std::string_view line_;
+};
 
 // The bytes of the file arg, or of the input stream for "-", up to maxBytes:
 // reading stops there, so an endless input costs no more. A read failure is
@@ -143,9 +154,27 @@ PuzzleLine puzzleLineArg(const std::string& arg, CliStreams& io);
 // read than one byte past the largest data file.
 void loadDataFileArg(const std::string& arg, CliStreams& io);
 
+// How a puzzle line given as INPUT goes on the board.
+enum class LineEntry {
+    ANSWER,  // the givens of an empty board in answer mode, as entered for answering
+    SETUP,   // the givens in setup mode, status blank
+};
+
+// Puts the INPUT of solve, hint, render and print on the board: a data file
+// (a name ending in .dlk) as saved, else its puzzle line (see puzzleLineArg)
+// entered as entry says.
+void loadBoardArg(const std::string& arg, CliStreams& io, LineEntry entry);
+
 // Writes bytes to the file arg (through a temporary file, so a failure leaves
 // nothing behind) or to the output stream for "-". Failure: exit 4.
 void writeOutput(const std::string& arg, std::string_view bytes, CliStreams& io);
+
+void writeOutput(const std::string& arg, const std::vector<uint8_t>& bytes, CliStreams& io);
+
+// The data file of a new puzzle on the board: its givens in mode (setup, or
+// answer as after "解答モードへ"), digit 1, no moves, blank status, no marks,
+// painted.
+std::vector<uint8_t> newPuzzleFile(const PuzzleLine& puzzle, int mode);
 
 // Flushes the output stream and turns a failed write into exit 4.
 void finishOutput(CliStreams& io);
@@ -174,94 +203,6 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-constexpr int MAX_JOBS = 256;
-
-// The threads asked for with --jobs N (1 to MAX_JOBS), by default one per
-// processor this process may run on.
-int jobCount(const ParsedArgs& a);
-
-// Threads that share the work of a collection. They are started before the
-// input is checked, so that they are up and running by the time the first
-// puzzle is; between runs they wait.
-class Crew {
-public:
-    explicit Crew(size_t helpers)
-    {
-        for (size_t t = 0; t < helpers; ++t) {
-            try {
-                threads_.emplace_back([this] { serve(); });
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: the ones running share the work
-            }
-        }
-    }
-
-    ~Crew()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
-    }
-
-    Crew(const Crew&) = delete;
-    Crew& operator=(const Crew&) = delete;
-
-    size_t size() const { return threads_.size() + 1; }
-
-    // Runs work(false) on every helper and work(true) on the calling thread,
-    // and returns when all of them have returned.
-    void run(const std::function<void(bool)>& work)
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            work_ = &work;
-            busy_ = threads_.size();
-            ++round_;
-        }
-        wake_.notify_all();
-        work(true);
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return busy_ == 0; });
-        work_ = nullptr;
-    }
-
-private:
-    void serve()
-    {
-        uint64_t seen = 0;
-        for (;;) {
-            const std::function<void(bool)>* work;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || round_ != seen; });
-                if (stop_)
-                    return;
-                seen = round_;
-                work = work_;
-            }
-            (*work)(false);
-            {
-                const std::lock_guard lock(mutex_);
-                --busy_;
-            }
-            done_.notify_one();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    const std::function<void(bool)>* work_ = nullptr;
-    uint64_t round_ = 0;
-    size_t busy_ = 0;
-    bool stop_ = false;
-    std::vector<std::thread> threads_;
-};
-
 // The result of one puzzle of a collection: its output text and the numbers
 // the command keeps for its summary (a verdict and a rating, a count).
 struct PuzzleOutcome {
@@ -269,12 +210,6 @@ struct PuzzleOutcome {
     int detail = 0;
     std::string line;
 };
-
-// Runs each(i) for every i below count on the crew's threads, each thread
-// taking the next small block until none is left; progress(done) runs on the
-// calling thread as its blocks complete, and progress(count) at the end.
-void shareOut(Crew& crew, size_t count, const std::function<void(size_t)>& each,
-              const std::function<void(size_t)>& progress);
 
 // The puzzles of a collection that are all checked before the first is
 // worked on: a longer collection is worked through as it is read.

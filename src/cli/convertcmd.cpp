@@ -8,7 +8,7 @@ namespace {
 
 int runConvert(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {}, {}, {"IN", "OUT"}, 2);
+    const ParsedArgs a = parseArgs(args, {}, {"IN", "OUT"}, 2);
     const std::string& in = a.positional[0];
     const std::string& out = a.positional[1];
     // The named side tells the direction: a .dlk name is the data file, any
@@ -32,18 +32,8 @@ int runConvert(const std::vector<std::string>& args, CliStreams& io)
         return EXIT_OK;
     }
 
-    // A puzzle as the window holds it right after the givens were entered:
-    // setup mode, digit 1, no moves, blank status, no marks, painted.
-    const PuzzleLine line = puzzleLineArg(in, io);
-    loadPuzzleLineGivens(line);
-    g_mode = MODE_SETUP;
-    g_digit = 1;
-    g_paintPhase = PAINT_STEADY;
-    g_historyLen = 0;
-    g_status = STATUS_NONE;
-    g_remaining = 0;
-    const std::vector<uint8_t> bytes = dataFileBytes();
-    writeOutput(out, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), io);
+    // A puzzle as the window holds it right after the givens were entered.
+    writeOutput(out, newPuzzleFile(puzzleLineArg(in, io), MODE_SETUP), io);
     return EXIT_OK;
 }
 

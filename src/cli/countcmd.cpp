@@ -9,33 +9,19 @@
 
 namespace {
 
-// 1 .. 10^18: a limit large enough for any count worth waiting for.
-long long limitArg(const ParsedArgs& a)
-{
-    const std::string* value = a.value("--limit");
-    if (!value)
-        return 2;
-    constexpr long long MAX_LIMIT = 1000000000000000000LL;
-    long long limit = 0;
-    for (char ch : *value) {
-        if (ch < '0' || ch > '9' || limit > MAX_LIMIT / 10) {
-            limit = 0;
-            break;
-        }
-        limit = limit * 10 + (ch - '0');
-    }
-    if (limit < 1 || limit > MAX_LIMIT)
-        failUsage("--limit takes a whole number from 1 to 10^18, not '" + *value + "'");
-    return limit;
-}
+// Up to 10^18: a limit large enough for any count worth waiting for.
+constexpr CliOption LIMIT{
+    .name = "--limit", .kind = CliOption::WHOLE, .lo = 1, .hi = 1000000000000000000ULL, .range = "1 to 10^18"};
+constexpr CliOption SOLUTION{.name = "--solution"};
+const CliOption* const OPTIONS[] = {&opt::DIAGONAL, &LIMIT, &opt::JOBS, &SOLUTION};
 
 int runCount(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--diagonal", "--solution"}, {"--jobs", "--limit"}, {"FILE"}, 0);
+    const ParsedArgs a = parseArgs(args, OPTIONS, {"FILE"}, 0);
     const std::string input = a.positional.empty() ? "-" : a.positional[0];
-    const bool withSolution = a.has("--solution");
-    const long long limit = limitArg(a);
-    const bool diagonal = a.has("--diagonal");
+    const bool withSolution = a.has(SOLUTION);
+    const auto limit = static_cast<long long>(a.whole(LIMIT, 2));
+    const bool diagonal = a.has(opt::DIAGONAL);
     CountOptions options;
     options.limit = limit;
     size_t puzzles = 0, none = 0, one = 0, more = 0, atLimit = 0;
@@ -106,4 +92,5 @@ extern const CliCommand COUNT_COMMAND = {
     "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 standard output could not\n"
     "be written.\n",
     runCount,
+    OPTIONS,
 };

@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "board/puzzleline.h"
 #include "clitools.h"
+#include "json.h"
 #include "gen/generator.h"
 #include "io/datafile.h"
 
@@ -15,49 +16,35 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A whole number from lo to hi, or a usage error naming the option.
-long long wholeArg(const ParsedArgs& a, const char* option, long long fallback, long long lo, long long hi)
-{
-    const std::string* value = a.value(option);
-    if (!value)
-        return fallback;
-    long long v = 0;
-    bool ok = !value->empty() && value->size() <= 20;
-    for (char ch : *value) {
-        if (ch < '0' || ch > '9' || v > hi) {
-            ok = false;
-            break;
-        }
-        v = v * 10 + (ch - '0');
-    }
-    if (!ok || v < lo || v > hi)
-        failUsage(std::string(option) + " takes a whole number from " + std::to_string(lo) + " to " +
-                  std::to_string(hi) + ", not '" + *value + "'");
-    return v;
-}
+constexpr CliOption SIZE{.name = "--size", .kind = CliOption::WHOLE, .lo = 9, .hi = 16, .helpRange = "9|16"};
+constexpr CliOption STARS{.name = "--stars", .kind = CliOption::VALUE, .helpRange = "N|any"};
+constexpr CliOption SYMMETRY{
+    .name = "--symmetry", .kind = CliOption::CHOICE, .choices = "none|rot180|rot90|mirror|diagonals"};
+constexpr CliOption COUNT{.name = "--count", .kind = CliOption::WHOLE, .lo = 1, .hi = 100000};
+// The seed's top, 2^64 - 7: seeds have always been read digit by digit with
+// room for any next digit below 2^64.
+constexpr CliOption SEED{.name = "--seed",
+                         .kind = CliOption::WHOLE,
+                         .lo = 0,
+                         .hi = 18446744073709551609ULL,
+                         .range = "0 to about 1.8 * 10^19",
+                         .helpRange = "a whole number"};
+constexpr CliOption BUDGET{.name = "--budget", .kind = CliOption::VALUE, .helpRange = "SECONDS"};
+// Only the short name: the output here is always a data file.
+constexpr CliOption DATA_FILE_OUTPUT{.name = "-o", .kind = CliOption::VALUE};
+const CliOption* const OPTIONS[] = {&SIZE, &opt::DIAGONAL, &STARS,  &SYMMETRY,  &COUNT,
+                                    &SEED, &opt::JOBS,     &BUDGET, &opt::JSON, &DATA_FILE_OUTPUT};
 
 uint64_t seedArg(const ParsedArgs& a)
 {
-    const std::string* value = a.value("--seed");
-    if (!value)
+    if (!a.has(SEED))
         return std::random_device{}() | (static_cast<uint64_t>(std::random_device{}()) << 32);
-    uint64_t v = 0;
-    bool ok = !value->empty();
-    for (char ch : *value) {
-        if (ch < '0' || ch > '9' || v > (UINT64_MAX - 9) / 10) {
-            ok = false;
-            break;
-        }
-        v = v * 10 + static_cast<uint64_t>(ch - '0');
-    }
-    if (!ok)
-        failUsage("--seed takes a whole number from 0 to about 1.8 * 10^19, not '" + *value + "'");
-    return v;
+    return a.whole(SEED, 0);
 }
 
 double budgetArg(const ParsedArgs& a)
 {
-    const std::string* value = a.value("--budget");
+    const std::string* value = a.value(BUDGET);
     if (!value)
         return 30;
     char* end = nullptr;
@@ -67,45 +54,29 @@ double budgetArg(const ParsedArgs& a)
     return v;
 }
 
-// The state after the givens were entered and "解答モードへ" pressed: answer
-// mode, no moves, digit 1, blank status, no marks.
-std::vector<uint8_t> answerModeFile(const PuzzleLine& puzzle)
-{
-    loadPuzzleLineGivens(puzzle);
-    g_mode = MODE_ANSWER;
-    g_digit = 1;
-    g_paintPhase = PAINT_STEADY;
-    g_historyLen = 0;
-    g_status = STATUS_NONE;
-    g_remaining = 0;
-    return dataFileBytes();
-}
-
 int runGenerate(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--diagonal", "--json"},
-                                   {"--size", "--stars", "--symmetry", "--count", "--seed", "--jobs", "--budget", "-o"},
-                                   {}, 0);
+    const ParsedArgs a = parseArgs(args, OPTIONS, {}, 0);
     GenRequest req;
-    const long long size = wholeArg(a, "--size", 9, 9, 16);
+    const uint64_t size = a.whole(SIZE, 9);
     if (size != 9 && size != 16)
         failUsage("--size takes 9 or 16, not '" + std::to_string(size) + "'");
     req.boxSize = size == 16 ? 4 : 3;
-    req.diagonal = a.has("--diagonal");
-    if (const std::string* stars = a.value("--stars"); stars && *stars == "any")
+    req.diagonal = a.has(opt::DIAGONAL);
+    if (const std::string* stars = a.value(STARS); stars && *stars == "any")
         req.stars = 0;
     else if (stars && (stars->size() != 1 || (*stars)[0] < '1' || (*stars)[0] > '5'))
         failUsage("--stars takes 1 to 5 or 'any', not '" + *stars + "'");
     else
         req.stars = stars ? (*stars)[0] - '0' : 0;
-    if (const std::string* symmetry = a.value("--symmetry"); symmetry && !parseSymmetry(*symmetry, req.symmetry))
-        failUsage("--symmetry takes none, rot180, rot90, mirror or diagonals, not '" + *symmetry + "'");
-    const int count = static_cast<int>(wholeArg(a, "--count", 1, 1, 100000));
+    if (const std::string* symmetry = a.choice(SYMMETRY))
+        parseSymmetry(*symmetry, req.symmetry);
+    const int count = static_cast<int>(a.whole(COUNT, 1));
     const uint64_t seed = seedArg(a);
     req.jobs = jobCount(a);
     const double budget = budgetArg(a);
-    const bool json = a.has("--json");
-    const std::string* outFile = a.value("-o");
+    const bool json = a.has(opt::JSON);
+    const std::string* outFile = a.value(DATA_FILE_OUTPUT);
     if (outFile && count != 1)
         failUsage("-o writes one puzzle: leave out --count or give --count 1");
     if (outFile && *outFile != "-" && !isDataFileName(*outFile))
@@ -137,12 +108,15 @@ int runGenerate(const std::vector<std::string>& args, CliStreams& io)
         }
         ++made;
         if (outFile) {
-            const std::vector<uint8_t> bytes = answerModeFile(r.puzzle);
-            writeOutput(*outFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), io);
+            // As after "解答モードへ" was pressed on the givens.
+            writeOutput(*outFile, newPuzzleFile(r.puzzle, MODE_ANSWER), io);
         } else if (json) {
-            text += "{\"puzzle\":\"" + formatPuzzleLine(r.puzzle) + "\",\"stars\":" + std::to_string(r.stars) +
-                    ",\"difficulty\":" + std::to_string(r.difficulty) + ",\"givens\":" + std::to_string(r.givens) +
-                    ",\"seed\":" + std::to_string(req.seed) + "}\n";
+            JsonWriter w(text);
+            w.beginObject().key("puzzle").string(formatPuzzleLine(r.puzzle));
+            w.key("stars").number(r.stars).key("difficulty").number(r.difficulty).key("givens").number(r.givens);
+            w.key("seed").number(req.seed);
+            w.endObject();
+            text += '\n';
         } else {
             text += formatPuzzleLine(r.puzzle) + "\n";
         }
@@ -207,4 +181,5 @@ extern const CliCommand GENERATE_COMMAND = {
     "time budget ended the run before every puzzle was made (those made are\n"
     "printed).\n",
     runGenerate,
+    OPTIONS,
 };

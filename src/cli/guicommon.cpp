@@ -1,8 +1,5 @@
 #include "guicommon.h"
 
-#include "board/board.h"
-#include "play/play.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,23 +73,8 @@ std::unique_ptr<QGuiApplication> ensureGuiApplication()
 
 std::string paintedOutputArg(const ParsedArgs& a, const char* missing)
 {
-    const std::string* output = a.value("-o");
-    if (const std::string* o = a.value("--output"))
-        output = o;
+    const std::string* output = a.value(opt::OUTPUT);
     if (!output)
         failUsage(missing);
     return *output;
-}
-
-void loadPaintedInput(const std::string& input, bool solve, CliStreams& io)
-{
-    if (isDataFileName(input)) {
-        loadDataFileArg(input, io);
-    } else if (solve) {
-        play::enterPuzzleForAnswering(puzzleLineArg(input, io));
-    } else {
-        loadPuzzleLineGivens(puzzleLineArg(input, io));
-        g_mode = MODE_SETUP;
-        g_status = STATUS_NONE;
-    }
 }

@@ -1,5 +1,5 @@
 // What the painted subcommands (render, print) share: a GUI application
-// object for fonts and images, and reading their input onto the board.
+// object for fonts and images, and their output file.
 #pragma once
 
 #include <QGuiApplication>
@@ -16,8 +16,3 @@ std::unique_ptr<QGuiApplication> ensureGuiApplication();
 // The output file of -o / --output; a usage failure with the message
 // `missing` when there is none.
 std::string paintedOutputArg(const ParsedArgs& a, const char* missing);
-
-// Puts INPUT on the board: a data file as saved, or a puzzle line as the
-// givens of a new board (in setup mode, or in answer mode when it is to be
-// solved).
-void loadPaintedInput(const std::string& input, bool solve, CliStreams& io);

@@ -59,18 +59,16 @@ std::string hintJson(const play::Hint& h)
     return s;
 }
 
+const CliOption* const OPTIONS[] = {&opt::DIAGONAL, &opt::JSON};
+
 int runHint(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--diagonal", "--json"}, {}, {"INPUT"}, 1);
-    const std::string& input = a.positional[0];
-    if (isDataFileName(input))
-        loadDataFileArg(input, io);
-    else
-        play::enterPuzzleForAnswering(puzzleLineArg(input, io));
-    if (a.has("--diagonal"))
+    const ParsedArgs a = parseArgs(args, OPTIONS, {"INPUT"}, 1);
+    loadBoardArg(a.positional[0], io, LineEntry::ANSWER);
+    if (a.has(opt::DIAGONAL))
         g_diagonal = 1;
     const play::Hint h = play::findHint();
-    io.out << (a.has("--json") ? hintJson(h) : play::hintSentenceEnglish(h) + "\n");
+    io.out << (a.has(opt::JSON) ? hintJson(h) : play::hintSentenceEnglish(h) + "\n");
     finishOutput(io);
     return EXIT_OK;
 }
@@ -104,4 +102,5 @@ extern const CliCommand HINT_COMMAND = {
     "\n"
     "Exit codes: 0 done, 2 bad usage, 3 bad input.\n",
     runHint,
+    OPTIONS,
 };

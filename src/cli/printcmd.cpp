@@ -173,53 +173,40 @@ void drawBooklet(QPdfWriter& writer, QPainter& painter, const std::vector<Bookle
     }
 }
 
-// A booklet's text, read whole up to a bound (far more puzzles than anyone
-// prints), so that an endless input is refused rather than filling memory.
-std::string readBookletText(const std::string& input, CliStreams& io)
+// Hands each puzzle line of a booklet's input to each, in order. The input
+// is read up to a bound (far more puzzles than anyone prints), so that an
+// endless input is refused rather than read for ever; a larger one is
+// refused whatever its lines, so each only notes a bad line.
+void scanBooklet(const std::string& input, CliStreams& io, const std::function<void(CollectionReader&)>& each)
 {
     constexpr size_t LIMIT = size_t(16) << 20;
-    std::string text = readInput(input, io, LIMIT + 1);
-    if (text.size() > LIMIT)
+    CollectionReader lines(input, io, LIMIT + 1);
+    while (lines.next())
+        each(lines);
+    if (lines.bytesRead() > LIMIT)
         failInput(inputName(input) + ": larger than 16 MiB");
-    return text;
-}
-
-// The puzzle lines of a booklet's text with their line numbers (from 1),
-// skipping blank and comment lines by the rule every collection follows, and
-// a byte-order mark at the start.
-std::vector<std::pair<int, std::string_view>> bookletLines(std::string_view text)
-{
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    std::vector<std::pair<int, std::string_view>> lines;
-    int number = 0;
-    while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!isSkippedLine(line))
-            lines.emplace_back(number, line);
-    }
-    return lines;
 }
 
 // The puzzles of a file (or of standard input for "-"), every line checked
 // before anything is drawn.
 std::vector<BookletPuzzle> readBooklet(const std::string& input, CliStreams& io)
 {
-    const std::string text = readBookletText(input, io);
     std::vector<BookletPuzzle> puzzles;
-    for (const auto& [number, line] : bookletLines(text)) {
+    std::string failure;  // the first bad line
+    scanBooklet(input, io, [&](CollectionReader& lines) {
         BookletPuzzle p;
         std::string error;
-        if (!parsePuzzleLine(line, p.givens, &error))
-            failInput(inputName(input) + ", line " + std::to_string(number) + ": " + error);
+        if (!failure.empty())
+            return;
+        if (!lines.parse(p.givens, &error)) {
+            failure = inputName(input) + ", line " + std::to_string(lines.lineNo()) + ": " + error;
+            return;
+        }
         p.number = static_cast<int>(puzzles.size()) + 1;
         puzzles.push_back(p);
-    }
+    });
+    if (!failure.empty())
+        failInput(failure);
     if (puzzles.empty())
         failInput(inputName(input) + ": no puzzle line");
     for (BookletPuzzle& p : puzzles)
@@ -237,7 +224,9 @@ bool holdsSeveralLines(const std::string& input, CliStreams& io)
     if (!f)
         return false;  // a puzzle line given on the command line
     std::fclose(f);
-    return bookletLines(readBookletText(input, io)).size() > 1;
+    size_t lines = 0;
+    scanBooklet(input, io, [&](CollectionReader&) { ++lines; });
+    return lines > 1;
 }
 
 // Draws the pages with draw and writes the PDF to output.
@@ -260,34 +249,34 @@ void writePdf(const std::string& output, CliStreams& io, const std::function<voi
     writeOutput(output, std::string_view(pdf.constData(), static_cast<size_t>(pdf.size())), io);
 }
 
+constexpr CliOption PER_PAGE{.name = "--per-page", .kind = CliOption::CHOICE, .choices = "1|2|4|6"};
+constexpr CliOption SOLUTIONS{.name = "--solutions"};
+const CliOption* const OPTIONS[] = {&opt::SOLVE, &PER_PAGE, &SOLUTIONS, &opt::OUTPUT};
+
 int runPrint(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--solve", "--solutions"}, {"-o", "--output", "--per-page"}, {"INPUT"}, 1);
+    const ParsedArgs a = parseArgs(args, OPTIONS, {"INPUT"}, 1);
     const std::string& input = a.positional[0];
     const std::string output = paintedOutputArg(a, "the output PDF is missing (-o OUT.pdf)");
 
-    const std::string* perPageArg = a.value("--per-page");
-    const bool booklet = perPageArg || a.has("--solutions") || holdsSeveralLines(input, io);
+    const bool booklet = a.has(PER_PAGE) || a.has(SOLUTIONS) || holdsSeveralLines(input, io);
     if (booklet) {
-        int perPage = 1;
-        if (perPageArg) {
-            if (*perPageArg != "1" && *perPageArg != "2" && *perPageArg != "4" && *perPageArg != "6")
-                failUsage("--per-page takes 1, 2, 4 or 6, not '" + *perPageArg + "'");
-            perPage = std::stoi(*perPageArg);
-        }
-        if (a.has("--solve"))
+        // The choices are single digits.
+        const std::string* perPageArg = a.choice(PER_PAGE);
+        const int perPage = perPageArg ? (*perPageArg)[0] - '0' : 1;
+        if (a.has(opt::SOLVE))
             failUsage("--solve prints one board; a file of puzzles takes --solutions");
         if (isDataFileName(input))
             failUsage("a booklet is printed from puzzle lines, not from a data file");
         const std::vector<BookletPuzzle> puzzles = readBooklet(input, io);
         writePdf(output, io, [&](QPdfWriter& writer, QPainter& painter) {
-            drawBooklet(writer, painter, puzzles, perPage, a.has("--solutions"));
+            drawBooklet(writer, painter, puzzles, perPage, a.has(SOLUTIONS));
         });
         return EXIT_OK;
     }
 
-    const bool solve = a.has("--solve");
-    loadPaintedInput(input, solve, io);
+    const bool solve = a.has(opt::SOLVE);
+    loadBoardArg(input, io, solve ? LineEntry::ANSWER : LineEntry::SETUP);
     if (solve)
         play::autoSolve();
 
@@ -337,4 +326,5 @@ extern const CliCommand PRINT_COMMAND = {
     "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 the output could not be\n"
     "written.\n",
     runPrint,
+    OPTIONS,
 };

@@ -17,15 +17,16 @@
 
 namespace {
 
+const CliOption* const OPTIONS[] = {&opt::DIAGONAL, &opt::SOLVE, &opt::OUTPUT};
+
 int runRender(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--diagonal", "--solve"}, {"-o", "--output"}, {"INPUT"}, 1);
-    const std::string& input = a.positional[0];
+    const ParsedArgs a = parseArgs(args, OPTIONS, {"INPUT"}, 1);
     const std::string output = paintedOutputArg(a, "the output PNG is missing (-o OUT.png)");
 
-    const bool solve = a.has("--solve");
-    loadPaintedInput(input, solve, io);
-    g_diagonal = a.has("--diagonal") ? 1 : 0;
+    const bool solve = a.has(opt::SOLVE);
+    loadBoardArg(a.positional[0], io, solve ? LineEntry::ANSWER : LineEntry::SETUP);
+    g_diagonal = a.has(opt::DIAGONAL) ? 1 : 0;
 
     const auto app = ensureGuiApplication();
     initViewResources();
@@ -88,4 +89,5 @@ extern const CliCommand RENDER_COMMAND = {
     "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 the output could not be\n"
     "written.\n",
     runRender,
+    OPTIONS,
 };

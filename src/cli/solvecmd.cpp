@@ -3,56 +3,54 @@
 
 #include "board/board.h"
 #include "clitools.h"
+#include "json.h"
 #include "play/play.h"
 #include "io/datafile.h"
 #include "verdict.h"
 
 namespace {
 
+constexpr CliOption STEPS{.name = "--steps"};
+const CliOption* const OPTIONS[] = {&opt::DIAGONAL, &STEPS, &opt::JSON, &opt::OUTPUT};
+
 int runSolve(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--diagonal", "--json", "--steps"}, {"-o", "--output"}, {"INPUT"}, 1);
-    const std::string& input = a.positional[0];
-    const std::string* output = a.value("-o");
-    if (const std::string* o = a.value("--output"))
-        output = o;
-
-    if (isDataFileName(input)) {
-        loadDataFileArg(input, io);
-    } else {
-        play::enterPuzzleForAnswering(puzzleLineArg(input, io));
-    }
+    const ParsedArgs a = parseArgs(args, OPTIONS, {"INPUT"}, 1);
+    const std::string* output = a.value(opt::OUTPUT);
+    loadBoardArg(a.positional[0], io, LineEntry::ANSWER);
     // The window paints the loaded or entered board before the button can be
     // pressed; that paint leaves the steady phase.
     g_paintPhase = PAINT_STEADY;
     g_resizePending = 0;
-    g_diagonal = a.has("--diagonal") ? 1 : 0;
+    g_diagonal = a.has(opt::DIAGONAL) ? 1 : 0;
 
     // The path is recorded by the very solve that gives the verdict.
     SolveSteps steps;
-    if (a.has("--steps"))
+    if (a.has(STEPS))
         g_solveSteps = &steps;
     play::autoSolve();
     g_solveSteps = nullptr;
 
     if (output) {
-        const std::vector<uint8_t> bytes = dataFileBytes();
-        writeOutput(*output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), io);
+        writeOutput(*output, dataFileBytes(), io);
         if (*output == "-")
             return EXIT_OK;  // the data file is the output; no text after it
     }
 
     std::string text;
-    if (a.has("--json")) {
-        text += '{';
-        appendResultJson(text, currentRating());
-        if (a.has("--steps")) {
-            text += ",\"steps\":";
-            appendStepsJson(text, steps.steps, g_boxSize);
+    if (a.has(opt::JSON)) {
+        JsonWriter w(text);
+        w.beginObject();
+        writeResultMembers(w, currentRating());
+        if (a.has(STEPS)) {
+            std::string array;
+            appendStepsJson(array, steps.steps, g_boxSize);
+            w.key("steps").raw(array);
         }
-        text += "}\n";
+        w.endObject();
+        text += '\n';
     } else {
-        if (a.has("--steps"))
+        if (a.has(STEPS))
             for (const SolveStep& step : steps.steps)
                 text += stepLine(step, g_boxSize) + "\n";
         text += verdictLine() + "\n" + boardGrid();
@@ -105,4 +103,5 @@ extern const CliCommand SOLVE_COMMAND = {
     "Exit codes: 0 solved or not (the verdict says which), 2 bad usage, 3 bad\n"
     "input, 4 the output file could not be written.\n",
     runSolve,
+    OPTIONS,
 };

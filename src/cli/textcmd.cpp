@@ -5,18 +5,20 @@
 
 namespace {
 
+constexpr CliOption UTF8{.name = "--utf8"};
+constexpr CliOption SHIFT_JIS{.name = "--shift-jis"};
+const CliOption* const OPTIONS[] = {&UTF8, &SHIFT_JIS, &opt::OUTPUT};
+
 int runText(const std::vector<std::string>& args, CliStreams& io)
 {
-    const ParsedArgs a = parseArgs(args, {"--utf8", "--shift-jis"}, {"-o", "--output"}, {"IN.dlk"}, 1);
-    const std::string* output = a.value("-o");
-    if (const std::string* o = a.value("--output"))
-        output = o;
-    if (a.has("--utf8") && a.has("--shift-jis"))
+    const ParsedArgs a = parseArgs(args, OPTIONS, {"IN.dlk"}, 1);
+    const std::string* output = a.value(opt::OUTPUT);
+    if (a.has(UTF8) && a.has(SHIFT_JIS))
         failUsage("--utf8 and --shift-jis exclude each other");
     const std::string target = output ? *output : "-";
     // A terminal today shows UTF-8, so the grid goes there in UTF-8 unless
     // asked otherwise; a file or a pipe gets the export's own Shift_JIS bytes.
-    const bool utf8 = a.has("--utf8") || (!a.has("--shift-jis") && target == "-" && io.outIsTerminal);
+    const bool utf8 = a.has(UTF8) || (!a.has(SHIFT_JIS) && target == "-" && io.outIsTerminal);
     loadDataFileArg(a.positional[0], io);
     const std::string bytes = textExportBytes();
     writeOutput(target, utf8 ? exportToUtf8(bytes) : bytes, io);
@@ -44,4 +46,5 @@ extern const CliCommand TEXT_COMMAND = {
     "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 the output could not be\n"
     "written (an existing OUT.txt is then left as it was).\n",
     runText,
+    OPTIONS,
 };

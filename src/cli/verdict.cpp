@@ -140,36 +140,30 @@ PuzzleRating currentRating()
     return rating;
 }
 
-void appendResultJson(std::string& out, const PuzzleRating& rating)
+void writeResultMembers(JsonWriter& w, const PuzzleRating& rating)
 {
-    out += "\"status\":\"";
-    out += verdictName(rating.status);
-    out += "\",\"code\":";
-    appendInt(out, rating.status);
-    out += ",\"difficulty\":";
-    appendInt(out, rating.difficulty);
-    out += ",\"stars\":";
+    w.key("status").string(verdictName(rating.status));
+    w.key("code").number(rating.status);
+    w.key("difficulty").number(rating.difficulty);
+    w.key("stars");
     if (rating.status == STATUS_SOLVED)
-        appendInt(out, starCount(rating.difficulty));
+        w.number(starCount(rating.difficulty));
     else
-        out += "null";
-    out += ",\"alt\":";
-    if (rating.status == STATUS_MULTIPLE) {
-        out += "{\"col\":";
-        appendInt(out, rating.altCol);
-        out += ",\"row\":";
-        appendInt(out, rating.altRow);
-        out += ",\"digit\":";
-        appendInt(out, rating.altDigit);
-        out += '}';
-    } else {
-        out += "null";
-    }
-    out += ",\"remaining\":";
-    appendInt(out, rating.remaining);
-    out += ",\"board\":\"";
-    out += formatPuzzleLine(rating.board);
-    out += '"';
+        w.null();
+    w.key("alt");
+    if (rating.status == STATUS_MULTIPLE)
+        w.beginObject()
+            .key("col")
+            .number(rating.altCol)
+            .key("row")
+            .number(rating.altRow)
+            .key("digit")
+            .number(rating.altDigit)
+            .endObject();
+    else
+        w.null();
+    w.key("remaining").number(rating.remaining);
+    w.key("board").string(formatPuzzleLine(rating.board));
 }
 
 std::string stepLine(const SolveStep& s, int boxSize)

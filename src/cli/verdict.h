@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "json.h"
 #include "solver/solver.h"
 
 // The window's status message for a status code, without its trailing
@@ -29,9 +30,10 @@ std::string boardGrid();
 // The outcome of the last solve, taken from the program-wide state.
 PuzzleRating currentRating();
 
-// Appends the members that solve --json and batch --json share, without braces:
+// Writes the members that solve --json and batch --json share into the
+// object w has open:
 // "status":..,"code":..,"difficulty":..,"stars":..,"alt":..,"remaining":..,"board":..
-void appendResultJson(std::string& out, const PuzzleRating& rating);
+void writeResultMembers(JsonWriter& w, const PuzzleRating& rating);
 
 // One step of a solve's path as a line of text (no newline): the sweep, the
 // pass, then what was done where. Cells are (col, row), units row, column

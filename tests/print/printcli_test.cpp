@@ -360,6 +360,11 @@ TEST_F(Booklet, BadOptionsAndLines)
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.write("# nothing\n\n");
     empty.close();
+    // A line beyond the longest one read is refused as every input refuses it.
+    QFile longLine(path("long.txt"));
+    ASSERT_TRUE(longLine.open(QIODevice::WriteOnly));
+    longLine.write(QByteArray(EASY) + "\n" + QByteArray(70000, '1') + "\n" + QByteArray(EASY) + "\n");
+    longLine.close();
     const std::string data = std::string(DOLKAMINE_TEST_DATA) + "/worked_example.dlk";
     struct Case {
         std::vector<std::string> args;
@@ -373,6 +378,7 @@ TEST_F(Booklet, BadOptionsAndLines)
         {{"--solutions", data}, 2, "puzzle lines"},
         {{"--per-page", "2", pathStd("bad.txt")}, 3, "line 3"},
         {{"--solutions", pathStd("empty.txt")}, 3, "no puzzle line"},
+        {{"--per-page", "2", pathStd("long.txt")}, 3, "line 2: the line is longer than 65536 bytes"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
