@@ -43,21 +43,21 @@ inline constexpr const char* ITEM_HELP_SETUP = "操作説明(作成時)　(&Q)";
 inline constexpr const char* ITEM_HELP_ANSWER = "操作説明(解答時)　(&A)";
 inline constexpr const char* ITEM_ABOUT = "ﾊﾞｰｼﾞｮﾝ情報(&V)";
 
-// The hint menu (ours, after Settings). The key names after the tab show
-// beside the items.
+// The hint menu (ours, after Settings). The items show their keys beside
+// them (app/menus.cpp).
 inline constexpr const char* MENU_AIDS = "ヒント(&K)";
-inline constexpr const char* ITEM_AID_HINT = "ヒント(&H)\tH";
-inline constexpr const char* ITEM_AID_CHECK = "答え合わせ(&C)\tF4";
-inline constexpr const char* ITEM_AID_BACK_TO_MISTAKE = "間違える前まで戻す(&B)\tF5";
-inline constexpr const char* ITEM_AID_COUNT = "解の数を調べる(&N)\tF7";
+inline constexpr const char* ITEM_AID_HINT = "ヒント(&H)";
+inline constexpr const char* ITEM_AID_CHECK = "答え合わせ(&C)";
+inline constexpr const char* ITEM_AID_BACK_TO_MISTAKE = "間違える前まで戻す(&B)";
+inline constexpr const char* ITEM_AID_COUNT = "解の数を調べる(&N)";
 inline constexpr const char* ITEM_AID_CONTRADICTION = "矛盾の原因を示す(&X)";
 inline constexpr const char* ITEM_AID_REFUSAL_BLINK = "入力できない理由を点滅で示す(&R)";
 
-// Edit menu (ours): the key names after the tab are shown beside the items.
-inline constexpr const char* ITEM_UNDO = "元に戻す(&U)\tCtrl+Z";
-inline constexpr const char* ITEM_REDO = "やり直し(&R)\tCtrl+Y";
-inline constexpr const char* ITEM_COPY = "問題をコピー(&C)\tCtrl+C";
-inline constexpr const char* ITEM_PASTE = "問題を貼り付け(&P)\tCtrl+V";
+// Edit menu (ours): the items show their keys beside them.
+inline constexpr const char* ITEM_UNDO = "元に戻す(&U)";
+inline constexpr const char* ITEM_REDO = "やり直し(&R)";
+inline constexpr const char* ITEM_COPY = "問題をコピー(&C)";
+inline constexpr const char* ITEM_PASTE = "問題を貼り付け(&P)";
 
 // A paste that found no puzzle.
 inline constexpr const char* PASTE_TITLE = "貼り付け";
@@ -67,30 +67,10 @@ inline constexpr const char* PASTE_NO_PUZZLE =
     "81文字（16*16は256文字）の問題の行か，9行または16行の盤面をコピーしてください．\n"
     "空白のマスは「.」「0」「_」「*」で表します．";
 
-// Help item and dialog of ours: every key of the board window.
+// Help item and dialog of ours: every key of the board window (its lines are
+// made from the key table, view/keys.h).
 inline constexpr const char* ITEM_HELP_KEYS = "キー操作(&K)";
 inline constexpr const char* KEYS_TITLE = "キー操作";
-inline constexpr const char* KEYS_LINES[] = {
-    "矢印キー　　　　　：カーソルを上下左右に動かします（端から反対側へ）．",
-    "Ctrl＋矢印キー　　：カーソルを盤の端まで動かします．",
-    "Home／End　　　　 ：カーソルを行の左端／右端へ動かします．",
-    "Ctrl＋Home／End 　：カーソルを盤の左上／右下へ動かします．",
-    "1～9，A～G　　　　：その数字を選んで，カーソルのマスにセットします（A～Gは10～16）．",
-    "Delete，BackSpace，0，．：カーソルのマスの数字をクリアします（右クリックと同じ）．",
-    "PageUp／PageDown，－／＋：数字バーの選択を一つ上／下へ動かします．",
-    "F2　　　　　　　　：上のボタン（全クリア／自動解答／1つ戻る）を押します．",
-    "F3　　　　　　　　：下のボタン（解答モードへ／作成モードへ／最初に戻る）を押します．",
-    "Ctrl＋N　　　　　 ：新しい問題を作ります（難易度と数字の配置を選びます）．",
-    "Ctrl＋Z，Alt＋BackSpace：1つ戻します．",
-    "Ctrl＋Y，Ctrl＋Shift＋Z：戻した数字をやり直します．",
-    "Ctrl＋C　　　　　 ：問題をテキストでコピーします．",
-    "Ctrl＋V　　　　　 ：テキストの問題を貼り付けて解答モードにします．",
-    "Esc　　　　　　　 ：自動解答を中止して押す前に戻します．解の数の調査を中止します．ヒントの印を消します．",
-    "H　　　　　　　　 ：ヒント（次に決まるマスとその理由）を示します．もう一度押すとセットします．",
-    "F4　　　　　　　　：答え合わせをします．",
-    "F5　　　　　　　　：間違える前まで戻します．",
-    "F7　　　　　　　　：解の数を調べます．",
-};
 
 // Dialog 131, the size change.
 inline constexpr const char* SIZE_TITLE = "サイズ変更確認";

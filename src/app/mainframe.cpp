@@ -13,6 +13,7 @@
 #include "play/play.h"
 #include "play/texts.h"
 #include "solver/processors.h"
+#include "view/keys.h"
 #include "view/view.h"
 
 #include <QAction>
@@ -130,7 +131,7 @@ void CMainFrame::buildMenus()
                 group = nullptr;
                 continue;
             }
-            QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            QAction* action = menu->addAction(menuItemText(m, item));
             action->setData(item.id);
             action->setCheckable(item.checkable);
             if (item.checkable) {
@@ -167,18 +168,21 @@ void CMainFrame::buildMenus()
 
 void CMainFrame::buildAccelerators()
 {
-    // The shortcuts sit on actions of their own, outside the menus, so the
-    // menu texts stay exactly as they are (no key names beside them).
-    for (const AcceleratorDef& a : acceleratorTable()) {
-        auto* action = new QAction(this);
-        action->setShortcut(a.key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setData(a.id);
-        const unsigned id = a.id;
-        connect(action, &QAction::triggered, this, [this, id] { routeCommand(id); });
-        addAction(action);
-        accelerators_.push_back(action);
-    }
+    // The shortcuts sit on actions of their own, outside the menus, so no
+    // menu item shows a key unless its text names it.
+    for (const KeyRow& row : keyTable())
+        for (const KeyBinding& k : row.keys) {
+            if (k.act != KeyAct::COMMAND)
+                continue;
+            auto* action = new QAction(this);
+            action->setShortcut(QKeySequence(k.key));
+            action->setShortcutContext(Qt::WindowShortcut);
+            action->setData(k.command);
+            const unsigned id = k.command;
+            connect(action, &QAction::triggered, this, [this, id] { routeCommand(id); });
+            addAction(action);
+            accelerators_.push_back(action);
+        }
 }
 
 bool CMainFrame::routeCommand(unsigned id)

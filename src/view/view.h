@@ -111,7 +111,7 @@ public:
     QPoint cursorCell() const { return QPoint(cursorCol_, cursorRow_); }
 
     // The automatic answer and the solution count run on a thread of their
-    // own (keys.cpp). While either runs the view is busy: the window thread
+    // own (work.cpp). While either runs the view is busy: the window thread
     // reads no puzzle variable, the view shows its kept screen image with a
     // busy cursor, drops board input and refuses board commands.
     bool isBusy() const { return work_ != Work::NONE; }
