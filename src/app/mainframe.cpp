@@ -10,6 +10,7 @@
 #include "app/printing.h"
 #include "app/settings.h"
 #include "board/board.h"
+#include "paint/layout.h"
 #include "play/play.h"
 #include "play/texts.h"
 #include "solver/processors.h"
@@ -77,7 +78,8 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     // The hint menu's sentences show as a tip below the board, gone at the
     // next press.
     view_->setAidMessageHandler([this](const std::string& text) {
-        const QPoint at = view_->mapToGlobal(view_->toWidget(QRect(50, 60 + 27 * g_size + 8, 1, 1)).topLeft());
+        const QPoint at =
+            view_->mapToGlobal(view_->toWidget(QRect(layout::aidTipX(), layout::aidTipY(g_size), 1, 1)).topLeft());
         QToolTip::showText(at, QString::fromUtf8(text), view_, QRect(), 20000);
     });
     // The display scale chosen last (or the screen's), remembered anew at
@@ -193,7 +195,8 @@ bool CMainFrame::routeCommand(unsigned id)
         updateCommandUI();
         return false;
     }
-    bool handled = view_->OnCmdMsg(id) || doc_->OnCmdMsg(id, nullptr) || OnCmdMsg(id, nullptr);
+    // The document and the frame have no commands of their own.
+    bool handled = view_->OnCmdMsg(id);
     if (!handled)
         if (CDolkamineApp* app = CDolkamineApp::instance())
             handled = app->OnCmdMsg(id, nullptr);
@@ -218,8 +221,7 @@ void CMainFrame::updateCommandUI()
         }
         action->setEnabled(true);
         ActionCmdUI ui(id, action);
-        if (!view_->OnCmdMsg(id, &ui) && !doc_->OnCmdMsg(id, &ui))
-            OnCmdMsg(id, &ui);
+        view_->OnCmdMsg(id, &ui);
         if (scaleOfCommand(id))
             action->setToolTip(action->isEnabled() ? QString() : QString::fromUtf8(apptexts::SCALE_DOES_NOT_FIT));
     }
