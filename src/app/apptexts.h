@@ -72,17 +72,17 @@ inline constexpr const char* PASTE_NO_PUZZLE =
 inline constexpr const char* ITEM_HELP_KEYS = "キー操作(&K)";
 inline constexpr const char* KEYS_TITLE = "キー操作";
 
-// Dialog 131, the size change.
+// The size question, before a size change (template 131).
 inline constexpr const char* SIZE_TITLE = "サイズ変更確認";
 inline constexpr const char* SIZE_QUESTION = "サイズを変更しますか？";
 inline constexpr const char* OK = "OK";
 inline constexpr const char* CANCEL = "ｷｬﾝｾﾙ";
 
-// Dialog 100, the About box.
+// The About box (template 100).
 inline constexpr const char* ABOUT_TITLE = "ﾊﾞｰｼﾞｮﾝ情報";
 inline constexpr const char* ABOUT_LINE = "簡易ドルカミーネ Ver 2.8";
 
-// Dialog 132, the rules (16*16 half-width, the digits around it full-width;
+// The rules (template 132; 16*16 half-width, the digits around it full-width;
 // the fourth line ends in both "．" and "。").
 inline constexpr const char* RULES_TITLE = "ドルカミーネ　ルール説明";
 inline constexpr const char* RULES_LINES[6] = {
@@ -94,7 +94,7 @@ inline constexpr const char* RULES_LINES[6] = {
     "・太線で囲まれたブロックにも、それぞれ１～９がひとつずつ入ります．",
 };
 
-// Dialog 133, setup-mode help. The blanks before "：" are full-width.
+// The setup-mode help (template 133). The blanks before "：" are full-width.
 inline constexpr const char* SETUP_HELP_TITLE = "操作説明（作成時）";
 inline constexpr const char* SETUP_HELP_LINES[5] = {
     "マウス左クリック：マスの中に数字をセットします．",
@@ -104,7 +104,7 @@ inline constexpr const char* SETUP_HELP_LINES[5] = {
     "「解答モードへ」：解答モードへ移行します．",
 };
 
-// Dialog 134, answer-mode help.
+// The answer-mode help (template 134).
 inline constexpr const char* ANSWER_HELP_TITLE = "操作説明（解答時）";
 inline constexpr const char* ANSWER_HELP_LINES[6] = {
     "マウス左クリック：マスの中に数字をセットします．",

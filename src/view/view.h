@@ -225,7 +225,8 @@ private:
     void SetCapture();
     void ReleaseCapture();
 
-    // The size commands: dialog 131, then the reset deferred to the next paint.
+    // The size commands: the size question, then the reset deferred to the
+    // next paint.
     void changeBoxSize(uint8_t boxSize);
     void setDiagonal(int32_t diagonal);
 

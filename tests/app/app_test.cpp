@@ -1,5 +1,5 @@
 // The main window, its menus, accelerators and command routing, the settings
-// commands with their check marks and dialog 131, and the program's start.
+// commands with their check marks and the size question, and the program's start.
 #include "apptest.h"
 
 #include "app/apptexts.h"
@@ -473,7 +473,7 @@ TEST_F(App, ExitClosesTheWindowWithoutAskingWhenTheBoardIsSaved)
 struct SettingsCase {
     const char* name;
     unsigned id;
-    int confirm;  // what dialog 131 answers (size commands)
+    int confirm;  // what the size question answers (size commands)
     uint8_t boxSizeAfter;
     int32_t diagonalAfter;
     std::vector<bool> checksAfter;  // size 9, size 16, no diagonals, diagonals
@@ -768,7 +768,7 @@ TEST_F(App, DiagonalShadeTogglesAndIsKeptForTheNextStart)
     EXPECT_TRUE(frame->commandAction(ID_SHADE_DIAGONALS)->isChecked());
 }
 
-// ---- Dialog 131 -------------------------------------------------------------
+// ---- The size question -----------------------------------------------------
 
 // How the size dialog is left.
 enum class Leave { OkButton, CancelButton, Escape, CloseBox, Enter };
