@@ -3,16 +3,18 @@
 #include "app/apptexts.h"
 #include "app/dialogs.h"
 #include "app/doc.h"
-#include "app/filedialogs.h"
 #include "app/mainframe.h"
 #include "paint/paint.h"
 #include "play/texts.h"
+#include "view/keys.h"
 #include "view/view.h"
 
 #include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QStringList>
 #include <QTranslator>
 
 CDolkamineApp::CDolkamineApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -95,7 +97,7 @@ bool CDolkamineApp::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
     case ID_HELP_RULES: OnHelpRules(); return true;
     case ID_HELP_SETUP: OnHelpSetup(); return true;
     case ID_HELP_ANSWER: OnHelpAnswer(); return true;
-    case ID_HELP_KEYS: showKeyHelp(m_pMainWnd.get()); return true;
+    case ID_HELP_KEYS: OnHelpKeys(); return true;
     case ID_FILE_NEW: OnFileNew(); return true;
     case ID_APP_EXIT: OnAppExit(); return true;
     default: return false;
@@ -126,6 +128,17 @@ void CDolkamineApp::OnHelpAnswer()
 {
     CAnswerHelpDlg dlg(m_pMainWnd.get());
     dlg.DoModal();
+}
+
+// Ours: every key of the board window, a line a row of the key table.
+void CDolkamineApp::OnHelpKeys()
+{
+    QStringList lines;
+    for (const std::string& line : keyHelpLines())
+        lines << QString::fromStdString(line);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(apptexts::KEYS_TITLE), lines.join(QLatin1Char('\n')),
+                    QMessageBox::Ok, m_pMainWnd.get());
+    box.exec();
 }
 
 void CDolkamineApp::OnFileNew()

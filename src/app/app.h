@@ -37,6 +37,7 @@ public:
     void OnHelpRules();
     void OnHelpSetup();
     void OnHelpAnswer();
+    void OnHelpKeys();
     void OnFileNew();
     void OnAppExit();
 

@@ -43,21 +43,21 @@ inline constexpr const char* ITEM_HELP_SETUP = "操作説明(作成時)　(&Q)";
 inline constexpr const char* ITEM_HELP_ANSWER = "操作説明(解答時)　(&A)";
 inline constexpr const char* ITEM_ABOUT = "ﾊﾞｰｼﾞｮﾝ情報(&V)";
 
-// The hint menu (ours, after Settings). The key names after the tab show
-// beside the items.
+// The hint menu (ours, after Settings). The items show their keys beside
+// them (app/menus.cpp).
 inline constexpr const char* MENU_AIDS = "ヒント(&K)";
-inline constexpr const char* ITEM_AID_HINT = "ヒント(&H)\tH";
-inline constexpr const char* ITEM_AID_CHECK = "答え合わせ(&C)\tF4";
-inline constexpr const char* ITEM_AID_BACK_TO_MISTAKE = "間違える前まで戻す(&B)\tF5";
-inline constexpr const char* ITEM_AID_COUNT = "解の数を調べる(&N)\tF7";
+inline constexpr const char* ITEM_AID_HINT = "ヒント(&H)";
+inline constexpr const char* ITEM_AID_CHECK = "答え合わせ(&C)";
+inline constexpr const char* ITEM_AID_BACK_TO_MISTAKE = "間違える前まで戻す(&B)";
+inline constexpr const char* ITEM_AID_COUNT = "解の数を調べる(&N)";
 inline constexpr const char* ITEM_AID_CONTRADICTION = "矛盾の原因を示す(&X)";
 inline constexpr const char* ITEM_AID_REFUSAL_BLINK = "入力できない理由を点滅で示す(&R)";
 
-// Edit menu (ours): the key names after the tab are shown beside the items.
-inline constexpr const char* ITEM_UNDO = "元に戻す(&U)\tCtrl+Z";
-inline constexpr const char* ITEM_REDO = "やり直し(&R)\tCtrl+Y";
-inline constexpr const char* ITEM_COPY = "問題をコピー(&C)\tCtrl+C";
-inline constexpr const char* ITEM_PASTE = "問題を貼り付け(&P)\tCtrl+V";
+// Edit menu (ours): the items show their keys beside them.
+inline constexpr const char* ITEM_UNDO = "元に戻す(&U)";
+inline constexpr const char* ITEM_REDO = "やり直し(&R)";
+inline constexpr const char* ITEM_COPY = "問題をコピー(&C)";
+inline constexpr const char* ITEM_PASTE = "問題を貼り付け(&P)";
 
 // A paste that found no puzzle.
 inline constexpr const char* PASTE_TITLE = "貼り付け";
@@ -67,42 +67,22 @@ inline constexpr const char* PASTE_NO_PUZZLE =
     "81文字（16*16は256文字）の問題の行か，9行または16行の盤面をコピーしてください．\n"
     "空白のマスは「.」「0」「_」「*」で表します．";
 
-// Help item and dialog of ours: every key of the board window.
+// Help item and dialog of ours: every key of the board window (its lines are
+// made from the key table, view/keys.h).
 inline constexpr const char* ITEM_HELP_KEYS = "キー操作(&K)";
 inline constexpr const char* KEYS_TITLE = "キー操作";
-inline constexpr const char* KEYS_LINES[] = {
-    "矢印キー　　　　　：カーソルを上下左右に動かします（端から反対側へ）．",
-    "Ctrl＋矢印キー　　：カーソルを盤の端まで動かします．",
-    "Home／End　　　　 ：カーソルを行の左端／右端へ動かします．",
-    "Ctrl＋Home／End 　：カーソルを盤の左上／右下へ動かします．",
-    "1～9，A～G　　　　：その数字を選んで，カーソルのマスにセットします（A～Gは10～16）．",
-    "Delete，BackSpace，0，．：カーソルのマスの数字をクリアします（右クリックと同じ）．",
-    "PageUp／PageDown，－／＋：数字バーの選択を一つ上／下へ動かします．",
-    "F2　　　　　　　　：上のボタン（全クリア／自動解答／1つ戻る）を押します．",
-    "F3　　　　　　　　：下のボタン（解答モードへ／作成モードへ／最初に戻る）を押します．",
-    "Ctrl＋N　　　　　 ：新しい問題を作ります（難易度と数字の配置を選びます）．",
-    "Ctrl＋Z，Alt＋BackSpace：1つ戻します．",
-    "Ctrl＋Y，Ctrl＋Shift＋Z：戻した数字をやり直します．",
-    "Ctrl＋C　　　　　 ：問題をテキストでコピーします．",
-    "Ctrl＋V　　　　　 ：テキストの問題を貼り付けて解答モードにします．",
-    "Esc　　　　　　　 ：自動解答を中止して押す前に戻します．解の数の調査を中止します．ヒントの印を消します．",
-    "H　　　　　　　　 ：ヒント（次に決まるマスとその理由）を示します．もう一度押すとセットします．",
-    "F4　　　　　　　　：答え合わせをします．",
-    "F5　　　　　　　　：間違える前まで戻します．",
-    "F7　　　　　　　　：解の数を調べます．",
-};
 
-// Dialog 131, the size change.
+// The size question, before a size change (template 131).
 inline constexpr const char* SIZE_TITLE = "サイズ変更確認";
 inline constexpr const char* SIZE_QUESTION = "サイズを変更しますか？";
 inline constexpr const char* OK = "OK";
 inline constexpr const char* CANCEL = "ｷｬﾝｾﾙ";
 
-// Dialog 100, the About box.
+// The About box (template 100).
 inline constexpr const char* ABOUT_TITLE = "ﾊﾞｰｼﾞｮﾝ情報";
 inline constexpr const char* ABOUT_LINE = "簡易ドルカミーネ Ver 2.8";
 
-// Dialog 132, the rules (16*16 half-width, the digits around it full-width;
+// The rules (template 132; 16*16 half-width, the digits around it full-width;
 // the fourth line ends in both "．" and "。").
 inline constexpr const char* RULES_TITLE = "ドルカミーネ　ルール説明";
 inline constexpr const char* RULES_LINES[6] = {
@@ -114,7 +94,7 @@ inline constexpr const char* RULES_LINES[6] = {
     "・太線で囲まれたブロックにも、それぞれ１～９がひとつずつ入ります．",
 };
 
-// Dialog 133, setup-mode help. The blanks before "：" are full-width.
+// The setup-mode help (template 133). The blanks before "：" are full-width.
 inline constexpr const char* SETUP_HELP_TITLE = "操作説明（作成時）";
 inline constexpr const char* SETUP_HELP_LINES[5] = {
     "マウス左クリック：マスの中に数字をセットします．",
@@ -124,7 +104,7 @@ inline constexpr const char* SETUP_HELP_LINES[5] = {
     "「解答モードへ」：解答モードへ移行します．",
 };
 
-// Dialog 134, answer-mode help.
+// The answer-mode help (template 134).
 inline constexpr const char* ANSWER_HELP_TITLE = "操作説明（解答時）";
 inline constexpr const char* ANSWER_HELP_LINES[6] = {
     "マウス左クリック：マスの中に数字をセットします．",

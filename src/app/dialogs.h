@@ -57,7 +57,7 @@ constexpr int TITLE_BAR_ROOM = 150;
 int dialogWidthForTitle(const QString& title, int width);
 
 // A modal dialog made from a template: static texts (plain text, one line,
-// left-aligned), the program icon, OK as the default button and, in 131,
+// left-aligned), the program icon, OK as the default button and, in the size question,
 // "ｷｬﾝｾﾙ". OK ends it with IDOK; Cancel, Esc and the close box with IDCANCEL.
 // The controls are named "static0", "static1", ..., "icon", "IDOK", "IDCANCEL".
 class CDialog : public QDialog {

@@ -4,8 +4,6 @@
 // board is closed (CMainFrame::confirmDiscard).
 #pragma once
 
-#include "view/commands.h"
-
 #include <QString>
 
 class CDolkamineDoc {
@@ -16,6 +14,4 @@ public:
     bool IsModified() const { return false; }
     // The document's title, the first part of the main window's caption.
     QString GetTitle() const;
-    // The document has no commands of its own.
-    bool OnCmdMsg(unsigned, CCmdUI*) { return false; }
 };

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QStringList>
 #include <QMessageBox>
+#include <QStringList>
 
 std::unique_ptr<QFileDialog> makeFileDialog(FileCommand command, QWidget* parent)
 {
@@ -63,14 +63,4 @@ void showPasteFailure(bool clipboardEmpty, QWidget* parent)
 {
     QMessageBox::warning(parent, QString::fromUtf8(apptexts::PASTE_TITLE),
                          QString::fromUtf8(clipboardEmpty ? apptexts::PASTE_EMPTY : apptexts::PASTE_NO_PUZZLE));
-}
-
-void showKeyHelp(QWidget* parent)
-{
-    QStringList lines;
-    for (const char* line : apptexts::KEYS_LINES)
-        lines << QString::fromUtf8(line);
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(apptexts::KEYS_TITLE), lines.join(QLatin1Char('\n')),
-                    QMessageBox::Ok, parent);
-    box.exec();
 }

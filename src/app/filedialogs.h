@@ -24,6 +24,3 @@ std::optional<std::string> askPathWithDialog(FileCommand command, QWidget* paren
 void showWriteFailure(FileCommand command, const std::string& path, const std::string& reason, QWidget* parent);
 // A paste that found no puzzle on the clipboard (or no text at all).
 void showPasteFailure(bool clipboardEmpty, QWidget* parent);
-
-// The Help item of ours: every key of the board window.
-void showKeyHelp(QWidget* parent);

@@ -10,9 +10,11 @@
 #include "app/printing.h"
 #include "app/settings.h"
 #include "board/board.h"
+#include "paint/layout.h"
 #include "play/play.h"
 #include "play/texts.h"
 #include "solver/processors.h"
+#include "view/keys.h"
 #include "view/view.h"
 
 #include <QAction>
@@ -76,7 +78,8 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     // The hint menu's sentences show as a tip below the board, gone at the
     // next press.
     view_->setAidMessageHandler([this](const std::string& text) {
-        const QPoint at = view_->mapToGlobal(view_->toWidget(QRect(50, 60 + 27 * g_size + 8, 1, 1)).topLeft());
+        const QPoint at =
+            view_->mapToGlobal(view_->toWidget(QRect(layout::aidTipX(), layout::aidTipY(g_size), 1, 1)).topLeft());
         QToolTip::showText(at, QString::fromUtf8(text), view_, QRect(), 20000);
     });
     // The display scale chosen last (or the screen's), remembered anew at
@@ -130,7 +133,7 @@ void CMainFrame::buildMenus()
                 group = nullptr;
                 continue;
             }
-            QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            QAction* action = menu->addAction(menuItemText(m, item));
             action->setData(item.id);
             action->setCheckable(item.checkable);
             if (item.checkable) {
@@ -167,18 +170,21 @@ void CMainFrame::buildMenus()
 
 void CMainFrame::buildAccelerators()
 {
-    // The shortcuts sit on actions of their own, outside the menus, so the
-    // menu texts stay exactly as they are (no key names beside them).
-    for (const AcceleratorDef& a : acceleratorTable()) {
-        auto* action = new QAction(this);
-        action->setShortcut(a.key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setData(a.id);
-        const unsigned id = a.id;
-        connect(action, &QAction::triggered, this, [this, id] { routeCommand(id); });
-        addAction(action);
-        accelerators_.push_back(action);
-    }
+    // The shortcuts sit on actions of their own, outside the menus, so no
+    // menu item shows a key unless its text names it.
+    for (const KeyRow& row : keyTable())
+        for (const KeyBinding& k : row.keys) {
+            if (k.act != KeyAct::COMMAND)
+                continue;
+            auto* action = new QAction(this);
+            action->setShortcut(QKeySequence(k.key));
+            action->setShortcutContext(Qt::WindowShortcut);
+            action->setData(k.command);
+            const unsigned id = k.command;
+            connect(action, &QAction::triggered, this, [this, id] { routeCommand(id); });
+            addAction(action);
+            accelerators_.push_back(action);
+        }
 }
 
 bool CMainFrame::routeCommand(unsigned id)
@@ -189,7 +195,8 @@ bool CMainFrame::routeCommand(unsigned id)
         updateCommandUI();
         return false;
     }
-    bool handled = view_->OnCmdMsg(id) || doc_->OnCmdMsg(id, nullptr) || OnCmdMsg(id, nullptr);
+    // The document and the frame have no commands of their own.
+    bool handled = view_->OnCmdMsg(id);
     if (!handled)
         if (CDolkamineApp* app = CDolkamineApp::instance())
             handled = app->OnCmdMsg(id, nullptr);
@@ -214,8 +221,7 @@ void CMainFrame::updateCommandUI()
         }
         action->setEnabled(true);
         ActionCmdUI ui(id, action);
-        if (!view_->OnCmdMsg(id, &ui) && !doc_->OnCmdMsg(id, &ui))
-            OnCmdMsg(id, &ui);
+        view_->OnCmdMsg(id, &ui);
         if (scaleOfCommand(id))
             action->setToolTip(action->isEnabled() ? QString() : QString::fromUtf8(apptexts::SCALE_DOES_NOT_FIT));
     }

@@ -1,7 +1,7 @@
 // The main window: the menu bar, the accelerators and the board view as its
 // only content (no toolbar, no status bar). Every menu item and accelerator
-// sends its command id through routeCommand, which offers it to the view, the
-// document, the frame and the application in that order; check marks come
+// sends its command id through routeCommand, which offers it to the view and
+// then the application (the document and the frame handle none); check marks come
 // from the update handlers, run before a menu opens and after each command.
 #pragma once
 
@@ -30,15 +30,13 @@ public:
     CDolkamineView* view() const { return view_; }
     CDolkamineDoc* document() const { return doc_; }
 
-    // Offers command id to the view, the document, the frame and the
-    // application, then to the handlers attached with setCommandHandler.
+    // Offers command id to the view and the application (the document and
+    // the frame have none of their own), then to the handlers attached with
+    // setCommandHandler.
     // Refreshes the check marks afterwards. false when no one handled it.
     bool routeCommand(unsigned id);
     // Runs the update handlers of every menu item (the check marks).
     void updateCommandUI();
-
-    // The frame handles no command of its own.
-    bool OnCmdMsg(unsigned, CCmdUI*) { return false; }
 
     // The menu action of command id (or, for a command without a menu item
     // such as ID_FILE_PRINT_DIRECT, an action the frame keeps for it);
@@ -52,7 +50,7 @@ public:
     // four targets found no handler of their own.
     void setCommandHandler(unsigned id, std::function<void()> handler);
 
-    // The view's prompts: the application's file dialogs, dialog 131, the
+    // The view's prompts: the application's file dialogs, the size question, the
     // message boxes of a failed write or paste, and the close question before
     // a paste or a size change replaces the board. Tests put their own in
     // their place.

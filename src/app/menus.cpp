@@ -2,7 +2,10 @@
 
 #include "app/apptexts.h"
 #include "view/commands.h"
+#include "view/keys.h"
 #include "view/overlay.h"
+
+#include <QKeySequence>
 
 using namespace apptexts;
 
@@ -30,7 +33,8 @@ const std::vector<MenuDef>& menuTable()
              {nullptr, 0, false},
              {ITEM_COPY, ID_EDIT_COPY, false},
              {ITEM_PASTE, ID_EDIT_PASTE, false},
-         }},
+         },
+         true},
         {MENU_SETTINGS,
          {
              {ITEM_SIZE_9, ID_SIZE_9, true},
@@ -56,7 +60,8 @@ const std::vector<MenuDef>& menuTable()
              {ITEM_AID_CONTRADICTION, ID_AID_CONTRADICTION, false},
              {nullptr, 0, false},
              {ITEM_AID_REFUSAL_BLINK, ID_AID_REFUSAL_BLINK, true},
-         }},
+         },
+         true},
         {MENU_HELP,
          {
              {ITEM_HELP_RULES, ID_HELP_RULES, false},
@@ -71,33 +76,11 @@ const std::vector<MenuDef>& menuTable()
     return menus;
 }
 
-const std::vector<AcceleratorDef>& acceleratorTable()
+QString menuItemText(const MenuDef& menu, const MenuItemDef& item)
 {
-    // The keys of load, save and print, and of the Edit menu of ours (undo,
-    // redo, copy and paste of the puzzle); the cut and pane keys have no
-    // handler and do nothing.
-    static const std::vector<AcceleratorDef> keys = {
-        {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
-        {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
-        {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
-        {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
-        {QKeySequence(Qt::CTRL | Qt::Key_Z), ID_EDIT_UNDO},
-        {QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_EDIT_UNDO},
-        {QKeySequence(Qt::CTRL | Qt::Key_X), ID_EDIT_CUT},
-        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), ID_EDIT_CUT},
-        {QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},
-        {QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
-        {QKeySequence(Qt::CTRL | Qt::Key_V), ID_EDIT_PASTE},
-        {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), ID_EDIT_REDO},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), ID_EDIT_REDO},
-        {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
-        {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
-        // The hint menu's keys (ours). F1 stays free for help.
-        {QKeySequence(Qt::Key_H), ID_AID_HINT},
-        {QKeySequence(Qt::Key_F4), ID_AID_CHECK},
-        {QKeySequence(Qt::Key_F5), ID_AID_BACK_TO_MISTAKE},
-        {QKeySequence(Qt::Key_F7), ID_AID_COUNT},
-    };
-    return keys;
+    QString text = QString::fromUtf8(item.text);
+    const QKeyCombination key = menuKeyOf(item.id);
+    if (menu.showsKeys && key != QKeyCombination())
+        text += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::PortableText);
+    return text;
 }

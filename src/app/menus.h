@@ -1,8 +1,8 @@
-// The menu bar and the accelerator table, as data: the main window builds its
-// menus and shortcuts from these tables.
+// The menu bar, as data: the main window builds its menus from this table
+// (and its shortcuts from the key table, view/keys.h).
 #pragma once
 
-#include <QKeySequence>
+#include <QString>
 
 #include <vector>
 
@@ -15,12 +15,11 @@ struct MenuItemDef {
 struct MenuDef {
     const char* title;
     std::vector<MenuItemDef> items;
-};
-
-struct AcceleratorDef {
-    QKeySequence key;
-    unsigned id;
+    // The menus of ours show each item's key (the first of its command in the
+    // key table) after a tab; the specified menus show none.
+    bool showsKeys = false;
 };
 
 const std::vector<MenuDef>& menuTable();
-const std::vector<AcceleratorDef>& acceleratorTable();
+// The text of a menu item, with its key after a tab where the menu shows one.
+QString menuItemText(const MenuDef& menu, const MenuItemDef& item);

@@ -243,14 +243,12 @@ private:
     int top_ = 0;
 };
 
-// The search on digit-major bit boards, written for both sizes; countSolutions
-// runs it at 16x16, while 9x9 boards go to the packed variant of
-// counter9.cpp, which follows the same path. For every digit
-// the board holds the set of cells where it can still go, three times over:
-// laid out row by row, column by column and box by box. In each layout a
-// unit is a lane of N bits (N = 9 or 16) and no lane crosses a 64-bit word:
-// seven lanes in the first word and two in the second at 9x9, four lanes in
-// each of four words at 16x16. So every unit of a layout is checked for a
+// The search on digit-major bit boards at 16x16 (9x9 boards go to the packed
+// search of counter9.cpp, which follows the same path). For every digit the
+// board holds the set of cells where it can still go, three times over: laid
+// out row by row, column by column and box by box. In each layout a unit is a
+// lane of 16 bits, four lanes in each of four 64-bit words, so no lane
+// crosses a word. So every unit of a layout is checked for a
 // digit with no place, or with one place only, by a handful of vector
 // operations, all units at once.
 //
@@ -323,11 +321,12 @@ struct Bits {
 enum Layout { BY_ROW, BY_COLUMN, BY_BOX, LAYOUTS };
 
 // Where each cell sits in each layout, its peers there, and the lane masks.
-template <int B, bool DIAGONAL>
+template <bool DIAGONAL>
 struct BitBoards {
+    static constexpr int B = 4;
     static constexpr int N = B * B;
     static constexpr int CELLS = N * N;
-    static constexpr int WORDS = B == 3 ? 2 : 4;
+    static constexpr int WORDS = 4;
     static constexpr int PER_WORD = 64 / N;  // lanes in a word
 
     // Lane k, position i, as a bit index over the words.
@@ -378,13 +377,14 @@ struct BitBoards {
     static constexpr bool sharesUnit(int a, int b) { return cellsShareUnit<B, DIAGONAL>(a, b); }
 };
 
-template <int B, bool DIAGONAL>
-constexpr BitBoards<B, DIAGONAL> BIT_BOARDS{};
+template <bool DIAGONAL>
+constexpr BitBoards<DIAGONAL> BIT_BOARDS{};
 
-template <int B, bool DIAGONAL>
+template <bool DIAGONAL>
 class BitSearch {
-    using Geo = BitBoards<B, DIAGONAL>;
-    static constexpr const Geo& T = BIT_BOARDS<B, DIAGONAL>;
+    using Geo = BitBoards<DIAGONAL>;
+    static constexpr const Geo& T = BIT_BOARDS<DIAGONAL>;
+    static constexpr int B = Geo::B;
     static constexpr int N = Geo::N;
     static constexpr int WORDS = Geo::WORDS;
     using Set = Bits<WORDS / 2>;
@@ -649,7 +649,7 @@ SolutionCount countSolutions(const PuzzleLine& puzzle, bool diagonal, const Coun
     if (checked.limit < 1)
         checked.limit = 1;
     if (puzzle.boxSize == 4)
-        return diagonal ? BitSearch<4, true>(checked).run(puzzle) : BitSearch<4, false>(checked).run(puzzle);
+        return diagonal ? BitSearch<true>(checked).run(puzzle) : BitSearch<false>(checked).run(puzzle);
     return countSolutions9x9(puzzle, diagonal, checked);
 }
 

@@ -18,6 +18,10 @@ constexpr int cellX(int col) { return BOARD_X + PITCH * col; }
 constexpr int cellY(int row) { return BOARD_Y + PITCH * row; }
 constexpr int boardSpan(int n) { return PITCH * n; }  // 27N
 
+// Where the hint menu's sentences show (ours): a tip just below the board.
+constexpr int aidTipX() { return BOARD_X; }
+constexpr int aidTipY(int n) { return cellY(n) + 8; }
+
 // Texts of the status line.
 constexpr int STATUS_X = 30, STATUS_Y = 35;
 constexpr int STARS_X = 200, STARS_Y = 35;

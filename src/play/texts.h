@@ -85,3 +85,50 @@ inline constexpr const char* HINT_DEAD_CELL = "%cに入る数字が残ってい�
 inline constexpr const char* HINT_DEAD_UNIT = "%uには%dの入るマスが残っていません。";
 inline constexpr const char* HINT_ASSUMPTION = "理詰めで決まるマスがありません。%cに%dを仮定して試す必要があります。";
 }  // namespace texts
+
+// The key help, a line a row of the board window's key table (view/keys.h):
+// the keys' names, padded with full-width spaces so that the "：" after them
+// stands in one column, and what they do.
+namespace texts {
+inline constexpr const char* KEY_HELP_SEPARATOR = "：";
+inline constexpr const char* KEYS_ARROWS = "矢印キー　　　　　";
+inline constexpr const char* KEYS_ARROWS_MEANING = "カーソルを上下左右に動かします（端から反対側へ）．";
+inline constexpr const char* KEYS_CTRL_ARROWS = "Ctrl＋矢印キー　　";
+inline constexpr const char* KEYS_CTRL_ARROWS_MEANING = "カーソルを盤の端まで動かします．";
+inline constexpr const char* KEYS_HOME_END = "Home／End　　　　 ";
+inline constexpr const char* KEYS_HOME_END_MEANING = "カーソルを行の左端／右端へ動かします．";
+inline constexpr const char* KEYS_CTRL_HOME_END = "Ctrl＋Home／End 　";
+inline constexpr const char* KEYS_CTRL_HOME_END_MEANING = "カーソルを盤の左上／右下へ動かします．";
+inline constexpr const char* KEYS_DIGITS = "1～9，A～G　　　　";
+inline constexpr const char* KEYS_DIGITS_MEANING = "その数字を選んで，カーソルのマスにセットします（A～Gは10～16）．";
+inline constexpr const char* KEYS_CLEAR = "Delete，BackSpace，0，．";
+inline constexpr const char* KEYS_CLEAR_MEANING = "カーソルのマスの数字をクリアします（右クリックと同じ）．";
+inline constexpr const char* KEYS_DIGIT_BAR = "PageUp／PageDown，－／＋";
+inline constexpr const char* KEYS_DIGIT_BAR_MEANING = "数字バーの選択を一つ上／下へ動かします．";
+inline constexpr const char* KEYS_F2 = "F2　　　　　　　　";
+inline constexpr const char* KEYS_F2_MEANING = "上のボタン（全クリア／自動解答／1つ戻る）を押します．";
+inline constexpr const char* KEYS_F3 = "F3　　　　　　　　";
+inline constexpr const char* KEYS_F3_MEANING = "下のボタン（解答モードへ／作成モードへ／最初に戻る）を押します．";
+inline constexpr const char* KEYS_NEW = "Ctrl＋N　　　　　 ";
+inline constexpr const char* KEYS_NEW_MEANING = "新しい問題を作ります（難易度と数字の配置を選びます）．";
+inline constexpr const char* KEYS_UNDO = "Ctrl＋Z，Alt＋BackSpace";
+inline constexpr const char* KEYS_UNDO_MEANING = "1つ戻します．";
+inline constexpr const char* KEYS_REDO = "Ctrl＋Y，Ctrl＋Shift＋Z";
+inline constexpr const char* KEYS_REDO_MEANING = "戻した数字をやり直します．";
+inline constexpr const char* KEYS_COPY = "Ctrl＋C　　　　　 ";
+inline constexpr const char* KEYS_COPY_MEANING = "問題をテキストでコピーします．";
+inline constexpr const char* KEYS_PASTE = "Ctrl＋V　　　　　 ";
+inline constexpr const char* KEYS_PASTE_MEANING = "テキストの問題を貼り付けて解答モードにします．";
+inline constexpr const char* KEYS_ESC = "Esc　　　　　　　 ";
+inline constexpr const char* KEYS_ESC_MEANING =
+    "自動解答を中止して押す前に戻します．解の数の調査を中止します．ヒントの印を消します．";
+inline constexpr const char* KEYS_HINT = "H　　　　　　　　 ";
+inline constexpr const char* KEYS_HINT_MEANING =
+    "ヒント（次に決まるマスとその理由）を示します．もう一度押すとセットします．";
+inline constexpr const char* KEYS_CHECK = "F4　　　　　　　　";
+inline constexpr const char* KEYS_CHECK_MEANING = "答え合わせをします．";
+inline constexpr const char* KEYS_BACK_TO_MISTAKE = "F5　　　　　　　　";
+inline constexpr const char* KEYS_BACK_TO_MISTAKE_MEANING = "間違える前まで戻します．";
+inline constexpr const char* KEYS_COUNT = "F7　　　　　　　　";
+inline constexpr const char* KEYS_COUNT_MEANING = "解の数を調べます．";
+}  // namespace texts

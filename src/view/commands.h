@@ -80,7 +80,7 @@ enum class FileCommand { LoadData, SaveData, SaveText };
 struct ViewPrompts {
     // The full path chosen for the command, or nothing when cancelled.
     std::function<std::optional<std::string>(FileCommand)> askPath;
-    // Dialog 131: IDOK to change the size, anything else to keep it.
+    // The size question: IDOK to change the size, anything else to keep it.
     std::function<int()> confirmSizeChange;
     // Tells the user that a file could not be written.
     std::function<void(FileCommand, const std::string& path, const std::string& reason)> reportWriteFailure;

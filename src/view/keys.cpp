@@ -1,33 +1,124 @@
-// Keyboard play, and the work off the window's thread (the automatic answer
-// and the solution count). Every key runs the play action that the matching
-// mouse press runs, so modes, the history and the repaints stay those of the
-// mouse; the cell cursor is the keyboard's pointer and is drawn over the
-// screen image, never into it.
+// The board window's keys: the one table of them, and keyboard play. Every
+// key runs the play action that the matching mouse press runs, so modes, the
+// history and the repaints stay those of the mouse; the cell cursor is the
+// keyboard's pointer and is drawn over the screen image, never into it.
+#include "view/keys.h"
+
 #include "paint/layout.h"
-#include "play/aids.h"
 #include "play/play.h"
+#include "play/texts.h"
+#include "view/commands.h"
 #include "view/view.h"
 
 #include <QKeyEvent>
-#include <QPainter>
-#include <QThread>
 
 #include <algorithm>
 
 namespace {
 
-// The digit of a key: 1-9 (main row or keypad) and A-G for 10 to 16; 0 for
-// any other key.
-int digitOfKey(int key)
-{
-    if (key >= Qt::Key_1 && key <= Qt::Key_9)
-        return key - Qt::Key_0;
-    if (key >= Qt::Key_A && key <= Qt::Key_G)
-        return key - Qt::Key_A + 10;
-    return 0;
-}
+KeyBinding command(QKeyCombination key, unsigned id) { return {key, KeyAct::COMMAND, id}; }
+KeyBinding onBoard(QKeyCombination key, KeyAct act) { return {key, act}; }
+KeyBinding digitKey(Qt::Key key, int digit) { return {key, KeyAct::DIGIT, 0, digit}; }
 
 }  // namespace
+
+const std::vector<KeyRow>& keyTable()
+{
+    using namespace texts;
+    using enum KeyAct;
+    // The accelerators are made in this order, each key a shortcut of the
+    // main window. The specified ones are Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+P,
+    // Ctrl+Z, Alt+Backspace, Ctrl+X, Shift+Delete, Ctrl+C, Ctrl+Insert,
+    // Ctrl+V, Shift+Insert, F6 and Shift+F6; the cut and pane keys have no
+    // handler and do nothing. F1 stays free for help.
+    static const std::vector<KeyRow> table = {
+        {KEYS_ARROWS,
+         KEYS_ARROWS_MEANING,
+         {onBoard(Qt::Key_Left, STEP_LEFT), onBoard(Qt::Key_Right, STEP_RIGHT), onBoard(Qt::Key_Up, STEP_UP),
+          onBoard(Qt::Key_Down, STEP_DOWN)}},
+        {KEYS_CTRL_ARROWS,
+         KEYS_CTRL_ARROWS_MEANING,
+         {onBoard(Qt::CTRL | Qt::Key_Left, EDGE_LEFT), onBoard(Qt::CTRL | Qt::Key_Right, EDGE_RIGHT),
+          onBoard(Qt::CTRL | Qt::Key_Up, EDGE_TOP), onBoard(Qt::CTRL | Qt::Key_Down, EDGE_BOTTOM)}},
+        {KEYS_HOME_END, KEYS_HOME_END_MEANING, {onBoard(Qt::Key_Home, ROW_START), onBoard(Qt::Key_End, ROW_END)}},
+        {KEYS_CTRL_HOME_END,
+         KEYS_CTRL_HOME_END_MEANING,
+         {onBoard(Qt::CTRL | Qt::Key_Home, FIRST_CELL), onBoard(Qt::CTRL | Qt::Key_End, LAST_CELL)}},
+        {KEYS_DIGITS,
+         KEYS_DIGITS_MEANING,
+         {digitKey(Qt::Key_1, 1), digitKey(Qt::Key_2, 2), digitKey(Qt::Key_3, 3), digitKey(Qt::Key_4, 4),
+          digitKey(Qt::Key_5, 5), digitKey(Qt::Key_6, 6), digitKey(Qt::Key_7, 7), digitKey(Qt::Key_8, 8),
+          digitKey(Qt::Key_9, 9), digitKey(Qt::Key_A, 10), digitKey(Qt::Key_B, 11), digitKey(Qt::Key_C, 12),
+          digitKey(Qt::Key_D, 13), digitKey(Qt::Key_E, 14), digitKey(Qt::Key_F, 15), digitKey(Qt::Key_G, 16)}},
+        {KEYS_CLEAR,
+         KEYS_CLEAR_MEANING,
+         {onBoard(Qt::Key_Delete, CLEAR), onBoard(Qt::Key_Backspace, CLEAR), onBoard(Qt::Key_0, CLEAR),
+          onBoard(Qt::Key_Period, CLEAR)}},
+        {KEYS_DIGIT_BAR,
+         KEYS_DIGIT_BAR_MEANING,
+         {onBoard(Qt::Key_PageUp, DIGIT_UP), onBoard(Qt::Key_PageDown, DIGIT_DOWN), onBoard(Qt::Key_Minus, DIGIT_UP),
+          onBoard(Qt::Key_Plus, DIGIT_DOWN)}},
+        {KEYS_F2, KEYS_F2_MEANING, {onBoard(Qt::Key_F2, UPPER_BUTTON)}},
+        {KEYS_F3, KEYS_F3_MEANING, {onBoard(Qt::Key_F3, LOWER_BUTTON)}},
+        {KEYS_NEW, KEYS_NEW_MEANING, {command(Qt::CTRL | Qt::Key_N, ID_FILE_NEW)}},
+        {nullptr, nullptr, {command(Qt::CTRL | Qt::Key_O, ID_FILE_OPEN)}},
+        {nullptr, nullptr, {command(Qt::CTRL | Qt::Key_S, ID_FILE_SAVE)}},
+        {nullptr, nullptr, {command(Qt::CTRL | Qt::Key_P, ID_FILE_PRINT)}},
+        {KEYS_UNDO,
+         KEYS_UNDO_MEANING,
+         {command(Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO), command(Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO)}},
+        {KEYS_REDO,
+         KEYS_REDO_MEANING,
+         {command(Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO), command(Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ID_EDIT_REDO)}},
+        {nullptr,
+         nullptr,
+         {command(Qt::CTRL | Qt::Key_X, ID_EDIT_CUT), command(Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT)}},
+        {KEYS_COPY, KEYS_COPY_MEANING, {command(Qt::CTRL | Qt::Key_C, ID_EDIT_COPY)}},
+        {nullptr, nullptr, {command(Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY)}},
+        {KEYS_PASTE, KEYS_PASTE_MEANING, {command(Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE)}},
+        {nullptr, nullptr, {command(Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE)}},
+        {nullptr,
+         nullptr,
+         {command(QKeyCombination(Qt::Key_F6), ID_NEXT_PANE), command(Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE)}},
+        {KEYS_ESC, KEYS_ESC_MEANING, {onBoard(Qt::Key_Escape, ESCAPE)}},
+        // The hint menu's keys (ours).
+        {KEYS_HINT, KEYS_HINT_MEANING, {command(QKeyCombination(Qt::Key_H), ID_AID_HINT)}},
+        {KEYS_CHECK, KEYS_CHECK_MEANING, {command(QKeyCombination(Qt::Key_F4), ID_AID_CHECK)}},
+        {KEYS_BACK_TO_MISTAKE,
+         KEYS_BACK_TO_MISTAKE_MEANING,
+         {command(QKeyCombination(Qt::Key_F5), ID_AID_BACK_TO_MISTAKE)}},
+        {KEYS_COUNT, KEYS_COUNT_MEANING, {command(QKeyCombination(Qt::Key_F7), ID_AID_COUNT)}},
+    };
+    return table;
+}
+
+const KeyBinding* boardKey(int key, bool ctrl)
+{
+    const QKeyCombination pressed(ctrl ? Qt::ControlModifier : Qt::NoModifier, static_cast<Qt::Key>(key));
+    for (const KeyRow& row : keyTable())
+        for (const KeyBinding& b : row.keys)
+            if (b.act != KeyAct::COMMAND && b.key == pressed)
+                return &b;
+    return nullptr;
+}
+
+QKeyCombination menuKeyOf(unsigned id)
+{
+    for (const KeyRow& row : keyTable())
+        for (const KeyBinding& b : row.keys)
+            if (b.act == KeyAct::COMMAND && b.command == id)
+                return b.key;
+    return QKeyCombination();
+}
+
+std::vector<std::string> keyHelpLines()
+{
+    std::vector<std::string> lines;
+    for (const KeyRow& row : keyTable())
+        if (row.names)
+            lines.push_back(std::string(row.names) + texts::KEY_HELP_SEPARATOR + row.meaning);
+    return lines;
+}
 
 void CDolkamineView::setCursorCell(int col, int row, bool shown)
 {
@@ -47,103 +138,85 @@ void CDolkamineView::setCursorCell(int col, int row, bool shown)
 
 bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
+    const bool ctrl = modifiers & Qt::ControlModifier;
     if (isBusy()) {
-        if (key == Qt::Key_Escape && !cancelled_)
+        // Esc cancels whatever modifiers are held; every other key is
+        // dropped while the work runs.
+        const KeyBinding* b = boardKey(key, false);
+        if (b && b->act == KeyAct::ESCAPE && !cancelled_)
             cancelWork();
-        return true;  // every other key is dropped while the work runs
+        return true;
     }
     const int n = g_size;
     if (n == 0)
         return false;
-    const bool ctrl = modifiers & Qt::ControlModifier;
     if (modifiers & (Qt::AltModifier | Qt::MetaModifier))
         return false;
-    if (key == Qt::Key_Escape && !ctrl) {
+    const KeyBinding* b = boardKey(key, ctrl);
+    if (!b)
+        return false;
+    // The cursor may stand outside a board that has shrunk since.
+    int col = std::min(cursorCol_, n - 1), row = std::min(cursorRow_, n - 1);
+    const auto moveTo = [this](int c, int r) {
+        setCursorCell(c, r, true);
+        return true;
+    };
+    // A step while the cursor is hidden only shows it where it stands (the
+    // last cell pressed, at first the top-left one).
+    const auto step = [&](int c, int r) { return cursorShown_ ? moveTo(c, r) : moveTo(col, row); };
+    switch (b->act) {
+    case KeyAct::STEP_LEFT: return step((col + n - 1) % n, row);
+    case KeyAct::STEP_RIGHT: return step((col + 1) % n, row);
+    case KeyAct::STEP_UP: return step(col, (row + n - 1) % n);
+    case KeyAct::STEP_DOWN: return step(col, (row + 1) % n);
+    case KeyAct::EDGE_LEFT: return moveTo(0, row);
+    case KeyAct::EDGE_RIGHT: return moveTo(n - 1, row);
+    case KeyAct::EDGE_TOP: return moveTo(col, 0);
+    case KeyAct::EDGE_BOTTOM: return moveTo(col, n - 1);
+    case KeyAct::ROW_START: return moveTo(0, row);
+    case KeyAct::ROW_END: return moveTo(n - 1, row);
+    case KeyAct::FIRST_CELL: return moveTo(0, 0);
+    case KeyAct::LAST_CELL: return moveTo(n - 1, n - 1);
+    case KeyAct::ESCAPE:
         if (overlay_.empty())
             return false;
         dismissOverlay();
         return true;
-    }
-    // The cursor may stand outside a board that has shrunk since.
-    int col = std::min(cursorCol_, n - 1), row = std::min(cursorRow_, n - 1);
-
-    // Movement: arrows step and wrap round the row or column; with Ctrl they
-    // go to the edge. Home and End go to the row's ends, with Ctrl to the
-    // board's corners. A plain arrow while the cursor is hidden only shows it
-    // where it stands (the last cell pressed, at first the top-left one).
-    const bool step = !ctrl && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down);
-    bool move = true;
-    switch (key) {
-    case Qt::Key_Left: col = ctrl ? 0 : (col + n - 1) % n; break;
-    case Qt::Key_Right: col = ctrl ? n - 1 : (col + 1) % n; break;
-    case Qt::Key_Up: row = ctrl ? 0 : (row + n - 1) % n; break;
-    case Qt::Key_Down: row = ctrl ? n - 1 : (row + 1) % n; break;
-    case Qt::Key_Home:
-        col = 0;
-        if (ctrl)
-            row = 0;
-        break;
-    case Qt::Key_End:
-        col = n - 1;
-        if (ctrl)
-            row = n - 1;
-        break;
-    default: move = false; break;
-    }
-    if (move) {
-        if (cursorShown_ || !step)
-            setCursorCell(col, row, true);
-        else
-            setCursorCell(std::min(cursorCol_, n - 1), std::min(cursorRow_, n - 1), true);
-        return true;
-    }
-    if (ctrl)
-        return false;
-
-    // The digit bar stepped up and down, round the ends.
-    if (key == Qt::Key_PageUp || key == Qt::Key_Minus) {
+    case KeyAct::DIGIT_UP:
         dismissOverlay();
         applyRepaint(play::selectDigit(g_digit <= 1 ? n : g_digit - 1));
         return true;
-    }
-    if (key == Qt::Key_PageDown || key == Qt::Key_Plus) {
+    case KeyAct::DIGIT_DOWN:
         dismissOverlay();
         applyRepaint(play::selectDigit(g_digit >= n ? 1 : g_digit + 1));
         return true;
-    }
-
-    // The two buttons, as their presses.
-    if (key == Qt::Key_F2) {
+    case KeyAct::UPPER_BUTTON:
         dismissOverlay();
         if (play::upperButtonSolves())
             startSolve();
         else
             applyRepaint(play::pressUpperButton());
         return true;
-    }
-    if (key == Qt::Key_F3) {
+    case KeyAct::LOWER_BUTTON:
         dismissOverlay();
         applyRepaint(play::pressLowerButton());
         return true;
-    }
-
-    // A digit: the press on its bar tile, then the press on the cursor's cell.
-    const int digit = digitOfKey(key);
-    if (digit > 0) {
-        if (digit > n)
+    case KeyAct::DIGIT:
+        // The press on the digit's bar tile, then the press on the cursor's
+        // cell.
+        if (b->digit > n)
             return false;
         dismissOverlay();
         setCursorCell(col, row, true);
-        applyRepaint(play::selectDigit(digit));
+        applyRepaint(play::selectDigit(b->digit));
         pressCell(col, row);
         return true;
-    }
-    // Emptying the cursor's cell: the right button's press.
-    if (key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_0 || key == Qt::Key_Period) {
+    case KeyAct::CLEAR:
         dismissOverlay();
         setCursorCell(col, row, true);
         applyRepaint(play::clearCell(col, row));
         return true;
+    case KeyAct::COMMAND: break;  // the main window's shortcuts
     }
     return false;
 }
@@ -154,118 +227,4 @@ void CDolkamineView::keyPressEvent(QKeyEvent* event)
         event->accept();
     else
         QWidget::keyPressEvent(event);
-}
-
-void CDolkamineView::startWork(Work work, std::function<void()> body)
-{
-    work_ = work;
-    cancelled_ = false;
-    setCursor(Qt::BusyCursor);
-    emit busyChanged(true);
-    workDone_.store(false, std::memory_order_relaxed);
-    worker_ = QThread::create([this, body = std::move(body)] {
-        body();
-        // Hands the puzzle variables back: everything the work wrote is seen
-        // by the window thread once it has read this flag.
-        workDone_.store(true, std::memory_order_release);
-    });
-    connect(worker_, &QThread::finished, this, &CDolkamineView::finishWork, Qt::QueuedConnection);
-    worker_->start();
-}
-
-void CDolkamineView::startSolve()
-{
-    beforeSolve_ = play::saveState();
-    beforeSolveImage_ = screen_.image().copy();
-    play::beginAutoSolve();
-    RedrawWindow(nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    // From here until finishWork the solver owns the puzzle variables.
-    startWork(Work::SOLVE, [] { play::runAutoSolve(); });
-}
-
-void CDolkamineView::startCount()
-{
-    // The counter works on a copy of the givens and writes nothing of the
-    // program's; the board is still kept from input while it runs, so that
-    // the result it shows is about the board on screen.
-    const PuzzleLine givens = play::givensOfBoard();
-    const bool diagonal = g_diagonal == 1;
-    stopCount_.store(false, std::memory_order_relaxed);
-    auto result = std::make_shared<play::SolutionSurvey>();
-    countResult_ = result;
-    startWork(Work::COUNT,
-              [this, givens, diagonal, result] { *result = play::surveySolutions(givens, diagonal, &stopCount_); });
-}
-
-void CDolkamineView::finishWork()
-{
-    if (!worker_)
-        return;
-    worker_->wait();
-    delete worker_;
-    worker_ = nullptr;
-    // Set before the thread ended; reading it orders the work's writes
-    // before every read below (also for a race detector, which does not see
-    // inside the framework's own wait).
-    if (!workDone_.load(std::memory_order_acquire))
-        return;  // cannot happen: the thread has ended
-    const Work done = work_;
-    work_ = Work::NONE;
-    unsetCursor();
-    if (done == Work::SOLVE) {
-        if (cancelled_) {
-            // The state and the picture of the moment before the press.
-            play::restoreState(*beforeSolve_);
-            if (beforeSolveImage_.size() == screen_.image().size()) {
-                screen_.image() = beforeSolveImage_;
-                update();
-            } else {
-                InvalidateRect(nullptr, true);
-            }
-        } else {
-            applyRepaint(play::endAutoSolve());
-        }
-        beforeSolve_.reset();
-        beforeSolveImage_ = QImage();
-    } else if (done == Work::COUNT) {
-        if (!cancelled_)
-            showCountResult(*countResult_);
-        countResult_.reset();
-    }
-    emit busyChanged(false);
-}
-
-void CDolkamineView::cancelWork()
-{
-    if (!isBusy())
-        return;
-    cancelled_ = true;
-    // The solver ends at its next assumption and the counter within a
-    // thousand guesses, so the window is free again almost at once; what
-    // they leave is thrown away in finishWork.
-    if (work_ == Work::SOLVE)
-        play::stopAutoSolve();
-    else
-        stopCount_.store(true, std::memory_order_relaxed);
-    update();  // shows the picture of before the press
-}
-
-void CDolkamineView::waitForSolve(bool applyResult)
-{
-    if (!worker_)
-        return;
-    worker_->wait();
-    if (applyResult)
-        finishWork();
-}
-
-CDolkamineView::~CDolkamineView()
-{
-    // The solver's thread writes the puzzle variables; it must end before
-    // anything else goes. A count has nothing to keep.
-    if (worker_) {
-        stopCount_.store(true, std::memory_order_relaxed);
-        worker_->wait();
-        delete worker_;
-    }
 }

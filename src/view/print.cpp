@@ -1,5 +1,5 @@
 // The board view's part in printing: the job (app/printing) asks it for the
-// printer and for each page; the page itself is io/printpage's.
+// printer and for each page; the page itself is print/printpage's.
 #include "view/view.h"
 
 #include "print/printpage.h"

@@ -111,7 +111,7 @@ public:
     QPoint cursorCell() const { return QPoint(cursorCol_, cursorRow_); }
 
     // The automatic answer and the solution count run on a thread of their
-    // own (keys.cpp). While either runs the view is busy: the window thread
+    // own (work.cpp). While either runs the view is busy: the window thread
     // reads no puzzle variable, the view shows its kept screen image with a
     // busy cursor, drops board input and refuses board commands.
     bool isBusy() const { return work_ != Work::NONE; }
@@ -225,7 +225,8 @@ private:
     void SetCapture();
     void ReleaseCapture();
 
-    // The size commands: dialog 131, then the reset deferred to the next paint.
+    // The size commands: the size question, then the reset deferred to the
+    // next paint.
     void changeBoxSize(uint8_t boxSize);
     void setDiagonal(int32_t diagonal);
 

@@ -1,5 +1,5 @@
 // The main window, its menus, accelerators and command routing, the settings
-// commands with their check marks and dialog 131, and the program's start.
+// commands with their check marks and the size question, and the program's start.
 #include "apptest.h"
 
 #include "app/apptexts.h"
@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "support/statecopy.h"
 #include "paint/layout.h"
+#include "view/keys.h"
 
 #include <QAction>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -188,14 +190,15 @@ TEST_F(App, StartsWithAnEmptyNineByNineBoardFittedToTheWindow)
 
 TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
 {
+    // In the key table's order: redo beside undo, as in the key help.
     const std::vector<std::pair<QKeySequence, unsigned>> expected = {
         {QKeySequence(QStringLiteral("Ctrl+N")), 57600},     {QKeySequence(QStringLiteral("Ctrl+O")), 57601},
         {QKeySequence(QStringLiteral("Ctrl+S")), 57603},     {QKeySequence(QStringLiteral("Ctrl+P")), 57607},
         {QKeySequence(QStringLiteral("Ctrl+Z")), 57643},     {QKeySequence(QStringLiteral("Alt+Backspace")), 57643},
+        {QKeySequence(QStringLiteral("Ctrl+Y")), 57644},     {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), 57644},
         {QKeySequence(QStringLiteral("Ctrl+X")), 57635},     {QKeySequence(QStringLiteral("Shift+Del")), 57635},
         {QKeySequence(QStringLiteral("Ctrl+C")), 57634},     {QKeySequence(QStringLiteral("Ctrl+Ins")), 57634},
         {QKeySequence(QStringLiteral("Ctrl+V")), 57637},     {QKeySequence(QStringLiteral("Shift+Ins")), 57637},
-        {QKeySequence(QStringLiteral("Ctrl+Y")), 57644},     {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), 57644},
         {QKeySequence(QStringLiteral("F6")), 57680},         {QKeySequence(QStringLiteral("Shift+F6")), 57681},
         // Ours: the hint menu.
         {QKeySequence(QStringLiteral("H")), 32840},          {QKeySequence(QStringLiteral("F4")), 32841},
@@ -207,6 +210,103 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
         EXPECT_EQ(keys[i]->shortcut(), expected[i].first) << i;
         EXPECT_EQ(keys[i]->data().toUInt(), expected[i].second) << i;
     }
+}
+
+// The one key table: the accelerators are its commands' keys, in its order;
+// the menus of ours name the first key of each item's command; every board
+// key of it acts on the board, and a key not in it does not; the key help
+// lists its rows, a line each, with the text it has always had.
+TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
+{
+    std::vector<const KeyBinding*> commands, board;
+    for (const KeyRow& row : keyTable())
+        for (const KeyBinding& k : row.keys)
+            (k.act == KeyAct::COMMAND ? commands : board).push_back(&k);
+    const std::vector<QAction*>& accelerators = frame->acceleratorActions();
+    ASSERT_EQ(accelerators.size(), commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) {
+        EXPECT_EQ(accelerators[i]->shortcut(), QKeySequence(commands[i]->key)) << i;
+        EXPECT_EQ(accelerators[i]->data().toUInt(), commands[i]->command) << i;
+    }
+
+    // The key beside each item of the Edit and hint menus.
+    const std::vector<std::pair<unsigned, const char*>> shown = {
+        {ID_EDIT_UNDO, "Ctrl+Z"}, {ID_EDIT_REDO, "Ctrl+Y"}, {ID_EDIT_COPY, "Ctrl+C"},       {ID_EDIT_PASTE, "Ctrl+V"},
+        {ID_AID_HINT, "H"},       {ID_AID_CHECK, "F4"},     {ID_AID_BACK_TO_MISTAKE, "F5"}, {ID_AID_COUNT, "F7"},
+    };
+    for (const auto& [id, name] : shown) {
+        EXPECT_EQ(QKeySequence(menuKeyOf(id)).toString(QKeySequence::PortableText), u(name)) << id;
+        EXPECT_TRUE(frame->commandAction(id)->text().endsWith(QLatin1Char('\t') + u(name))) << id;
+    }
+    EXPECT_FALSE(frame->commandAction(ID_FILE_OPEN)->text().contains(QLatin1Char('\t')));
+
+    // Every board key acts (at 16 x 16, so that A to G are digits); Esc once
+    // the hint has left its marks.
+    g_boxSize = 4;
+    g_paintPhase = PAINT_RESET;
+    view->InvalidateRect(nullptr, false);
+    QApplication::processEvents();
+    ASSERT_EQ(g_size, 16);
+    for (const KeyBinding* k : board) {
+        const QString name = QKeySequence(k->key).toString(QKeySequence::PortableText);
+        if (k->act == KeyAct::ESCAPE) {
+            EXPECT_FALSE(view->OnKeyDown(k->key.key(), k->key.keyboardModifiers())) << "no marks to take away";
+            view->OnAidHint();
+            ASSERT_FALSE(view->overlay().empty());
+        }
+        EXPECT_TRUE(view->OnKeyDown(k->key.key(), k->key.keyboardModifiers())) << name.toStdString();
+        QApplication::processEvents();
+        view->waitForSolve();
+    }
+    for (const QKeyCombination other : {QKeyCombination(Qt::Key_X), Qt::CTRL | Qt::Key_1, Qt::CTRL | Qt::Key_F2,
+                                        QKeyCombination(Qt::Key_F8), Qt::ALT | Qt::Key_Left})
+        EXPECT_FALSE(view->OnKeyDown(other.key(), other.keyboardModifiers()))
+            << QKeySequence(other).toString().toStdString();
+
+    // The key help, as the user sees it.
+    const QStringList expected = {
+        u("矢印キー　　　　　：カーソルを上下左右に動かします（端から反対側へ）．"),
+        u("Ctrl＋矢印キー　　：カーソルを盤の端まで動かします．"),
+        u("Home／End　　　　 ：カーソルを行の左端／右端へ動かします．"),
+        u("Ctrl＋Home／End 　：カーソルを盤の左上／右下へ動かします．"),
+        u("1～9，A～G　　　　：その数字を選んで，カーソルのマスにセットします（A～Gは10～16）．"),
+        u("Delete，BackSpace，0，．：カーソルのマスの数字をクリアします（右クリックと同じ）．"),
+        u("PageUp／PageDown，－／＋：数字バーの選択を一つ上／下へ動かします．"),
+        u("F2　　　　　　　　：上のボタン（全クリア／自動解答／1つ戻る）を押します．"),
+        u("F3　　　　　　　　：下のボタン（解答モードへ／作成モードへ／最初に戻る）を押します．"),
+        u("Ctrl＋N　　　　　 ：新しい問題を作ります（難易度と数字の配置を選びます）．"),
+        u("Ctrl＋Z，Alt＋BackSpace：1つ戻します．"),
+        u("Ctrl＋Y，Ctrl＋Shift＋Z：戻した数字をやり直します．"),
+        u("Ctrl＋C　　　　　 ：問題をテキストでコピーします．"),
+        u("Ctrl＋V　　　　　 ：テキストの問題を貼り付けて解答モードにします．"),
+        u("Esc　　　　　　　 ：自動解答を中止して押す前に戻します．解の数の調査を中止します．ヒントの印を消します．"),
+        u("H　　　　　　　　 ：ヒント（次に決まるマスとその理由）を示します．もう一度押すとセットします．"),
+        u("F4　　　　　　　　：答え合わせをします．"),
+        u("F5　　　　　　　　：間違える前まで戻します．"),
+        u("F7　　　　　　　　：解の数を調べます．"),
+    };
+    QString title, text;
+    answerNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    EXPECT_TRUE(frame->routeCommand(ID_HELP_KEYS));
+    EXPECT_EQ(modalsAnswered, 1);
+    EXPECT_EQ(title, u("キー操作"));
+    EXPECT_EQ(text, expected.join(QLatin1Char('\n')));
+    // A line for each row that names its keys, in the table's order.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype line = 0;
+    for (const KeyRow& row : keyTable()) {
+        if (!row.names)
+            continue;
+        ASSERT_LT(line, lines.size());
+        EXPECT_EQ(lines[line++], u(row.names) + u("：") + u(row.meaning));
+    }
+    EXPECT_EQ(line, lines.size());
 }
 
 // An answer-mode board with moves made, a history and a status message.
@@ -373,7 +473,7 @@ TEST_F(App, ExitClosesTheWindowWithoutAskingWhenTheBoardIsSaved)
 struct SettingsCase {
     const char* name;
     unsigned id;
-    int confirm;  // what dialog 131 answers (size commands)
+    int confirm;  // what the size question answers (size commands)
     uint8_t boxSizeAfter;
     int32_t diagonalAfter;
     std::vector<bool> checksAfter;  // size 9, size 16, no diagonals, diagonals
@@ -668,7 +768,7 @@ TEST_F(App, DiagonalShadeTogglesAndIsKeptForTheNextStart)
     EXPECT_TRUE(frame->commandAction(ID_SHADE_DIAGONALS)->isChecked());
 }
 
-// ---- Dialog 131 -------------------------------------------------------------
+// ---- The size question -----------------------------------------------------
 
 // How the size dialog is left.
 enum class Leave { OkButton, CancelButton, Escape, CloseBox, Enter };

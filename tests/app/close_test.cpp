@@ -60,7 +60,7 @@ protected:
             pasteSaidEmpty = clipboardEmpty;
         };
         p.confirmSizeChange = [this] {
-            events.push_back("131");
+            events.push_back("size");
             return sizeAnswer;
         };
         // The window's own question before a paste or a size change
@@ -92,7 +92,7 @@ protected:
     int failures = 0;
     int pasteFailures = 0;
     bool pasteSaidEmpty = false;
-    int sizeAnswer = IDCANCEL;        // what dialog 131 answers
+    int sizeAnswer = IDCANCEL;        // what the size question answers
     std::vector<std::string> events;  // the dialogs and questions, in order
 };
 
@@ -374,9 +374,9 @@ TEST(BoardWork, EmptyOnlyWithoutDigitsMarksAndMoves)
     EXPECT_TRUE(boardWorkIsEmpty(boardWork()));
 }
 
-// A size change empties the board: dialog 131 first, as always, then for a
+// A size change empties the board: the size question first, as always, then for a
 // changed board the close question, whose Cancel keeps everything (the size
-// included). A board without changes gets dialog 131 alone.
+// included). A board without changes gets the size question alone.
 TEST_F(CloseQuestion, SizeChangeAsksAboutAChangedBoardAfterItsDialog)
 {
     struct SizeCase {
@@ -389,23 +389,23 @@ TEST_F(CloseQuestion, SizeChangeAsksAboutAChangedBoardAfterItsDialog)
         std::vector<std::string> events;
         bool changed;  // the board was emptied at the new size
     };
-    const std::vector<std::string> both = {"131", "save question"};
+    const std::vector<std::string> both = {"size", "save question"};
     const std::vector<SizeCase> cases = {
-        {"unchanged board", false, ID_SIZE_16, IDOK, Answer::Cancel, nullptr, {"131"}, true},
-        {"unchanged board, the same size", false, ID_SIZE_9, IDOK, Answer::Cancel, nullptr, {"131"}, true},
-        {"unchanged board, 131 cancelled", false, ID_SIZE_16, IDCANCEL, Answer::Cancel, nullptr, {"131"}, false},
-        {"131 cancelled", true, ID_SIZE_16, IDCANCEL, Answer::Discard, nullptr, {"131"}, false},
+        {"unchanged board", false, ID_SIZE_16, IDOK, Answer::Cancel, nullptr, {"size"}, true},
+        {"unchanged board, the same size", false, ID_SIZE_9, IDOK, Answer::Cancel, nullptr, {"size"}, true},
+        {"unchanged board, size refused", false, ID_SIZE_16, IDCANCEL, Answer::Cancel, nullptr, {"size"}, false},
+        {"size refused", true, ID_SIZE_16, IDCANCEL, Answer::Discard, nullptr, {"size"}, false},
         {"cancel", true, ID_SIZE_16, IDOK, Answer::Cancel, nullptr, both, false},
         {"cancel, the same size", true, ID_SIZE_9, IDOK, Answer::Cancel, nullptr, both, false},
         {"don't save", true, ID_SIZE_16, IDOK, Answer::Discard, nullptr, both, true},
-        {"save", true, ID_SIZE_16, IDOK, Answer::Save, "saved.dlk", {"131", "save question", "save dialog"}, true},
+        {"save", true, ID_SIZE_16, IDOK, Answer::Save, "saved.dlk", {"size", "save question", "save dialog"}, true},
         {"save, its dialog cancelled",
          true,
          ID_SIZE_16,
          IDOK,
          Answer::Save,
          nullptr,
-         {"131", "save question", "save dialog"},
+         {"size", "save question", "save dialog"},
          false},
     };
     const QString saved = QString::fromStdString(path("saved.dlk"));
