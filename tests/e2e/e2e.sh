@@ -12,9 +12,9 @@
 # Steps: start (window 523 x 373, empty board), enter a puzzle's givens with
 # the digit bar, save them, clear the board and type the same givens with
 # keys (the two saved files must match), switch to answer mode, let the
-# program solve it, change the size to 16 x 16 through the Settings menu and
-# dialog 131 (the exit item asks about the solved board first, and Esc keeps
-# it), paste a sparse 16 x 16 diagonal puzzle and start its long automatic
+# program solve it (the exit item then asks about the solved board, and Esc
+# keeps it), change the size to 16 x 16 through the Settings menu, the size
+# question and the close question, paste a sparse 16 x 16 diagonal puzzle and start its long automatic
 # answer (the window repaints when it is hidden and shown again meanwhile,
 # and a click on the lower button meanwhile is dropped), load a .dlk with
 # Ctrl+O and the file dialog, make a new puzzle with Ctrl+N and its dialog
@@ -332,7 +332,7 @@ waitfor sh -c "! xdotool search --onlyvisible --name ルール説明" || fail "t
 shot after-help
 expect_rgb "after the rules the answer is still there" "$out/after-help.png" 106 62 24 24 "g > b + 0.05 && g > r + 0.05"
 
-# Settings menu, "16*16  (&L)", then dialog 131 and the close question.
+# Settings menu, "16*16  (&L)", then the size question and the close question.
 open_menu s
 if [ -n "$wm" ]; then
   import -window root "$out/settings-menu.png"
@@ -340,7 +340,7 @@ else
   import -window root -crop 700x400+0+0 "$out/settings-menu.png"
 fi
 xdotool key l
-waitfor xdotool search --name "サイズ変更確認" || fail "dialog 131 did not appear"
+waitfor xdotool search --name "サイズ変更確認" || fail "the size question did not appear"
 DID=$(xdotool search --name "サイズ変更確認" | head -1)
 wait_dialog "size dialog"
 import -window "$DID" "$out/size-dialog.png"
