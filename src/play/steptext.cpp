@@ -20,19 +20,7 @@ std::string nameFrom(const char* pattern, char mark1, int value1, char mark2 = 0
 
 }  // namespace
 
-StepFill fillOf(const SolveStep& s)
-{
-    StepFill f;
-    f.col = s.col;
-    f.row = s.row;
-    f.col2 = s.col2;
-    f.row2 = s.row2;
-    f.unit = s.unit;
-    f.line = s.line;
-    f.digit = s.digit;
-    f.digit2 = s.digit2;
-    return f;
-}
+StepFill fillOf(const SolveStep& s) { return {s.col, s.row, s.col2, s.row2, s.unit, s.line, s.digit, s.digit2, 0}; }
 
 std::string cellName(int col, int row, const texts::Names& names)
 {
