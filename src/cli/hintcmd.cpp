@@ -6,54 +6,55 @@
 #include "io/datafile.h"
 #include "play/aids.h"
 #include "play/play.h"
+#include "verdict.h"
 
 namespace {
 
 const char* const KIND_NAMES[] = {"solved", "wrong-answer", "contradiction", "naked-single", "hidden-single", "assumption"};
-const char* const UNIT_NAMES[] = {"none", "row", "column", "box", "main-diagonal", "anti-diagonal"};
-
-std::string cellJson(const play::CellRef& c)
+void appendCellsJson(std::string& out, const std::vector<play::CellRef>& cells)
 {
-    return "{\"col\":" + std::to_string(c.col) + ",\"row\":" + std::to_string(c.row) + "}";
+    out += '[';
+    for (size_t i = 0; i < cells.size(); ++i) {
+        out += i ? "," : "";
+        appendCellJson(out, cells[i].col, cells[i].row);
+    }
+    out += ']';
 }
 
-std::string cellsJson(const std::vector<play::CellRef>& cells)
-{
-    std::string s = "[";
-    for (size_t i = 0; i < cells.size(); ++i)
-        s += (i ? "," : "") + cellJson(cells[i]);
-    return s + "]";
-}
-
-std::string unitJson(const play::UnitRef& u)
-{
-    if (u.kind == play::UnitRef::NONE)
-        return "null";
-    return std::string("{\"kind\":\"") + UNIT_NAMES[u.kind] + "\",\"index\":" + std::to_string(u.index) + "}";
-}
+// The hint's units have always carried the index 0 on a diagonal.
+void appendUnit(std::string& out, int unit) { appendUnitJson(out, unit, g_boxSize, "0"); }
 
 // The sentence holds only letters, digits, blanks and punctuation that need
 // no escape in a JSON string.
 std::string hintJson(const play::Hint& h)
 {
-    std::string s = std::string("{\"kind\":\"") + KIND_NAMES[h.kind] + "\"";
-    const bool hasCell = h.kind != play::Hint::SOLVED;
-    s += ",\"cell\":" + (hasCell ? cellJson(h.cell) : std::string("null"));
+    std::string s = std::string("{\"kind\":\"") + KIND_NAMES[h.kind] + "\",\"cell\":";
+    if (h.kind == play::Hint::SOLVED)
+        s += "null";
+    else
+        appendCellJson(s, h.cell.col, h.cell.row);
     s += ",\"digit\":" + (h.digit ? std::to_string(h.digit) : std::string("null"));
-    s += ",\"unit\":" + unitJson(h.unit);
-    s += ",\"cells\":" + cellsJson(h.cells);
+    s += ",\"unit\":";
+    appendUnit(s, h.unit);
+    s += ",\"cells\":";
+    appendCellsJson(s, h.cells);
     s += ",\"steps\":[";
     for (size_t i = 0; i < h.steps.size(); ++i) {
         const play::Elimination& e = h.steps[i];
+        const bool pair = e.step.kind == SolveStep::NAKED_PAIR;
         s += i ? "," : "";
-        s += std::string("{\"kind\":\"") + (e.kind == play::Elimination::PAIR ? "pair" : "box-line") + "\"";
-        s += ",\"unit\":" + unitJson(e.unit);
-        s += ",\"line\":" + unitJson(e.line);
-        s += ",\"cells\":" + cellsJson(e.cells);
-        s += ",\"digits\":[" + std::to_string(e.digits[0]);
-        if (e.kind == play::Elimination::PAIR)
-            s += "," + std::to_string(e.digits[1]);
-        s += "],\"removed\":" + cellsJson(e.removed) + "}";
+        s += std::string("{\"kind\":\"") + (pair ? "pair" : "box-line") + "\",\"unit\":";
+        appendUnit(s, e.step.unit);
+        s += ",\"line\":";
+        appendUnit(s, e.step.line);
+        s += ",\"cells\":";
+        appendCellsJson(s, e.cells);
+        s += ",\"digits\":[" + std::to_string(e.step.digit);
+        if (pair)
+            s += "," + std::to_string(e.step.digit2);
+        s += "],\"removed\":";
+        appendCellsJson(s, e.removed);
+        s += '}';
     }
     s += "],\"text\":\"" + play::hintSentenceEnglish(h) + "\"}\n";
     return s;

@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "board/puzzleline.h"
+#include "play/steptext.h"
 #include "play/texts.h"
 
 namespace {
@@ -45,19 +46,6 @@ UnitName unitName(int unit, int boxSize)
         return {"box", br * boxSize + bc};
     }
     return {unit == 3 * n ? "main-diagonal" : "anti-diagonal", -1};
-}
-
-std::string unitText(int unit, int boxSize)
-{
-    const UnitName u = unitName(unit, boxSize);
-    if (u.index < 0)
-        return unit == 3 * boxSize * boxSize ? "the main diagonal" : "the anti-diagonal";
-    return std::string(u.kind) + " " + std::to_string(u.index);
-}
-
-std::string cellText(int col, int row)
-{
-    return "(col " + std::to_string(col) + ", row " + std::to_string(row) + ")";
 }
 
 }  // namespace
@@ -168,86 +156,48 @@ void writeResultMembers(JsonWriter& w, const PuzzleRating& rating)
 
 std::string stepLine(const SolveStep& s, int boxSize)
 {
-    const std::string d = std::to_string(s.digit);
-    const std::string cell = cellText(s.col, s.row);
-    std::string what;
-    switch (s.kind) {
-    case SolveStep::REPEAT:
-        what = d + " stands twice in " + unitText(s.unit, boxSize) + ": " + cell + " and " + cellText(s.col2, s.row2);
-        break;
-    case SolveStep::NAKED_SINGLE:
-        what = "place " + d + " at " + cell + ": its only candidate";
-        break;
-    case SolveStep::NO_CANDIDATE:
-        what = cell + " has no candidate left";
-        break;
-    case SolveStep::HIDDEN_SINGLE:
-        what = "place " + d + " at " + cell + ": the only place for it in " + unitText(s.unit, boxSize);
-        break;
-    case SolveStep::NAKED_PAIR:
-        what = cell + " and " + cellText(s.col2, s.row2) + " in " + unitText(s.unit, boxSize) + " hold only " + d +
-               " and " + std::to_string(s.digit2);
-        break;
-    case SolveStep::PAIR_EXCLUSION:
-        what = "exclude " + d + " at " + cell;
-        break;
-    case SolveStep::BOX_LINE:
-        what = "exclude " + d + " at " + cell + ": in " + unitText(s.unit, boxSize) + " it is open only in " +
-               unitText(s.line, boxSize);
-        break;
-    case SolveStep::TRIAL_CONTRADICTION:
-        what = "assume " + d + " at " + cell + ": a contradiction; exclude " + d + " there";
-        break;
-    case SolveStep::TRIAL_REFUTED:
-        what = "assume " + d + " at " + cell + ": then every candidate of " + cellText(s.col2, s.row2) +
-               " leads to a contradiction; exclude " + d + " there";
-        break;
-    case SolveStep::TRIAL_TWO_SOLUTIONS:
-        what = "assume " + std::to_string(s.digit2) + ", then " + d + " at " + cell +
-               ": both complete the board; a second solution";
-        break;
-    case SolveStep::TRIAL_NOTHING:
-        what = "no assumption leads to a contradiction or to a second solution";
-        break;
-    }
     std::string pass = STEP_NAMES[s.kind].pass;
     pass.resize(15, ' ');
-    return "sweep " + std::to_string(s.sweep) + "  " + pass + what;
+    return "sweep " + std::to_string(s.sweep) + "  " + pass + play::pathText(s, boxSize);
+}
+
+void appendCellJson(std::string& out, int col, int row)
+{
+    if (col < 0) {
+        out += "null";
+        return;
+    }
+    out += "{\"col\":";
+    appendInt(out, col);
+    out += ",\"row\":";
+    appendInt(out, row);
+    out += '}';
+}
+
+void appendUnitJson(std::string& out, int unit, int boxSize, const char* diagonalIndex)
+{
+    if (unit < 0) {
+        out += "null";
+        return;
+    }
+    const UnitName name = unitName(unit, boxSize);
+    out += "{\"kind\":\"";
+    out += name.kind;
+    out += "\",\"index\":";
+    if (name.index < 0)
+        out += diagonalIndex;
+    else
+        appendInt(out, name.index);
+    out += '}';
 }
 
 void appendStepsJson(std::string& out, const std::vector<SolveStep>& steps, int boxSize)
 {
-    auto cell = [&](int col, int row) {
-        if (col < 0) {
-            out += "null";
-            return;
-        }
-        out += "{\"col\":";
-        appendInt(out, col);
-        out += ",\"row\":";
-        appendInt(out, row);
-        out += '}';
-    };
     auto digit = [&](int d) {
         if (d)
             appendInt(out, d);
         else
             out += "null";
-    };
-    auto unit = [&](int u) {
-        if (u < 0) {
-            out += "null";
-            return;
-        }
-        const UnitName name = unitName(u, boxSize);
-        out += "{\"kind\":\"";
-        out += name.kind;
-        out += "\",\"index\":";
-        if (name.index < 0)
-            out += "null";
-        else
-            appendInt(out, name.index);
-        out += '}';
     };
     out += '[';
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -259,17 +209,17 @@ void appendStepsJson(std::string& out, const std::vector<SolveStep>& steps, int 
         out += "\",\"action\":\"";
         out += STEP_NAMES[s.kind].action;
         out += "\",\"cell\":";
-        cell(s.col, s.row);
+        appendCellJson(out, s.col, s.row);
         out += ",\"digit\":";
         digit(s.digit);
         out += ",\"cell2\":";
-        cell(s.col2, s.row2);
+        appendCellJson(out, s.col2, s.row2);
         out += ",\"digit2\":";
         digit(s.digit2);
         out += ",\"unit\":";
-        unit(s.unit);
+        appendUnitJson(out, s.unit, boxSize);
         out += ",\"line\":";
-        unit(s.line);
+        appendUnitJson(out, s.line, boxSize);
         out += '}';
     }
     out += ']';

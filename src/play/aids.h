@@ -11,6 +11,8 @@
 
 #include "board/board.h"
 #include "play/play.h"
+#include "play/texts.h"
+#include "solver/solver.h"
 
 namespace play {
 
@@ -19,28 +21,16 @@ struct CellRef {
     friend bool operator==(const CellRef&, const CellRef&) = default;
 };
 
-// A unit of the board. index: the row, the column, or the box counted row by
-// row from the top-left (0-based); unused for the diagonals. MAIN_DIAGONAL
-// runs from the top-left to the bottom-right.
-struct UnitRef {
-    enum Kind : uint8_t { NONE, ROW, COLUMN, BOX, MAIN_DIAGONAL, ANTI_DIAGONAL };
-    Kind kind = NONE;
-    int index = 0;
-    friend bool operator==(const UnitRef&, const UnitRef&) = default;
-};
+// The cells of a unit of the current board, in the passes' numbering (see
+// SolveStep) and their visiting order (a box column by column).
+std::vector<CellRef> unitCells(int unit);
 
-// The cells of a unit on the current board, in reading order.
-std::vector<CellRef> unitCells(const UnitRef& unit);
-
-// One candidate elimination of the deduction passes that came before a single.
+// An elimination on the solver's path before the hinted single: a pair with
+// the exclusions it made, or one box/line exclusion.
 struct Elimination {
-    enum Kind : uint8_t { PAIR, BOX_LINE };
-    Kind kind = PAIR;
-    UnitRef unit;                 // PAIR: the unit of the pair; BOX_LINE: the box
-    UnitRef line;                 // BOX_LINE: the row or column the box's digit is confined to
-    std::vector<CellRef> cells;   // PAIR: the two cells; BOX_LINE: the box's cells that hold the digit
-    int digits[2] = {0, 0};       // PAIR: both digits; BOX_LINE: the digit in digits[0]
-    std::vector<CellRef> removed; // cells that lost a candidate (the digits above)
+    SolveStep step;                // NAKED_PAIR or BOX_LINE, as the path records it
+    std::vector<CellRef> cells;    // the pair's two cells; the box's cells where the digit is open
+    std::vector<CellRef> removed;  // the cells that lost a candidate
 };
 
 struct Hint {
@@ -55,20 +45,26 @@ struct Hint {
     Kind kind = SOLVED;
     CellRef cell;
     int digit = 0;
-    UnitRef unit;                    // HIDDEN_SINGLE: the unit; CONTRADICTION: the unit with the repeat
+    int unit = -1;                   // HIDDEN_SINGLE: the unit; CONTRADICTION: the unit with the repeat
     std::vector<CellRef> cells;      // CONTRADICTION: the cells that cause it
     std::vector<Elimination> steps;  // eliminations that lead to the single, in order
     int wrongCount = 0;              // WRONG_ANSWER: how many answers differ
+    // The solver's own path on this board, as solve --steps records it, up
+    // to the single or the contradiction it reaches first, or up to where
+    // its sweeps stall (ASSUMPTION).
+    std::vector<SolveStep> path;
 };
 
-// The next step on the current board (givens and answers), found by the
-// solver's deduction passes in their order and without any trial search.
-// A wrong answer is reported before anything is built on it.
+// The next step on the current board (givens and answers): a wrong answer
+// or a contradiction on the board as it stands first, else the first step
+// of the solver's own path that fills a cell (or finds a cell without a
+// candidate), else the trial search's first assumption.
 Hint findHint();
 
-// The hint as one sentence in Japanese, for the window.
-std::string hintSentence(const Hint& hint);
-// The same in plain English, for the command line.
+// The hint as one sentence: in Japanese for the window, or in English for
+// the command line.
+std::string hintSentence(const Hint& hint, const texts::HintWords& words = texts::WINDOW_HINT,
+                         const texts::Names& names = texts::WINDOW_NAMES);
 std::string hintSentenceEnglish(const Hint& hint);
 
 // How many completions the givens have, and for several, two cells whose

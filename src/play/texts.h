@@ -62,28 +62,86 @@ inline constexpr const char* AID_CONTRADICTION = "矛盾の原因は印のマス
 inline constexpr const char* AID_NO_CONTRADICTION = "矛盾は見つかりません。";
 }  // namespace texts
 
-// The hint's sentence, put together from these parts: cells read "R行C列",
-// units as below, digits as plain numbers.
+// How a step and the hint are worded. Three wordings share one set of marks:
+// the window's (Japanese), the hint's on the command line (English, cells
+// rNcM) and the solver's path of solve --steps (English, cells (col, row)
+// counted from 0). In a cell name %r is the row and %k the column, in a unit
+// name %n its number, each counted from base.
 namespace texts {
-inline constexpr const char* HINT_ROW = "行";
-inline constexpr const char* HINT_COL = "列";
-inline constexpr const char* HINT_ROW_UNIT = "行目";
-inline constexpr const char* HINT_COL_UNIT = "列目";
-inline constexpr const char* HINT_BOX_BEFORE = "左上から";
-inline constexpr const char* HINT_BOX_AFTER = "番目の枠";
-inline constexpr const char* HINT_MAIN_DIAGONAL = "右下がりの対角線";
-inline constexpr const char* HINT_ANTI_DIAGONAL = "右上がりの対角線";
-inline constexpr const char* HINT_SOLVED = "空いているマスはありません。";
-inline constexpr const char* HINT_NAKED = "%cに入る数字は%dだけです";
-inline constexpr const char* HINT_HIDDEN = "%uで%dが入るのは%cだけです";
-inline constexpr const char* HINT_PAIR_LEAD = "%uの%cと%eには%dと%fしか入らないので、ほかのマスからこの二つを除くと、";
-inline constexpr const char* HINT_BOX_LINE_LEAD = "%uの%dは%vにしか入らないので、%vのほかのマスから%dを除くと、";
-inline constexpr const char* HINT_END = "。";
-inline constexpr const char* HINT_WRONG = "%cの答えが正解と違います（違う答えは全部で%nか所）。";
-inline constexpr const char* HINT_REPEAT = "%uの%cと%eに同じ数字%dがあります。";
-inline constexpr const char* HINT_DEAD_CELL = "%cに入る数字が残っていません。";
-inline constexpr const char* HINT_DEAD_UNIT = "%uには%dの入るマスが残っていません。";
-inline constexpr const char* HINT_ASSUMPTION = "理詰めで決まるマスがありません。%cに%dを仮定して試す必要があります。";
+struct Names {
+    const char* cell;
+    const char* row;
+    const char* column;
+    const char* box;  // numbered row by row from the top-left
+    const char* mainDiagonal;
+    const char* antiDiagonal;
+    int base;
+};
+inline constexpr Names WINDOW_NAMES = {"%r行%k列",         "%n行目",           "%n列目", "左上から%n番目の枠",
+                                       "右下がりの対角線", "右上がりの対角線", 1};
+inline constexpr Names HINT_NAMES = {
+    "r%rc%k", "row %n", "column %n", "box %n", "the main diagonal", "the anti-diagonal", 1};
+inline constexpr Names PATH_NAMES = {"(col %k, row %r)",  "row %n", "column %n", "box %n", "the main diagonal",
+                                     "the anti-diagonal", 0};
+
+// The hint's sentence, put together from these patterns: %c and %e cells, %u
+// and %v units, %d and %f digits, %n a count. A single after an elimination
+// starts with the lead of that elimination.
+struct HintWords {
+    const char* solved;
+    const char* naked;
+    const char* hidden;
+    const char* pairLead;
+    const char* boxLineLead;
+    const char* end;
+    const char* wrong;
+    const char* repeat;
+    const char* deadCell;
+    const char* deadUnit;
+    const char* assumption;
+};
+inline constexpr HintWords WINDOW_HINT = {
+    "空いているマスはありません。",
+    "%cに入る数字は%dだけです",
+    "%uで%dが入るのは%cだけです",
+    "%uの%cと%eには%dと%fしか入らないので、ほかのマスからこの二つを除くと、",
+    "%uの%dは%vにしか入らないので、%vのほかのマスから%dを除くと、",
+    "。",
+    "%cの答えが正解と違います（違う答えは全部で%nか所）。",
+    "%uの%cと%eに同じ数字%dがあります。",
+    "%cに入る数字が残っていません。",
+    "%uには%dの入るマスが残っていません。",
+    "理詰めで決まるマスがありません。%cに%dを仮定して試す必要があります。",
+};
+inline constexpr HintWords ENGLISH_HINT = {
+    "The board is complete.",
+    "%c can only take %d",
+    "%d has only one place in %u: %c",
+    "The pair %c, %e in %u holds %d and %f, which leave the rest of that unit; then ",
+    "In %u, %d lies only in %v, so it leaves the rest of that line; then ",
+    ".",
+    "The answer at %c differs from the solution (%n wrong in all).",
+    "%c and %e both hold %d in %u.",
+    "No digit is left for %c.",
+    "No cell is left for %d in %u.",
+    "No deduction applies; an assumption is needed, first %d at %c.",
+};
+
+// Each step of the solver's path as solve --steps words it, by step kind.
+inline constexpr const char* PATH_STEP[] = {
+    "%d stands twice in %u: %c and %e",
+    "place %d at %c: its only candidate",
+    "%c has no candidate left",
+    "place %d at %c: the only place for it in %u",
+    "%c and %e in %u hold only %d and %f",
+    "exclude %d at %c",
+    "exclude %d at %c: in %u it is open only in %v",
+    "assume %d at %c: a contradiction; exclude %d there",
+    "assume %d at %c: then every candidate of %e leads to a contradiction; exclude %d there",
+    "assume %f, then %d at %c: both complete the board; a second solution",
+    "no assumption leads to a contradiction or to a second solution",
+};
+static_assert(sizeof PATH_STEP / sizeof PATH_STEP[0] == SolveStep::TRIAL_NOTHING + 1);
 }  // namespace texts
 
 // The key help, a line a row of the board window's key table (view/keys.h):
