@@ -30,10 +30,7 @@ int runSolve(const std::vector<std::string>& args, CliStreams& io)
 
     // The path is recorded by the very solve that gives the verdict.
     SolveSteps steps;
-    if (a.has("--steps"))
-        g_solveSteps = &steps;
-    play::autoSolve();
-    g_solveSteps = nullptr;
+    play::autoSolve({.steps = a.has("--steps") ? &steps : nullptr});
 
     if (output) {
         const std::vector<uint8_t> bytes = dataFileBytes();
