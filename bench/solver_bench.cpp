@@ -41,7 +41,6 @@ PuzzleLine partOfGrid(int percent)
     PuzzleLine p = loadSet("16x16_clues150_100.txt", 1).at(0);
     resetProgramState();
     loadPuzzleLineGivens(p);
-    g_solverEngine = SolverEngine::Fast;
     g_status = STATUS_NONE;
     solvePuzzle();
     if (g_status != STATUS_SOLVED)
@@ -72,10 +71,7 @@ void solveSet(benchmark::State& state, const std::vector<PuzzleLine>& set, int d
             g_diagonal = diagonal;
             g_mode = MODE_ANSWER;
             g_status = STATUS_NONE;
-            g_solverEngine = engine;
-            g_solveSteps = steps;
-            solvePuzzle();
-            g_solveSteps = nullptr;
+            solvePuzzle({.engine = engine, .steps = steps});
             solved += g_status == STATUS_SOLVED;
             benchmark::DoNotOptimize(g_difficulty);
         }

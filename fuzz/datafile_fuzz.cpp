@@ -61,22 +61,22 @@ void checkGoodLoad(std::span<const uint8_t> in, const StateCopy& before)
     if (in.size() > MAX_DATA_FILE_BYTES)
         fail("a file of " + std::to_string(in.size()) + " bytes loaded");
     const StateCopy now = StateCopy::take();
-    const int b = now.boxSize;
-    const int n = now.size;
+    const int b = now.g_boxSize;
+    const int n = now.g_size;
     if ((b != 3 && b != 4) || n != b * b)
         fail("board size " + std::to_string(b) + "/" + std::to_string(n));
-    if (now.mode > MODE_SOLVED || now.digit < 1 || now.digit > n || now.status > STATUS_SOLVED ||
-        now.historyLen >= HISTORY_CAPACITY)
+    if (now.g_mode > MODE_SOLVED || now.g_digit < 1 || now.g_digit > n || now.g_status > STATUS_SOLVED ||
+        now.g_historyLen >= HISTORY_CAPACITY)
         fail("a header value out of range");
-    if (now.resizePending != 1)
+    if (now.g_resizePending != 1)
         fail("resize flag not set");
     const uint8_t storedPhase = static_cast<uint8_t>(in[2] - 0x30);
-    if (now.paintPhase != (now.status == STATUS_BADFILE ? storedPhase : PAINT_BACKGROUND))
-        fail("paint phase " + std::to_string(now.paintPhase));
+    if (now.g_paintPhase != (now.g_status == STATUS_BADFILE ? storedPhase : PAINT_BACKGROUND))
+        fail("paint phase " + std::to_string(now.g_paintPhase));
     for (int col = 0; col < MAX_SIZE; ++col)
         for (int row = 0; row < MAX_SIZE; ++row) {
-            const Cell& c = now.board[col][row];
-            const Cell& old = before.board[col][row];
+            const Cell& c = now.g_board[col][row];
+            const Cell& old = before.g_board[col][row];
             const bool inside = col < n && row < n;
             if (inside && !validCode(c.code, n))
                 fail("cell code " + std::to_string(c.code));
@@ -90,33 +90,34 @@ void checkGoodLoad(std::span<const uint8_t> in, const StateCopy& before)
             }
         }
     for (int h = 0; h < HISTORY_CAPACITY; ++h) {
-        const int col = now.historyCol[h], row = now.historyRow[h], digit = now.historyDigit[h];
-        if (h < now.historyLen) {
+        const int col = now.g_historyCol[h], row = now.g_historyRow[h], digit = now.g_historyDigit[h];
+        if (h < now.g_historyLen) {
             const bool placement = col < n && row < n;
             const bool removal = col >= 50 && col < 50 + n && row >= 50 && row < 50 + n && digit >= 1 && digit <= n;
             if (!placement && !removal)
                 fail("history entry " + std::to_string(h) + " cannot be undone safely");
-            if (isGiven(now.board[col % 50][row % 50].code))
+            if (isGiven(now.g_board[col % 50][row % 50].code))
                 fail("history entry " + std::to_string(h) + " would undo onto a given");
-        } else if (h > now.historyLen && (col != before.historyCol[h] || row != before.historyRow[h] ||
-                                          digit != before.historyDigit[h])) {
+        } else if (h > now.g_historyLen && (col != before.g_historyCol[h] || row != before.g_historyRow[h] ||
+                                            digit != before.g_historyDigit[h])) {
             fail("history entry " + std::to_string(h) + " after the file's last changed");
         }
     }
-    if (now.diagonal != before.diagonal || now.difficulty != before.difficulty || now.altDigit != before.altDigit ||
-        now.altCol != before.altCol || now.altRow != before.altRow || now.progress != before.progress)
+    if (now.g_diagonal != before.g_diagonal || now.g_difficulty != before.g_difficulty ||
+        now.g_altDigit != before.g_altDigit || now.g_altCol != before.g_altCol || now.g_altRow != before.g_altRow ||
+        now.g_progress != before.g_progress)
         fail("a variable the file does not carry changed");
 
     // Saved again, the bytes up to the end of the history block come back,
     // except the paint phase (a good load replaces it).
     const std::vector<uint8_t> out = dataFileBytes();
-    const size_t end = 8 + static_cast<size_t>(n * n * (n + 1)) + 3 * static_cast<size_t>(now.historyLen + 1);
+    const size_t end = 8 + static_cast<size_t>(n * n * (n + 1)) + 3 * static_cast<size_t>(now.g_historyLen + 1);
     if (out.size() != end + 4)
         fail("saved size " + std::to_string(out.size()) + ", expected " + std::to_string(end + 4));
     for (size_t i = 0; i < end; ++i)
         if (i != 2 && out[i] != in[i])
             fail("byte " + std::to_string(i) + " saved differently");
-    if (now.remaining != 100 * (in[5] - 0x30) + (in[6] - 0x30))
+    if (now.g_remaining != 100 * (in[5] - 0x30) + (in[6] - 0x30))
         fail("remaining count");
     if (out[end] != 0x0D || out[end + 1] != 0x0A || out[end + 2] != 0x0D || out[end + 3] != 0x0A)
         fail("line ends");
@@ -134,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkGoodLoad(in, before);
     } else {
         StateCopy expected = before;
-        expected.status = STATUS_BADFILE;
-        expected.resizePending = 1;
+        expected.g_status = STATUS_BADFILE;
+        expected.g_resizePending = 1;
         const std::string changed = StateCopy::take().differences(expected);
         if (!changed.empty())
             fail("a refused file changed " + changed);

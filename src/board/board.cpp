@@ -1,46 +1,67 @@
 #include "board.h"
 
-#include <cstring>
+#include <type_traits>
 
-Cell g_board[MAX_SIZE][MAX_SIZE];
+DOLKAMINE_BOARD_STATE(DOLKAMINE_STATE_DEFINE)
 
-uint8_t g_boxSize = 3;
-uint8_t g_size = 0;
-int32_t g_diagonal = 0;
-uint8_t g_mode = MODE_SETUP;
-uint8_t g_status = STATUS_NONE;
-uint8_t g_digit = 1;
-uint8_t g_paintPhase = PAINT_RESET;
-int32_t g_resizePending = 0;
-uint8_t g_historyLen = 0;
-uint8_t g_historyCol[HISTORY_CAPACITY];
-uint8_t g_historyRow[HISTORY_CAPACITY];
-uint8_t g_historyDigit[HISTORY_CAPACITY];
-int32_t g_remaining = 0;
-int32_t g_progress = 0;
-int32_t g_difficulty = 0;
-int32_t g_altDigit = 0;
-int32_t g_altCol = 0;
-int32_t g_altRow = 0;
+namespace {
+
+// What resetBoard does to one variable of the list: each rule is called with
+// the variable and its start value. None reads a variable that another rule
+// changes, so the order of the list does not matter.
+struct Keep {
+    template <class T>
+    void operator()(T&, const T&) const
+    {
+    }
+};
+struct Start {
+    template <class T>
+    void operator()(T& var, const T& start) const
+    {
+        copyWhole(var, start);
+    }
+};
+template <auto V>
+struct To {
+    template <class T>
+    void operator()(T& var, const T&) const
+    {
+        var = V;
+    }
+};
+struct BoxSquared {
+    void operator()(uint8_t& size, const uint8_t&) const { size = static_cast<uint8_t>(g_boxSize * g_boxSize); }
+};
+// The cells and marks outside the new N x N square keep what they held.
+struct ClearSquare {
+    void operator()(BoardCells& board, const BoardCells&) const
+    {
+        const int n = g_boxSize * g_boxSize;
+        for (int col = 0; col < n; ++col) {
+            for (int row = 0; row < n; ++row) {
+                Cell& cell = board[col][row];
+                cell.code = 0;
+                for (int d = 1; d <= n; ++d)
+                    cell.mark[d] = MARK_OPEN;
+            }
+        }
+    }
+};
+
+template <class T, class Rule>
+void applyReset(T& var, const std::type_identity_t<T>& start, Rule rule)
+{
+    rule(var, start);
+}
+
+}  // namespace
 
 void resetBoard()
 {
-    g_size = static_cast<uint8_t>(g_boxSize * g_boxSize);
-    g_mode = MODE_SETUP;
-    g_digit = 1;
-    const int n = g_size;
-    for (int col = 0; col < n; ++col) {
-        for (int row = 0; row < n; ++row) {
-            Cell& cell = g_board[col][row];
-            cell.code = 0;
-            for (int d = 1; d <= n; ++d)
-                cell.mark[d] = MARK_OPEN;
-        }
-    }
-    std::memset(g_historyDigit, 0, sizeof g_historyDigit);
-    std::memset(g_historyCol, 0, sizeof g_historyCol);
-    std::memset(g_historyRow, 0, sizeof g_historyRow);
-    g_paintPhase = PAINT_BACKGROUND;
+#define DOLKAMINE_RESET_ONE(Type, name, start, onReset) applyReset(name, start, onReset{});
+    DOLKAMINE_BOARD_STATE(DOLKAMINE_RESET_ONE)
+#undef DOLKAMINE_RESET_ONE
 }
 
 void clearAnswers()
@@ -79,25 +100,4 @@ int digitConflicts(int col, int row)
     return 0;
 }
 
-void resetProgramState()
-{
-    std::memset(g_board, 0, sizeof g_board);
-    g_boxSize = 3;
-    g_size = 0;
-    g_diagonal = 0;
-    g_mode = MODE_SETUP;
-    g_status = STATUS_NONE;
-    g_digit = 1;
-    g_paintPhase = PAINT_RESET;
-    g_resizePending = 0;
-    g_historyLen = 0;
-    std::memset(g_historyCol, 0, sizeof g_historyCol);
-    std::memset(g_historyRow, 0, sizeof g_historyRow);
-    std::memset(g_historyDigit, 0, sizeof g_historyDigit);
-    g_remaining = 0;
-    g_progress = 0;
-    g_difficulty = 0;
-    g_altDigit = 0;
-    g_altCol = 0;
-    g_altRow = 0;
-}
+void resetProgramState() { DOLKAMINE_BOARD_STATE(DOLKAMINE_STATE_TO_START) }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/statelist.h"
+
 // Value codes. Both bases are multiples of 30 and a digit is at most 16, so the
 // digit of any filled cell is code % 30 and its kind is code / 30
 // (1 = given, 2 = answer).
@@ -65,26 +67,40 @@ static_assert(sizeof(Cell) == 17, "a cell is 17 bytes");
 
 // The board, indexed g_board[col][row]: the column is the outer index. It is
 // always 16 x 16; only the N x N square is used.
-extern Cell g_board[MAX_SIZE][MAX_SIZE];
+using BoardCells = Cell[MAX_SIZE][MAX_SIZE];
+using HistoryBytes = uint8_t[HISTORY_CAPACITY];
 
-extern uint8_t g_boxSize;        // B: 3 or 4
-extern uint8_t g_size;           // N = B * B; 0 until the first reset
-extern int32_t g_diagonal;       // 1 = both main diagonals are units
-extern uint8_t g_mode;
-extern uint8_t g_status;
-extern uint8_t g_digit;          // selected digit 1 .. N
-extern uint8_t g_paintPhase;
-extern int32_t g_resizePending;  // 1 = next repaint fits the window to the board
-extern uint8_t g_historyLen;
-extern uint8_t g_historyCol[HISTORY_CAPACITY];
-extern uint8_t g_historyRow[HISTORY_CAPACITY];
-extern uint8_t g_historyDigit[HISTORY_CAPACITY];
-extern int32_t g_remaining;      // solver: cells not yet placed
-extern int32_t g_progress;       // solver: something changed in this sweep
-extern int32_t g_difficulty;     // solver: difficulty counter
-extern int32_t g_altDigit;       // second solution: the other digit ...
-extern int32_t g_altCol;         // ... and its cell
-extern int32_t g_altRow;
+// The program-wide puzzle state, each variable once with its start value and
+// what resetBoard does to it: Keep leaves it, Start puts its start value
+// back, To<v> sets v, BoxSquared makes N = B * B, ClearSquare empties the code
+// and marks 1 .. N of the N x N cells (of the new N) and leaves the rest.
+// Everything else about a variable (its definition, the reset to the start
+// of the program, the saved copy, the tests' copy) follows from this list.
+#define DOLKAMINE_BOARD_STATE(X)                                                                                       \
+    X(BoardCells, g_board, {}, ClearSquare)                                                                            \
+    X(uint8_t, g_boxSize, 3, Keep)    /* B: 3 or 4 */                                                                  \
+    X(uint8_t, g_size, 0, BoxSquared) /* N = B * B; 0 until the first reset */                                         \
+    X(int32_t, g_diagonal, 0, Keep)   /* 1 = both main diagonals are units */                                          \
+    X(uint8_t, g_mode, MODE_SETUP, Start)                                                                              \
+    X(uint8_t, g_status, STATUS_NONE, Keep)                                                                            \
+    X(uint8_t, g_digit, 1, Start) /* selected digit 1 .. N */                                                          \
+    X(uint8_t, g_paintPhase, PAINT_RESET, To<PAINT_BACKGROUND>)                                                        \
+    X(int32_t, g_resizePending, 0, Keep) /* 1 = next repaint fits the window */                                        \
+    X(uint8_t, g_historyLen, 0, Keep)                                                                                  \
+    X(HistoryBytes, g_historyCol, {}, Start)                                                                           \
+    X(HistoryBytes, g_historyRow, {}, Start)                                                                           \
+    X(HistoryBytes, g_historyDigit, {}, Start)                                                                         \
+    X(int32_t, g_remaining, 0, Keep)  /* solver: cells not yet placed */                                               \
+    X(int32_t, g_progress, 0, Keep)   /* solver: something changed in this sweep */                                    \
+    X(int32_t, g_difficulty, 0, Keep) /* solver: difficulty counter */                                                 \
+    X(int32_t, g_altDigit, 0, Keep)   /* second solution: the other digit ... */                                       \
+    X(int32_t, g_altCol, 0, Keep)     /* ... and its cell */                                                           \
+    X(int32_t, g_altRow, 0, Keep)
+
+DOLKAMINE_BOARD_STATE(DOLKAMINE_STATE_DECLARE)
+
+// A whole copy of the puzzle state.
+DOLKAMINE_STATE_COPY(BoardState, DOLKAMINE_BOARD_STATE)
 
 // Empties the N x N board and the history and enters setup mode; the size is
 // recomputed from g_boxSize. The history count, status and everything outside

@@ -26,10 +26,7 @@ int runSolve(const std::vector<std::string>& args, CliStreams& io)
 
     // The path is recorded by the very solve that gives the verdict.
     SolveSteps steps;
-    if (a.has(STEPS))
-        g_solveSteps = &steps;
-    play::autoSolve();
-    g_solveSteps = nullptr;
+    play::autoSolve({.steps = a.has(STEPS) ? &steps : nullptr});
 
     if (output) {
         writeOutput(*output, dataFileBytes(), io);

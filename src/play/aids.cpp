@@ -128,25 +128,23 @@ std::vector<CellRef> openInUnit(int unit, int d)
 // exclusion, the box's cells that hold its digit.
 void followPath(SolveSteps& steps, std::vector<std::vector<CellRef>>& boxCells)
 {
-    g_solveSteps = &steps;  // the one place the hint asks the passes to record
     for (;;) {
         g_progress = 0;
         ++steps.sweep;
-        nakedSinglePass();
+        nakedSinglePass(&steps);
         if (firstEnd(steps.steps))
             break;
-        hiddenSinglePass();
+        hiddenSinglePass(&steps);
         if (firstEnd(steps.steps))
             break;
-        nakedPairPass();
+        nakedPairPass(&steps);
         const size_t before = steps.steps.size();
-        boxLinePass();
+        boxLinePass(&steps);
         if (steps.steps.size() > before)
             boxCells.push_back(openInUnit(steps.steps.back().unit, steps.steps.back().digit));
         if (g_status == STATUS_CONFLICT || !g_progress || g_remaining == 0)
             break;
     }
-    g_solveSteps = nullptr;
 }
 
 // Whether an exclusion on the path took a candidate that the single at its

@@ -2,6 +2,7 @@
 
 #include "solver/solver.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace play {
@@ -15,6 +16,10 @@ struct RedoRecord {
 };
 RedoRecord redoList[HISTORY_CAPACITY];
 int redoLen = 0;
+
+// Set by stopAutoSolve from the window's thread to end the automatic answer
+// running on another.
+std::atomic<bool> autoSolveStop{false};
 
 // One history record written as appendHistory does, without ending redo.
 void recordMove(int col, int row, int digit)
@@ -112,18 +117,19 @@ bool upperButtonSolves() { return g_mode == MODE_ANSWER; }
 
 void beginAutoSolve()
 {
-    g_stopSolve.store(false, std::memory_order_relaxed);
+    autoSolveStop.store(false, std::memory_order_relaxed);
     redoLen = 0;
     g_status = STATUS_ANALYSING;
 }
 
-void runAutoSolve()
+void runAutoSolve(SolveOptions options)
 {
     g_status = STATUS_NONE;
-    solvePuzzle();
+    options.stop = &autoSolveStop;
+    solvePuzzle(options);
 }
 
-void stopAutoSolve() { g_stopSolve.store(true, std::memory_order_relaxed); }
+void stopAutoSolve() { autoSolveStop.store(true, std::memory_order_relaxed); }
 
 Repaint endAutoSolve()
 {
@@ -131,10 +137,10 @@ Repaint endAutoSolve()
     return afterUpperButton();
 }
 
-void autoSolve()
+void autoSolve(const SolveOptions& options)
 {
     beginAutoSolve();
-    runAutoSolve();
+    runAutoSolve(options);
     endAutoSolve();
 }
 
@@ -262,81 +268,31 @@ void clearRedo() { redoLen = 0; }
 
 int redoCount() { return redoLen; }
 
+// The solver's two snapshot slots are saved as well: a cancelled solve
+// leaves nothing of its own behind.
 struct SavedState {
-    Cell board[MAX_SIZE][MAX_SIZE];
-    uint8_t boxSize, size, mode, status, digit, paintPhase, historyLen;
-    int32_t diagonal, resizePending, remaining, progress, difficulty, altDigit, altCol, altRow;
-    uint8_t historyCol[HISTORY_CAPACITY], historyRow[HISTORY_CAPACITY], historyDigit[HISTORY_CAPACITY];
+    BoardState board;
+    SolverState solver;
     RedoRecord redo[HISTORY_CAPACITY];
     int redoLen;
-    // The solver's two snapshot slots: a cancelled solve leaves nothing of
-    // its own behind.
-    Cell snapshotA[MAX_SIZE][MAX_SIZE], snapshotB[MAX_SIZE][MAX_SIZE];
-    int32_t snapshotARemaining, snapshotADifficulty, snapshotBRemaining, snapshotBDifficulty;
 };
 
 std::shared_ptr<SavedState> saveState()
 {
     auto s = std::make_shared<SavedState>();
-    std::memcpy(s->board, g_board, sizeof g_board);
-    s->boxSize = g_boxSize;
-    s->size = g_size;
-    s->mode = g_mode;
-    s->status = g_status;
-    s->digit = g_digit;
-    s->paintPhase = g_paintPhase;
-    s->historyLen = g_historyLen;
-    s->diagonal = g_diagonal;
-    s->resizePending = g_resizePending;
-    s->remaining = g_remaining;
-    s->progress = g_progress;
-    s->difficulty = g_difficulty;
-    s->altDigit = g_altDigit;
-    s->altCol = g_altCol;
-    s->altRow = g_altRow;
-    std::memcpy(s->historyCol, g_historyCol, sizeof g_historyCol);
-    std::memcpy(s->historyRow, g_historyRow, sizeof g_historyRow);
-    std::memcpy(s->historyDigit, g_historyDigit, sizeof g_historyDigit);
+    s->board = BoardState::take();
+    s->solver = SolverState::take();
     std::memcpy(s->redo, redoList, sizeof redoList);
     s->redoLen = redoLen;
-    std::memcpy(s->snapshotA, g_snapshotA, sizeof g_snapshotA);
-    std::memcpy(s->snapshotB, g_snapshotB, sizeof g_snapshotB);
-    s->snapshotARemaining = g_snapshotARemaining;
-    s->snapshotADifficulty = g_snapshotADifficulty;
-    s->snapshotBRemaining = g_snapshotBRemaining;
-    s->snapshotBDifficulty = g_snapshotBDifficulty;
     return s;
 }
 
 void restoreState(const SavedState& s)
 {
-    std::memcpy(g_board, s.board, sizeof g_board);
-    g_boxSize = s.boxSize;
-    g_size = s.size;
-    g_mode = s.mode;
-    g_status = s.status;
-    g_digit = s.digit;
-    g_paintPhase = s.paintPhase;
-    g_historyLen = s.historyLen;
-    g_diagonal = s.diagonal;
-    g_resizePending = s.resizePending;
-    g_remaining = s.remaining;
-    g_progress = s.progress;
-    g_difficulty = s.difficulty;
-    g_altDigit = s.altDigit;
-    g_altCol = s.altCol;
-    g_altRow = s.altRow;
-    std::memcpy(g_historyCol, s.historyCol, sizeof g_historyCol);
-    std::memcpy(g_historyRow, s.historyRow, sizeof g_historyRow);
-    std::memcpy(g_historyDigit, s.historyDigit, sizeof g_historyDigit);
+    s.board.put();
+    s.solver.put();
     std::memcpy(redoList, s.redo, sizeof redoList);
     redoLen = s.redoLen;
-    std::memcpy(g_snapshotA, s.snapshotA, sizeof g_snapshotA);
-    std::memcpy(g_snapshotB, s.snapshotB, sizeof g_snapshotB);
-    g_snapshotARemaining = s.snapshotARemaining;
-    g_snapshotADifficulty = s.snapshotADifficulty;
-    g_snapshotBRemaining = s.snapshotBRemaining;
-    g_snapshotBDifficulty = s.snapshotBDifficulty;
 }
 
 }  // namespace play

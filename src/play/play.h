@@ -12,6 +12,7 @@
 
 #include "board/board.h"
 #include "board/puzzleline.h"
+#include "solver/solver.h"
 
 namespace play {
 
@@ -57,16 +58,18 @@ bool upperButtonSolves();
 // The automatic answer in its three steps, for a window that paints between
 // the first and second or runs the second elsewhere: the analysing status;
 // the solver itself (status cleared first); answer mode's end, MODE_SOLVED
-// whatever the verdict, with the closing repaint.
+// whatever the verdict, with the closing repaint. The solve runs with the
+// options given (a record of its path, say), and always with stopAutoSolve's
+// request as its stop.
 void beginAutoSolve();
-void runAutoSolve();
+void runAutoSolve(SolveOptions options = {});
 Repaint endAutoSolve();
 // Asks a runAutoSolve in progress on another thread to end soon; its result
 // is then meaningless and the caller puts back the state it saved. The next
 // beginAutoSolve clears the request.
 void stopAutoSolve();
 // All three at once, with nothing painted between.
-void autoSolve();
+void autoSolve(const SolveOptions& options = {});
 
 // The repaint that follows every press of the upper button: the whole window
 // when the history is empty (the buttons may have changed), else the board.

@@ -4,16 +4,6 @@
 // them. Its state and tables are in faststate.h.
 #pragma once
 
-void fastSolvePuzzle();
+#include "solver.h"
 
-// Whether the trial search passes over the assumptions whose propagation is
-// known before it runs (16 x 16 boards); results are the same either way.
-// On; the tests turn it off to compare the two on boards far too slow for
-// the reference code.
-extern bool g_fastQuietTrials;
-
-// Whether a second-level trial propagation without a contradiction on a
-// 16 x 16 board is carried on to a closed state, whose filled cells tell
-// which assumptions need not run; results are the same either way. On; the
-// tests turn it off to compare the two.
-extern bool g_fastSettle;
+void fastSolvePuzzle(const SolveOptions& options);

@@ -13,9 +13,6 @@
 #include "faststate.h"
 #include "processors.h"
 
-bool g_fastQuietTrials = true;
-bool g_fastSettle = true;
-
 namespace fastengine {
 
 template <int B, bool D>
@@ -468,7 +465,7 @@ int Engine<B, D>::refutingCell(int c, int k, bool inOrder, const uint64_t (&empt
     uint64_t emptyB[B];
     emptyCells(slotB_, emptyB);
     uint64_t known[B] = {};
-    const bool quiet = !inOrder && B == 4 && g_fastQuietTrials && status_ != STATUS_CONFLICT;
+    const bool quiet = !inOrder && B == 4 && shortcuts_.quietTrials && status_ != STATUS_CONFLICT;
     if (!inOrder) {
         soundUnderOf(c, k, emptyB, known);
         if (quiet)
@@ -527,6 +524,7 @@ void Engine<B, D>::startFrom(const Engine& main)
     s_ = slotA_;
     stopEarly_ = main.stopEarly_;
     stop_ = main.stop_;
+    shortcuts_ = main.shortcuts_;
     steps_ = nullptr;
     watch_ = dead_ = false;
 }
@@ -621,7 +619,7 @@ SolveStep Engine<B, D>::trialSearch()
         forgetSettledWith(c, k);
     };
 
-    const bool quiet = B == 4 && g_fastQuietTrials;
+    const bool quiet = B == 4 && shortcuts_.quietTrials;
     if (quiet)
         prepareQuiet();
     for (int col = 0; col < n; ++col)
@@ -808,7 +806,7 @@ void Engine<B, D>::solve()
 }
 
 template <int B, bool D>
-void Engine<B, D>::run()
+void Engine<B, D>::run(const SolveOptions& options)
 {
     load();
     stopEarly_ = false;
@@ -816,8 +814,9 @@ void Engine<B, D>::run()
     witnessTried_ = false;
     haveWitness_ = false;
     trialsSoFar_ = 0;
-    steps_ = g_solveSteps;
-    stop_ = &g_stopSolve;
+    steps_ = options.steps;
+    stop_ = options.stop;
+    shortcuts_ = options.shortcuts;
     solve();
     stop_ = nullptr;
     steps_ = nullptr;
@@ -847,8 +846,10 @@ void Engine<B, D>::run()
 // A fresh board holds every mark open: the givens' digits leave the empty
 // cells in seeding, as they do in the window.
 template <int B, bool D>
-PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle, bool withBoard, const std::atomic<bool>* stop, int threads)
+PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle, bool withBoard, const std::atomic<bool>* stop, int threads,
+                                FastShortcuts shortcuts)
 {
+    shortcuts_ = shortcuts;
     threads_ = std::clamp(threads, 1, static_cast<int>(MAX_THREADS));
     begin();
     const int n = N;
@@ -893,45 +894,45 @@ PuzzleRating Engine<B, D>::rate(const PuzzleLine& puzzle, bool withBoard, const 
 
 using fastengine::Engine;
 
-void fastSolvePuzzle()
+void fastSolvePuzzle(const SolveOptions& options)
 {
     // About 8 KiB of state and snapshots each: kept off the stack.
     const bool diagonal = g_diagonal == 1;
     if (g_boxSize == 4) {
         if (diagonal) {
             static Engine<4, true> engine;
-            engine.run();
+            engine.run(options);
         } else {
             static Engine<4, false> engine;
-            engine.run();
+            engine.run(options);
         }
     } else if (diagonal) {
         static Engine<3, true> engine;
-        engine.run();
+        engine.run(options);
     } else {
         static Engine<3, false> engine;
-        engine.run();
+        engine.run(options);
     }
 }
 
 int solveThreads() { return std::min(availableProcessors(), static_cast<int>(Engine<4, false>::MAX_THREADS)); }
 
 PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard, const std::atomic<bool>* stop,
-                        int threads)
+                        int threads, FastShortcuts shortcuts)
 {
     if (puzzle.boxSize == 4) {
         if (diagonal) {
             thread_local Engine<4, true> engine;
-            return engine.rate(puzzle, withBoard, stop, threads);
+            return engine.rate(puzzle, withBoard, stop, threads, shortcuts);
         }
         thread_local Engine<4, false> engine;
-        return engine.rate(puzzle, withBoard, stop, threads);
+        return engine.rate(puzzle, withBoard, stop, threads, shortcuts);
     }
     if (diagonal) {
         thread_local Engine<3, true> engine;
-        return engine.rate(puzzle, withBoard, stop, threads);
+        return engine.rate(puzzle, withBoard, stop, threads, shortcuts);
     }
     thread_local Engine<3, false> engine;
-    return engine.rate(puzzle, withBoard, stop, threads);
+    return engine.rate(puzzle, withBoard, stop, threads, shortcuts);
 }
 

@@ -185,10 +185,11 @@ public:
     static constexpr unsigned MAX_THREADS = 8;                           // that share a 16 x 16 trial search
 
     // The whole solve on the program-wide board, written back to it.
-    void run();
+    void run(const SolveOptions& options);
     // The whole solve of a puzzle line's givens on a fresh board; reads and
     // writes no program-wide variable.
-    PuzzleRating rate(const PuzzleLine& puzzle, bool withBoard, const std::atomic<bool>* stop, int threads);
+    PuzzleRating rate(const PuzzleLine& puzzle, bool withBoard, const std::atomic<bool>* stop, int threads,
+                      FastShortcuts shortcuts);
 
 private:
     const Geometry* geo_ = nullptr;  // the tables of this size and rule
@@ -205,10 +206,11 @@ private:
     int altCol_ = 0;
     int altRow_ = 0;
     int altDigit_ = 0;
-    // The window's solve records its path here when asked (g_solveSteps);
+    // The window's solve records its path here when its options ask for it;
     // null in every other run, and while a trial search runs.
     SolveSteps* steps_ = nullptr;
     const std::atomic<bool>* stop_ = nullptr;  // ends the trial search early when it turns true
+    FastShortcuts shortcuts_;
     bool stopRequested() const { return stop_ && stop_->load(std::memory_order_relaxed); }
     // Cells are cell indices here (-1: none).
     void record(SolveStep::Kind kind, int c, int d, int unit = -1, int line = -1, int c2 = -1, int d2 = 0);
@@ -417,7 +419,7 @@ private:
     // where it spares many propagations. On a 9 x 9 board, and for the
     // first-level propagations (far fewer), taking the pairs' marks and
     // sweeping again costs more than it saves: settled.
-    bool closedState() { return B == 4 && g_fastSettle ? settle() : settled(); }
+    bool closedState() { return B == 4 && shortcuts_.settle ? settle() : settled(); }
     void sweepUntilStill();
     void propagateSweeps(int c, int d);
     // passedBy: when it turns lower than index, the answer is no longer

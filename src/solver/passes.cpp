@@ -72,7 +72,7 @@ int buildUnits(Unit (&units)[3 * MAX_SIZE + 2])
 
 }  // namespace
 
-void nakedSinglePass()
+void nakedSinglePass(SolveSteps* steps)
 {
     const int n = g_size;
     for (int row = 0; row < n; ++row)
@@ -89,17 +89,17 @@ void nakedSinglePass()
                 }
             if (count == 1) {
                 placeDigit(col, row, last);
-                if (g_solveSteps)
-                    g_solveSteps->add(SolveStep::of(SolveStep::NAKED_SINGLE, col, row, last));
+                if (steps)
+                    steps->add(SolveStep::of(SolveStep::NAKED_SINGLE, col, row, last));
             } else if (count == 0) {
                 g_status = STATUS_CONFLICT;
-                if (g_solveSteps)
-                    g_solveSteps->add(SolveStep::of(SolveStep::NO_CANDIDATE, col, row, 0));
+                if (steps)
+                    steps->add(SolveStep::of(SolveStep::NO_CANDIDATE, col, row, 0));
             }
         }
 }
 
-void hiddenSinglePass()
+void hiddenSinglePass(SolveSteps* steps)
 {
     const int n = g_size;
     Unit units[3 * MAX_SIZE + 2];
@@ -116,13 +116,13 @@ void hiddenSinglePass()
                 }
             if (count == 1) {
                 placeDigit(unit.col[at], unit.row[at], d);
-                if (g_solveSteps)
-                    g_solveSteps->add(SolveStep::of(SolveStep::HIDDEN_SINGLE, unit.col[at], unit.row[at], d, u));
+                if (steps)
+                    steps->add(SolveStep::of(SolveStep::HIDDEN_SINGLE, unit.col[at], unit.row[at], d, u));
             }
         }
 }
 
-void nakedPairPass()
+void nakedPairPass(SolveSteps* steps)
 {
     const int n = g_size;
     Unit units[3 * MAX_SIZE + 2];
@@ -156,9 +156,9 @@ void nakedPairPass()
             for (int bIdx = a + 1; bIdx < count; ++bIdx) {
                 if (list[a].high != list[bIdx].high || list[a].low != list[bIdx].low)
                     continue;
-                if (g_solveSteps)
-                    g_solveSteps->add(SolveStep::of(SolveStep::NAKED_PAIR, list[a].col, list[a].row, list[a].low, u)
-                                          .second(list[bIdx].col, list[bIdx].row, list[a].high));
+                if (steps)
+                    steps->add(SolveStep::of(SolveStep::NAKED_PAIR, list[a].col, list[a].row, list[a].low, u)
+                                   .second(list[bIdx].col, list[bIdx].row, list[a].high));
                 for (int k = 0; k < unit.count; ++k) {
                     const int col = unit.col[k];
                     const int row = unit.row[k];
@@ -169,8 +169,8 @@ void nakedPairPass()
                         if (cell.mark[d] == MARK_OPEN) {
                             cell.mark[d] = MARK_EXCLUDED;
                             g_progress = 1;
-                            if (g_solveSteps)
-                                g_solveSteps->add(SolveStep::of(SolveStep::PAIR_EXCLUSION, col, row, d, u));
+                            if (steps)
+                                steps->add(SolveStep::of(SolveStep::PAIR_EXCLUSION, col, row, d, u));
                         }
                 }
                 if (!unit.diagonal)
@@ -180,7 +180,7 @@ void nakedPairPass()
     }
 }
 
-void boxLinePass()
+void boxLinePass(SolveSteps* steps)
 {
     const int n = g_size;
     const int b = g_boxSize;
@@ -208,9 +208,9 @@ void boxLinePass()
                             g_board[lastCol][row].mark[d] = MARK_EXCLUDED;
                             ++g_difficulty;
                             g_progress = 1;
-                            if (g_solveSteps)
-                                g_solveSteps->add(
-                                    SolveStep::of(SolveStep::BOX_LINE, lastCol, row, d, 2 * n + bc * b + br, n + lastCol));
+                            if (steps)
+                                steps->add(SolveStep::of(SolveStep::BOX_LINE, lastCol, row, d, 2 * n + bc * b + br,
+                                                         n + lastCol));
                             return;
                         }
                     }
@@ -235,8 +235,8 @@ void boxLinePass()
                             g_board[col][lastRow].mark[d] = MARK_EXCLUDED;
                             ++g_difficulty;
                             g_progress = 1;
-                            if (g_solveSteps)
-                                g_solveSteps->add(
+                            if (steps)
+                                steps->add(
                                     SolveStep::of(SolveStep::BOX_LINE, col, lastRow, d, 2 * n + bc * b + br, lastRow));
                             return;
                         }

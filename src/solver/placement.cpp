@@ -2,12 +2,7 @@
 
 #include <cstring>
 
-Cell g_snapshotA[MAX_SIZE][MAX_SIZE];
-int32_t g_snapshotARemaining = 0;
-int32_t g_snapshotADifficulty = 0;
-Cell g_snapshotB[MAX_SIZE][MAX_SIZE];
-int32_t g_snapshotBRemaining = 0;
-int32_t g_snapshotBDifficulty = 0;
+DOLKAMINE_SOLVER_STATE(DOLKAMINE_STATE_DEFINE)
 
 namespace {
 
@@ -90,11 +85,4 @@ void snapshotA(int mode) { copySnapshot(g_snapshotA, g_snapshotARemaining, g_sna
 
 void snapshotB(int mode) { copySnapshot(g_snapshotB, g_snapshotBRemaining, g_snapshotBDifficulty, mode); }
 
-void resetSolverState()
-{
-    std::memset(g_snapshotA, 0, sizeof g_snapshotA);
-    std::memset(g_snapshotB, 0, sizeof g_snapshotB);
-    g_snapshotARemaining = g_snapshotADifficulty = 0;
-    g_snapshotBRemaining = g_snapshotBDifficulty = 0;
-    g_solverEngine = SolverEngine::Fast;
-}
+void resetSolverState() { DOLKAMINE_SOLVER_STATE(DOLKAMINE_STATE_TO_START) }

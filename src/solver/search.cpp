@@ -5,18 +5,14 @@
 
 #include "fastengine.h"
 
-SolverEngine g_solverEngine = SolverEngine::Fast;
-SolveSteps* g_solveSteps = nullptr;
-std::atomic<bool> g_stopSolve{false};
-
 namespace {
 
-void sweep()
+void sweep(SolveSteps* steps = nullptr)
 {
-    nakedSinglePass();
-    hiddenSinglePass();
-    nakedPairPass();
-    boxLinePass();
+    nakedSinglePass(steps);
+    hiddenSinglePass(steps);
+    nakedPairPass(steps);
+    boxLinePass(steps);
 }
 
 int openCount(const Cell& cell, int n, int* low = nullptr, int* high = nullptr)
@@ -31,29 +27,6 @@ int openCount(const Cell& cell, int n, int* low = nullptr, int* high = nullptr)
             ++count;
         }
     return count;
-}
-
-// The driver's loop from the first sweep on, on the reference passes.
-void referenceSolveLoop()
-{
-    for (;;) {
-        g_progress = 0;
-        if (g_solveSteps)
-            ++g_solveSteps->sweep;
-        sweep();
-        if (g_status == STATUS_CONFLICT)
-            return;
-        if (g_remaining == 0) {
-            g_status = STATUS_SOLVED;
-            return;
-        }
-        if (g_progress)
-            continue;
-        ++g_difficulty;
-        trialSearch();
-        if (g_status == STATUS_UNSOLVABLE || g_status == STATUS_MULTIPLE)
-            return;
-    }
 }
 
 }  // namespace
@@ -85,9 +58,12 @@ SolveStep stoppedSearch()
     return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
 }
 
-// The trial search; returns what it concluded as a step of the solve.
-SolveStep searchTrials()
+// The trial search; returns what it concluded as a step of the solve. The
+// sweeps that follow assumptions are thrown away with their boards: only the
+// conclusion is a step of the solve.
+SolveStep searchTrials(const std::atomic<bool>* stop)
 {
+    auto stopAsked = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     const int n = g_size;
     snapshotA(SNAPSHOT_SAVE);
 
@@ -97,7 +73,7 @@ SolveStep searchTrials()
         for (int row = 0; row < n; ++row) {
             if (g_board[col][row].code != 0)
                 continue;
-            if (g_stopSolve.load(std::memory_order_relaxed))
+            if (stopAsked())
                 return stoppedSearch();
             for (int k = 1; k <= n; ++k) {
                 if (g_board[col][row].mark[k] != MARK_OPEN)
@@ -119,7 +95,7 @@ SolveStep searchTrials()
         for (int row = 0; row < n; ++row) {
             if (g_board[col][row].code != 0)
                 continue;
-            if (g_stopSolve.load(std::memory_order_relaxed))
+            if (stopAsked())
                 return stoppedSearch();
             for (int k = 1; k <= n; ++k) {
                 if (g_board[col][row].mark[k] != MARK_OPEN)
@@ -182,19 +158,35 @@ SolveStep searchTrials()
     return SolveStep::of(SolveStep::TRIAL_NOTHING, -1, -1, 0);
 }
 
+// The driver's loop from the first sweep on, on the reference passes.
+void referenceSolveLoop(const SolveOptions& options)
+{
+    SolveSteps* const steps = options.steps;
+    for (;;) {
+        g_progress = 0;
+        if (steps)
+            ++steps->sweep;
+        sweep(steps);
+        if (g_status == STATUS_CONFLICT)
+            return;
+        if (g_remaining == 0) {
+            g_status = STATUS_SOLVED;
+            return;
+        }
+        if (g_progress)
+            continue;
+        ++g_difficulty;
+        const SolveStep found = searchTrials(options.stop);
+        if (steps)
+            steps->add(found);
+        if (g_status == STATUS_UNSOLVABLE || g_status == STATUS_MULTIPLE)
+            return;
+    }
+}
+
 }  // namespace
 
-void trialSearch()
-{
-    // The sweeps that follow assumptions are thrown away with their boards:
-    // only the conclusion is a step of the solve.
-    SolveSteps* const steps = g_solveSteps;
-    g_solveSteps = nullptr;
-    const SolveStep found = searchTrials();
-    g_solveSteps = steps;
-    if (steps)
-        steps->add(found);
-}
+void trialSearch() { searchTrials(nullptr); }
 
 bool findRepeatedDigit(SolveStep& step)
 {
@@ -277,14 +269,17 @@ int boardRepeatsDigit()
     return 0;
 }
 
-void solvePuzzle()
+void solvePuzzle() { solvePuzzle(SolveOptions{}); }
+
+void solvePuzzle(const SolveOptions& options)
 {
-    if (g_solveSteps) {
-        g_solveSteps->steps.clear();
-        g_solveSteps->sweep = 0;
+    SolveSteps* const steps = options.steps;
+    if (steps) {
+        steps->steps.clear();
+        steps->sweep = 0;
     }
-    if (g_solverEngine == SolverEngine::Fast) {
-        fastSolvePuzzle();
+    if (options.engine == SolverEngine::Fast) {
+        fastSolvePuzzle(options);
         return;
     }
     seedCandidates();
@@ -292,12 +287,12 @@ void solvePuzzle()
     // passes would solve on around the repeat and could report it solved.
     if (boardRepeatsDigit()) {
         g_status = STATUS_CONFLICT;
-        if (g_solveSteps) {
+        if (steps) {
             SolveStep repeat;
             if (findRepeatedDigit(repeat))
-                g_solveSteps->add(repeat);
+                steps->add(repeat);
         }
         return;
     }
-    referenceSolveLoop();
+    referenceSolveLoop(options);
 }

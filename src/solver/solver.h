@@ -13,13 +13,20 @@ constexpr int SNAPSHOT_SAVE = 1;
 constexpr int SNAPSHOT_RESTORE = 2;
 
 // Two snapshot slots: A holds the board when the current trial search began,
-// B the board after the first assumption of the two-level phase.
-extern Cell g_snapshotA[MAX_SIZE][MAX_SIZE];
-extern int32_t g_snapshotARemaining;
-extern int32_t g_snapshotADifficulty;
-extern Cell g_snapshotB[MAX_SIZE][MAX_SIZE];
-extern int32_t g_snapshotBRemaining;
-extern int32_t g_snapshotBDifficulty;
+// B the board after the first assumption of the two-level phase. Listed as
+// the puzzle state is (board/board.h); resetBoard leaves them.
+#define DOLKAMINE_SOLVER_STATE(X)                                                                                      \
+    X(BoardCells, g_snapshotA, {}, Keep)                                                                               \
+    X(int32_t, g_snapshotARemaining, 0, Keep)                                                                          \
+    X(int32_t, g_snapshotADifficulty, 0, Keep)                                                                         \
+    X(BoardCells, g_snapshotB, {}, Keep)                                                                               \
+    X(int32_t, g_snapshotBRemaining, 0, Keep)                                                                          \
+    X(int32_t, g_snapshotBDifficulty, 0, Keep)
+
+DOLKAMINE_SOLVER_STATE(DOLKAMINE_STATE_DECLARE)
+
+// A whole copy of both slots.
+DOLKAMINE_STATE_COPY(SolverState, DOLKAMINE_SOLVER_STATE)
 
 // Placement and snapshots.
 void placeDigit(int col, int row, int d);
@@ -27,16 +34,21 @@ void seedCandidates();
 void snapshotA(int mode);
 void snapshotB(int mode);
 
-// Deduction passes; a sweep runs them in this order.
-void nakedSinglePass();
-void hiddenSinglePass();
-void nakedPairPass();
-void boxLinePass();
+struct SolveSteps;
+
+// Deduction passes; a sweep runs them in this order. Given steps, a pass
+// writes there what it did.
+void nakedSinglePass(SolveSteps* steps = nullptr);
+void hiddenSinglePass(SolveSteps* steps = nullptr);
+void nakedPairPass(SolveSteps* steps = nullptr);
+void boxLinePass(SolveSteps* steps = nullptr);
 
 // Trial search and the solve driver.
 void propagateAssumption(int col, int row, int d);
 void trialSearch();
+struct SolveOptions;
 void solvePuzzle();
+void solvePuzzle(const SolveOptions& options);
 
 // 1 when two filled cells that share a unit (row, column, box, and the
 // diagonals while g_diagonal is 1) hold the same digit.
@@ -94,8 +106,7 @@ struct SolveStep {
     }
 };
 
-// Where a solve writes its path. Set g_solveSteps to one before solvePuzzle to
-// have it filled (either engine); null, the default, records nothing.
+// Where a solve writes its path, when its options name one (either engine).
 // ratePuzzle never records.
 struct SolveSteps {
     std::vector<SolveStep> steps;
@@ -106,13 +117,6 @@ struct SolveSteps {
         steps.push_back(step);
     }
 };
-extern SolveSteps* g_solveSteps;
-
-// Set from another thread to end a solvePuzzle in progress early (the window's
-// Esc). The solve then stops at its next trial assumption and ends
-// "unsolvable": its result means nothing and the caller throws it away.
-// Cleared, it changes nothing. ratePuzzle has a stop flag of its own.
-extern std::atomic<bool> g_stopSolve;
 
 // The first two cells that hold one digit in a unit, in the order
 // boardRepeatsDigit looks: false when there are none.
@@ -128,7 +132,29 @@ int solveThreads();
 // in step with the marks and gives exactly the same results. Tests and
 // benchmarks switch between them to cross-check and to compare.
 enum class SolverEngine { Fast, Reference };
-extern SolverEngine g_solverEngine;
+
+// Two short cuts of the fast engine's trial search on 16 x 16 boards, both on
+// unless turned off; results are the same either way, and the tests turn them
+// off to compare. quietTrials passes over the assumptions whose propagation
+// is known before it runs; settle carries a second-level trial propagation
+// without a contradiction on to a closed state, whose filled cells tell which
+// assumptions need not run.
+struct FastShortcuts {
+    bool quietTrials = true;
+    bool settle = true;
+};
+
+// How one solvePuzzle runs; the defaults are the window's solve without a
+// record of its path.
+struct SolveOptions {
+    SolverEngine engine = SolverEngine::Fast;
+    SolveSteps* steps = nullptr;  // filled with the solve's path when given
+    // Set from another thread to end the solve early (the window's Esc): it
+    // then stops at its next trial assumption and ends "unsolvable", a result
+    // that means nothing and that the caller throws away.
+    const std::atomic<bool>* stop = nullptr;
+    FastShortcuts shortcuts{};
+};
 
 // The star rating of a difficulty count: one star below 4, one more for every
 // 4, five from 16 on.
@@ -137,8 +163,7 @@ constexpr int starCount(int32_t difficulty)
     return difficulty < 4 ? 1 : difficulty < 16 ? 1 + difficulty / 4 : 5;
 }
 
-// Empties both snapshot slots and their counters and selects the fast
-// engine (program start).
+// Empties both snapshot slots and their counters (program start).
 void resetSolverState();
 
 // What solving a puzzle line leaves: the line's digits as givens on an empty
@@ -162,4 +187,4 @@ struct PuzzleRating {
 // searches out to that many, as the window's solve does; the result is the
 // same.
 PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard = true,
-                        const std::atomic<bool>* stop = nullptr, int threads = 1);
+                        const std::atomic<bool>* stop = nullptr, int threads = 1, FastShortcuts shortcuts = {});

@@ -571,7 +571,7 @@ TEST_F(App, DiagonalCommandsOnlyFlipTheFlagAndShowTheLabel)
     frame->routeCommand(ID_DIAGONAL_ON);
     QApplication::processEvents();
     StateCopy expected = before;
-    expected.diagonal = 1;
+    expected.g_diagonal = 1;
     EXPECT_EQ(expected.differences(StateCopy::take()), "");
     EXPECT_NE(view->screen().image().copy(layout::columnX(9), layout::DIAGONAL_LABEL_Y, 101, 22),
               QImage(101, 22, QImage::Format_RGB32));

@@ -430,7 +430,7 @@ TEST_F(CloseQuestion, SizeChangeAsksAboutAChangedBoardAfterItsDialog)
             EXPECT_EQ(g_size, c.command == ID_SIZE_16 ? 16 : 9);
             EXPECT_EQ(g_mode, MODE_SETUP);
             EXPECT_EQ(formatBoardLine(), std::string(g_size * g_size, '.'));
-            EXPECT_EQ(g_historyLen, before.historyLen);  // kept by the size change
+            EXPECT_EQ(g_historyLen, before.g_historyLen);  // kept by the size change
             // The emptied board is nothing to save: closing asks nothing.
             EXPECT_FALSE(frame->isBoardChanged());
             const int asked = questions;

@@ -143,8 +143,8 @@ TEST_F(Files, SaveThenLoadGivesBackTheWholeStateAndRefitsTheWindow)
     EXPECT_EQ(g_resizePending, 1);
     QApplication::processEvents();
     StateCopy expectedAfter = saved;
-    expectedAfter.diagonal = 1;
-    expectedAfter.resizePending = 0;
+    expectedAfter.g_diagonal = 1;
+    expectedAfter.g_resizePending = 0;
     EXPECT_EQ(expectedAfter.differences(StateCopy::take()), "");
     EXPECT_EQ(view->windowFitCount(), fits + 1);
     EXPECT_EQ(view->lastWindowFit(), QSize(712, 562));
@@ -205,7 +205,7 @@ TEST_F(Files, LoadingAFileThatCannotBeReadShowsTheBadFileStatus)
         g_status = STATUS_NONE;
         EXPECT_TRUE(run(ID_FILE_OPEN));
         StateCopy expected = before;
-        expected.status = STATUS_BADFILE;
+        expected.g_status = STATUS_BADFILE;
         EXPECT_EQ(expected.differences(StateCopy::take()), "");
     }
     // Every load refits the window, good file or not.

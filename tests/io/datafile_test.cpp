@@ -88,26 +88,26 @@ void otherState(int fileBox)
 StateCopy afterGoodLoad(const StateCopy& before, const StateCopy& file, uint8_t paintPhase)
 {
     StateCopy e = before;
-    const int n = file.size;
-    e.boxSize = file.boxSize;
-    e.size = file.size;
-    e.mode = file.mode;
-    e.digit = file.digit;
-    e.historyLen = file.historyLen;
-    e.remaining = file.remaining;
-    e.status = file.status;
-    e.paintPhase = paintPhase;
-    e.resizePending = 1;
+    const int n = file.g_size;
+    e.g_boxSize = file.g_boxSize;
+    e.g_size = file.g_size;
+    e.g_mode = file.g_mode;
+    e.g_digit = file.g_digit;
+    e.g_historyLen = file.g_historyLen;
+    e.g_remaining = file.g_remaining;
+    e.g_status = file.g_status;
+    e.g_paintPhase = paintPhase;
+    e.g_resizePending = 1;
     for (int col = 0; col < n; ++col)
         for (int row = 0; row < n; ++row) {
-            e.board[col][row].code = file.board[col][row].code;
+            e.g_board[col][row].code = file.g_board[col][row].code;
             for (int d = 1; d <= n; ++d)
-                e.board[col][row].mark[d] = file.board[col][row].mark[d];
+                e.g_board[col][row].mark[d] = file.g_board[col][row].mark[d];
         }
-    for (int h = 0; h <= file.historyLen; ++h) {
-        e.historyCol[h] = file.historyCol[h];
-        e.historyRow[h] = file.historyRow[h];
-        e.historyDigit[h] = file.historyDigit[h];
+    for (int h = 0; h <= file.g_historyLen; ++h) {
+        e.g_historyCol[h] = file.g_historyCol[h];
+        e.g_historyRow[h] = file.g_historyRow[h];
+        e.g_historyDigit[h] = file.g_historyDigit[h];
     }
     return e;
 }
@@ -115,8 +115,8 @@ StateCopy afterGoodLoad(const StateCopy& before, const StateCopy& file, uint8_t 
 // What a refused load must leave: only the status and the resize flag change.
 StateCopy afterBadLoad(StateCopy before)
 {
-    before.status = STATUS_BADFILE;
-    before.resizePending = 1;
+    before.g_status = STATUS_BADFILE;
+    before.g_resizePending = 1;
     return before;
 }
 

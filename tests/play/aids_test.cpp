@@ -168,16 +168,11 @@ TEST_F(Aids, HintIsTheSolversFirstStep)
             const Hint h = play::findHint();
 
             SolveSteps driver;
-            g_solverEngine = engine;
-            g_solveSteps = &driver;
             g_status = STATUS_NONE;
             // Only the path up to the first trial search counts here: the
             // search stops at its first assumption.
-            g_stopSolve = true;
-            solvePuzzle();
-            g_stopSolve = false;
-            g_solveSteps = nullptr;
-            g_solverEngine = SolverEngine::Fast;
+            const std::atomic<bool> stop{true};
+            solvePuzzle({.engine = engine, .steps = &driver, .stop = &stop});
 
             size_t end = 0;
             while (end < driver.steps.size() && driver.steps[end].kind != SolveStep::NAKED_SINGLE &&

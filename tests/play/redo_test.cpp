@@ -3,6 +3,7 @@
 // empties the list; the 200-record rule holds for redone moves too.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,6 +177,25 @@ TEST_F(Redo, SavedStateComesBackWhole)
     play::restoreState(*saved);
     EXPECT_EQ(before.differences(StateCopy::take()), "");
     EXPECT_EQ(play::redoCount(), 1);
+}
+
+// The saved state holds every listed variable and both solver slots: each
+// one changed after the save comes back.
+TEST_F(Redo, SavedStateBringsBackEveryListedVariable)
+{
+    threeMoves();
+    const StateCopy board = StateCopy::take();
+    const SolverState slots = SolverState::take();
+    const auto saved = play::saveState();
+    auto flip = [](auto& var) { reinterpret_cast<unsigned char*>(&var)[sizeof var - 1] ^= 0x5a; };
+#define FLIP_ONE(Type, name, start, onReset) flip(name);
+    DOLKAMINE_BOARD_STATE(FLIP_ONE)
+    DOLKAMINE_SOLVER_STATE(FLIP_ONE)
+#undef FLIP_ONE
+    play::restoreState(*saved);
+    EXPECT_EQ(board.differences(StateCopy::take()), "");
+    const SolverState now = SolverState::take();
+    EXPECT_EQ(std::memcmp(&now, &slots, sizeof now), 0) << "the solver's slots come back";
 }
 
 }  // namespace

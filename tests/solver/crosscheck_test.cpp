@@ -7,7 +7,6 @@
 #include <fstream>
 #include <random>
 
-#include "solver/fastengine.h"
 #include "support/grids.h"
 #include "support/state.h"
 
@@ -189,16 +188,12 @@ protected:
             g_size = static_cast<uint8_t>(box * box);
             g_diagonal = diagonal;
             std::memcpy(g_board, start, sizeof start);
-            g_solverEngine = run.engine;
-            g_solveSteps = run.record ? &run.steps : nullptr;
-            solvePuzzle();
-            g_solveSteps = nullptr;
+            solvePuzzle({.engine = run.engine, .steps = run.record ? &run.steps : nullptr});
             run.outcome = capture();
             // Before the fast engine's runs, which leave the state the caller reads.
             if (run.engine == SolverEngine::Reference)
                 expectStepsExplain(run.steps.steps, start, run.outcome, what);
         }
-        g_solverEngine = SolverEngine::Fast;
         const Run& reference = runs[0];
         expectSameOutcome(runs[1].outcome, reference.outcome, what);
         expectSameOutcome(runs[2].outcome, reference.outcome, what + " (fast, recording)");
@@ -351,19 +346,16 @@ TEST_F(CrossCheck, SixteenBoardsWithAndWithoutTheTrialShortcuts)
         PuzzleLine parsed;
         ASSERT_TRUE(parsePuzzleLine(line, parsed)) << what;
         for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
-            g_fastQuietTrials = g_fastSettle = shortcuts == 1;
+            const FastShortcuts on{.quietTrials = shortcuts == 1, .settle = shortcuts == 1};
             resetProgramState();
             resetSolverState();
             givens(line);
             g_diagonal = diagonal ? 1 : 0;
-            g_solveSteps = &steps[shortcuts];
-            solvePuzzle();
-            g_solveSteps = nullptr;
+            solvePuzzle({.steps = &steps[shortcuts], .shortcuts = on});
             outcome[shortcuts] = capture();
-            rated[shortcuts][0] = ratePuzzle(parsed, diagonal);
-            rated[shortcuts][1] = ratePuzzle(parsed, diagonal, true, nullptr, 3);
+            rated[shortcuts][0] = ratePuzzle(parsed, diagonal, true, nullptr, 1, on);
+            rated[shortcuts][1] = ratePuzzle(parsed, diagonal, true, nullptr, 3, on);
         }
-        g_fastQuietTrials = g_fastSettle = true;
         expectSameOutcome(outcome[1], outcome[0], what);
         const std::vector<SolveStep>& all = steps[0].steps;
         const std::vector<SolveStep>& passed = steps[1].steps;

@@ -178,7 +178,7 @@ TEST_F(Placement, SnapshotsCopyOnlyTheSquareAndKeepTheirOwnCounters)
     EXPECT_EQ(g_remaining, 22) << "a restore does not empty the slot";
 }
 
-TEST_F(Placement, ResettingTheSolverEmptiesBothSlotsAndSelectsTheFastEngine)
+TEST_F(Placement, ResettingTheSolverEmptiesBothSlots)
 {
     emptyBoard(3);
     g_board[4][4].code = GIVEN_BASE + 5;
@@ -186,10 +186,8 @@ TEST_F(Placement, ResettingTheSolverEmptiesBothSlotsAndSelectsTheFastEngine)
     g_difficulty = 2;
     snapshotA(SNAPSHOT_SAVE);
     snapshotB(SNAPSHOT_SAVE);
-    g_solverEngine = SolverEngine::Reference;
 
     resetSolverState();
-    EXPECT_EQ(g_solverEngine, SolverEngine::Fast);
     EXPECT_EQ(g_snapshotA[4][4].code, 0);
     EXPECT_EQ(g_snapshotB[4][4].code, 0);
     EXPECT_EQ(g_snapshotARemaining + g_snapshotADifficulty + g_snapshotBRemaining + g_snapshotBDifficulty, 0);

@@ -11,15 +11,8 @@ namespace {
 // results of the reference loops.
 class Search : public StateTest, public ::testing::WithParamInterface<SolverEngine> {
 protected:
-    void SetUp() override
-    {
-        StateTest::SetUp();
-        g_solverEngine = GetParam();
-    }
-    void TearDown() override { g_solverEngine = SolverEngine::Fast; }
-
-    // What the auto-solve button does around the solver.
-    static void solve() { play::autoSolve(); }
+    // What the auto-solve button does around the solver, on this engine.
+    void solve() const { play::autoSolve({.engine = GetParam()}); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, Search, ::testing::Values(SolverEngine::Fast, SolverEngine::Reference),
@@ -274,11 +267,10 @@ TEST_F(SolveStop, EndsTheSolveAtTheNextAssumption)
     for (SolverEngine engine : {SolverEngine::Reference, SolverEngine::Fast}) {
         resetProgramState();
         resetSolverState();
-        g_solverEngine = engine;
         givens(hard);
         play::beginAutoSolve();
         play::stopAutoSolve();
-        play::runAutoSolve();
+        play::runAutoSolve({.engine = engine});
         play::endAutoSolve();
         EXPECT_EQ(g_status, STATUS_UNSOLVABLE);
         EXPECT_GT(g_remaining, 0);
@@ -290,12 +282,10 @@ TEST_F(SolveStop, EndsTheSolveAtTheNextAssumption)
 
         resetProgramState();
         resetSolverState();
-        g_solverEngine = engine;
         givens(hard);
-        play::autoSolve();
+        play::autoSolve({.engine = engine});
         EXPECT_EQ(g_status, STATUS_SOLVED);
     }
-    g_solverEngine = SolverEngine::Fast;
     EXPECT_EQ(difficulty[0], difficulty[1]);
 
     // A rating has a stop of its own, and stops where the window's solve does.
