@@ -11,52 +11,50 @@
 namespace {
 
 const char* const KIND_NAMES[] = {"solved", "wrong-answer", "contradiction", "naked-single", "hidden-single", "assumption"};
-void appendCellsJson(std::string& out, const std::vector<play::CellRef>& cells)
+void writeCells(JsonWriter& w, const std::vector<play::CellRef>& cells)
 {
-    out += '[';
-    for (size_t i = 0; i < cells.size(); ++i) {
-        out += i ? "," : "";
-        appendCellJson(out, cells[i].col, cells[i].row);
-    }
-    out += ']';
+    w.beginArray();
+    for (const play::CellRef& c : cells)
+        writeCell(w, c.col, c.row);
+    w.endArray();
 }
 
-// The hint's units have always carried the index 0 on a diagonal.
-void appendUnit(std::string& out, int unit) { appendUnitJson(out, unit, g_boxSize, "0"); }
-
-// The sentence holds only letters, digits, blanks and punctuation that need
-// no escape in a JSON string.
 std::string hintJson(const play::Hint& h)
 {
-    std::string s = std::string("{\"kind\":\"") + KIND_NAMES[h.kind] + "\",\"cell\":";
+    std::string s;
+    JsonWriter w(s);
+    w.beginObject().key("kind").string(KIND_NAMES[h.kind]).key("cell");
     if (h.kind == play::Hint::SOLVED)
-        s += "null";
+        w.null();
     else
-        appendCellJson(s, h.cell.col, h.cell.row);
-    s += ",\"digit\":" + (h.digit ? std::to_string(h.digit) : std::string("null"));
-    s += ",\"unit\":";
-    appendUnit(s, h.unit);
-    s += ",\"cells\":";
-    appendCellsJson(s, h.cells);
-    s += ",\"steps\":[";
-    for (size_t i = 0; i < h.steps.size(); ++i) {
-        const play::Elimination& e = h.steps[i];
+        writeCell(w, h.cell.col, h.cell.row);
+    w.key("digit");
+    if (h.digit)
+        w.number(h.digit);
+    else
+        w.null();
+    w.key("unit");
+    writeUnit(w, h.unit, g_boxSize, true);
+    w.key("cells");
+    writeCells(w, h.cells);
+    w.key("steps").beginArray();
+    for (const play::Elimination& e : h.steps) {
         const bool pair = e.step.kind == SolveStep::NAKED_PAIR;
-        s += i ? "," : "";
-        s += std::string("{\"kind\":\"") + (pair ? "pair" : "box-line") + "\",\"unit\":";
-        appendUnit(s, e.step.unit);
-        s += ",\"line\":";
-        appendUnit(s, e.step.line);
-        s += ",\"cells\":";
-        appendCellsJson(s, e.cells);
-        s += ",\"digits\":[" + std::to_string(e.step.digit);
+        w.beginObject().key("kind").string(pair ? "pair" : "box-line").key("unit");
+        writeUnit(w, e.step.unit, g_boxSize, true);
+        w.key("line");
+        writeUnit(w, e.step.line, g_boxSize, true);
+        w.key("cells");
+        writeCells(w, e.cells);
+        w.key("digits").beginArray().number(e.step.digit);
         if (pair)
-            s += "," + std::to_string(e.step.digit2);
-        s += "],\"removed\":";
-        appendCellsJson(s, e.removed);
-        s += '}';
+            w.number(e.step.digit2);
+        w.endArray().key("removed");
+        writeCells(w, e.removed);
+        w.endObject();
     }
-    s += "],\"text\":\"" + play::hintSentenceEnglish(h) + "\"}\n";
+    w.endArray().key("text").string(play::hintSentenceEnglish(h)).endObject();
+    s += '\n';
     return s;
 }
 

@@ -40,9 +40,8 @@ int runSolve(const std::vector<std::string>& args, CliStreams& io)
         w.beginObject();
         writeResultMembers(w, currentRating());
         if (a.has(STEPS)) {
-            std::string array;
-            appendStepsJson(array, steps.steps, g_boxSize);
-            w.key("steps").raw(array);
+            w.key("steps");
+            writeSteps(w, steps.steps, g_boxSize);
         }
         w.endObject();
         text += '\n';

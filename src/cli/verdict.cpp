@@ -161,66 +161,59 @@ std::string stepLine(const SolveStep& s, int boxSize)
     return "sweep " + std::to_string(s.sweep) + "  " + pass + play::pathText(s, boxSize);
 }
 
-void appendCellJson(std::string& out, int col, int row)
+void writeCell(JsonWriter& w, int col, int row)
 {
     if (col < 0) {
-        out += "null";
+        w.null();
         return;
     }
-    out += "{\"col\":";
-    appendInt(out, col);
-    out += ",\"row\":";
-    appendInt(out, row);
-    out += '}';
+    w.beginObject().key("col").number(col).key("row").number(row).endObject();
 }
 
-void appendUnitJson(std::string& out, int unit, int boxSize, const char* diagonalIndex)
+void writeUnit(JsonWriter& w, int unit, int boxSize, bool diagonalIndexZero)
 {
     if (unit < 0) {
-        out += "null";
+        w.null();
         return;
     }
     const UnitName name = unitName(unit, boxSize);
-    out += "{\"kind\":\"";
-    out += name.kind;
-    out += "\",\"index\":";
-    if (name.index < 0)
-        out += diagonalIndex;
+    w.beginObject().key("kind").string(name.kind).key("index");
+    if (name.index >= 0)
+        w.number(name.index);
+    else if (diagonalIndexZero)
+        w.number(0);
     else
-        appendInt(out, name.index);
-    out += '}';
+        w.null();
+    w.endObject();
 }
 
-void appendStepsJson(std::string& out, const std::vector<SolveStep>& steps, int boxSize)
+void writeSteps(JsonWriter& w, const std::vector<SolveStep>& steps, int boxSize)
 {
-    auto digit = [&](int d) {
+    auto digit = [&w](int d) {
         if (d)
-            appendInt(out, d);
+            w.number(d);
         else
-            out += "null";
+            w.null();
     };
-    out += '[';
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const SolveStep& s = steps[i];
-        out += i ? ",{\"sweep\":" : "{\"sweep\":";
-        appendInt(out, s.sweep);
-        out += ",\"pass\":\"";
-        out += STEP_NAMES[s.kind].pass;
-        out += "\",\"action\":\"";
-        out += STEP_NAMES[s.kind].action;
-        out += "\",\"cell\":";
-        appendCellJson(out, s.col, s.row);
-        out += ",\"digit\":";
+    w.beginArray();
+    for (const SolveStep& s : steps) {
+        w.beginObject();
+        w.key("sweep").number(s.sweep);
+        w.key("pass").string(STEP_NAMES[s.kind].pass);
+        w.key("action").string(STEP_NAMES[s.kind].action);
+        w.key("cell");
+        writeCell(w, s.col, s.row);
+        w.key("digit");
         digit(s.digit);
-        out += ",\"cell2\":";
-        appendCellJson(out, s.col2, s.row2);
-        out += ",\"digit2\":";
+        w.key("cell2");
+        writeCell(w, s.col2, s.row2);
+        w.key("digit2");
         digit(s.digit2);
-        out += ",\"unit\":";
-        appendUnitJson(out, s.unit, boxSize);
-        out += ",\"line\":";
-        appendUnitJson(out, s.line, boxSize);
-        out += '}';
+        w.key("unit");
+        writeUnit(w, s.unit, boxSize);
+        w.key("line");
+        writeUnit(w, s.line, boxSize);
+        w.endObject();
     }
-    out += ']';
+    w.endArray();
 }

@@ -42,12 +42,13 @@ void writeResultMembers(JsonWriter& w, const PuzzleRating& rating);
 std::string stepLine(const SolveStep& step, int boxSize);
 
 // A cell as {"col":N,"row":N}, null for a column below 0.
-void appendCellJson(std::string& out, int col, int row);
+void writeCell(JsonWriter& w, int col, int row);
 // A unit of the passes' numbering as {"kind":"row|column|box|main-diagonal|
 // anti-diagonal","index":N}, boxes counted row by row, null for a unit below
-// 0; a diagonal's index is diagonalIndex.
-void appendUnitJson(std::string& out, int unit, int boxSize, const char* diagonalIndex = "null");
+// 0; a diagonal's index is null, or 0 with diagonalIndexZero (the hint's
+// units have always carried 0 there).
+void writeUnit(JsonWriter& w, int unit, int boxSize, bool diagonalIndexZero = false);
 
-// Appends the steps as a JSON array of objects
+// The steps as a JSON array of objects
 // {"sweep","pass","action","cell","digit","cell2","digit2","unit","line"}.
-void appendStepsJson(std::string& out, const std::vector<SolveStep>& steps, int boxSize);
+void writeSteps(JsonWriter& w, const std::vector<SolveStep>& steps, int boxSize);

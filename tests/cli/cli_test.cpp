@@ -404,11 +404,13 @@ TEST_F(Cli, StepsReadAsTheyAreWritten)
     for (const Case& c : cases) {
         EXPECT_EQ(stepLine(c.step, c.boxSize), c.text);
         std::string json;
-        appendStepsJson(json, {c.step}, c.boxSize);
+        JsonWriter w(json);
+        writeSteps(w, {c.step}, c.boxSize);
         EXPECT_EQ(json, "[" + c.json + "]");
     }
     std::string none;
-    appendStepsJson(none, {}, 3);
+    JsonWriter w(none);
+    writeSteps(w, {}, 3);
     EXPECT_EQ(none, "[]");
 }
 
