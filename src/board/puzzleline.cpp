@@ -1,9 +1,9 @@
-#include "puzzleline.h"
+#include "board/puzzleline.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "board.h"
+#include "board/board.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "board/board.h"
-#include "clitools.h"
-#include "json.h"
+#include "cli/clitools.h"
+#include "cli/json.h"
 #include "solver/solver.h"
-#include "verdict.h"
+#include "cli/verdict.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "cli.h"
+#include "cli/cli.h"
 
 #include <ostream>
 
-#include "clitools.h"
+#include "cli/clitools.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "clitools.h"
+#include "cli/clitools.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <ostream>
 
 #include "board/board.h"
-#include "crew.h"
+#include "cli/crew.h"
 #include "io/datafile.h"
 #include "io/safewrite.h"
 #include "play/play.h"

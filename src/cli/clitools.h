@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "board/puzzleline.h"
-#include "cli.h"
-#include "options.h"
+#include "cli/cli.h"
+#include "cli/options.h"
 
 // One subcommand. Adding one is a new entry in the table of cli.cpp.
 struct CliCommand {

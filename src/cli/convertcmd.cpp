@@ -1,7 +1,7 @@
 // convert: puzzle lines to data files and back.
 #include "board/board.h"
 #include "board/puzzleline.h"
-#include "clitools.h"
+#include "cli/clitools.h"
 #include "io/datafile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board/puzzleline.h"
-#include "clitools.h"
+#include "cli/clitools.h"
 #include "gen/counter.h"
 
 namespace {

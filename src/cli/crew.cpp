@@ -1,4 +1,4 @@
-#include "crew.h"
+#include "cli/crew.h"
 
 #include <algorithm>
 #include <atomic>

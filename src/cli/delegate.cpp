@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "clitools.h"
+#include "cli/clitools.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "exportutf8.h"
+#include "cli/exportutf8.h"
 
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 
 #include "board/board.h"
 #include "board/puzzleline.h"
-#include "clitools.h"
-#include "json.h"
+#include "cli/clitools.h"
+#include "cli/json.h"
 #include "gen/generator.h"
 #include "io/datafile.h"
 

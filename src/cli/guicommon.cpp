@@ -1,4 +1,4 @@
-#include "guicommon.h"
+#include "cli/guicommon.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "clitools.h"
+#include "cli/clitools.h"
 
 // The process's application object if there is one, else one made for the
 // length of the command on the offscreen platform (no display needed).

@@ -2,11 +2,11 @@
 #include <ostream>
 
 #include "board/board.h"
-#include "clitools.h"
+#include "cli/clitools.h"
 #include "io/datafile.h"
 #include "play/aids.h"
 #include "play/play.h"
-#include "verdict.h"
+#include "cli/verdict.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "options.h"
+#include "cli/options.h"
 
 #include <algorithm>
 
-#include "clitools.h"
+#include "cli/clitools.h"
 #include "solver/processors.h"
 
 namespace {

@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "board/board.h"
-#include "clitools.h"
+#include "cli/clitools.h"
 #include "play/play.h"
-#include "guicommon.h"
+#include "cli/guicommon.h"
 #include "print/printpage.h"
 #include "platform/dc.h"
 #include "play/texts.h"
 #include "solver/solver.h"
-#include "verdict.h"
+#include "cli/verdict.h"
 
 namespace {
 

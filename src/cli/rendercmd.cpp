@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "board/board.h"
-#include "clitools.h"
+#include "cli/clitools.h"
 #include "play/play.h"
-#include "guicommon.h"
+#include "cli/guicommon.h"
 #include "platform/screen.h"
 #include "paint/layout.h"
 #include "paint/paint.h"

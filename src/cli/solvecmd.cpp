@@ -2,11 +2,11 @@
 #include <ostream>
 
 #include "board/board.h"
-#include "clitools.h"
-#include "json.h"
+#include "cli/clitools.h"
+#include "cli/json.h"
 #include "play/play.h"
 #include "io/datafile.h"
-#include "verdict.h"
+#include "cli/verdict.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // text: the text export of the board in a data file.
-#include "clitools.h"
-#include "exportutf8.h"
+#include "cli/clitools.h"
+#include "cli/exportutf8.h"
 #include "io/textexport.h"
 
 namespace {

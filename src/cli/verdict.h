@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "json.h"
+#include "cli/json.h"
 #include "solver/solver.h"
 
 // The window's status message for a status code, without its trailing

@@ -1,9 +1,9 @@
-#include "counter.h"
+#include "gen/counter.h"
 
 #include <bit>
 
-#include "counter9.h"
-#include "random.h"
+#include "gen/counter9.h"
+#include "gen/random.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "counter9.h"
+#include "gen/counter9.h"
 
 #include <bit>
 #include <cstring>
 
-#include "random.h"
+#include "gen/random.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // also takes locked candidates away and guesses less.
 #pragma once
 
-#include "counter.h"
+#include "gen/counter.h"
 
 // One guess more for a search: false, with the count marked incomplete, once
 // the node limit is passed or (looked at every 1024 guesses) a stop is asked

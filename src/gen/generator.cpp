@@ -1,4 +1,4 @@
-#include "generator.h"
+#include "gen/generator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "counter.h"
-#include "random.h"
+#include "gen/counter.h"
+#include "gen/random.h"
 #include "solver/solver.h"
 
 namespace {

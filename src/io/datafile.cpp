@@ -1,4 +1,4 @@
-#include "datafile.h"
+#include "io/datafile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "board/board.h"
-#include "safewrite.h"
+#include "io/safewrite.h"
 
 namespace {
 

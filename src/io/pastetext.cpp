@@ -1,4 +1,4 @@
-#include "pastetext.h"
+#include "io/pastetext.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "safewrite.h"
+#include "io/safewrite.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,7 +1,7 @@
-#include "textexport.h"
+#include "io/textexport.h"
 
 #include "board/board.h"
-#include "safewrite.h"
+#include "io/safewrite.h"
 
 namespace {
 

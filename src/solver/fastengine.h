@@ -4,6 +4,6 @@
 // them. Its state and tables are in faststate.h.
 #pragma once
 
-#include "solver.h"
+#include "solver/solver.h"
 
 void fastSolvePuzzle(const SolveOptions& options);

@@ -2,7 +2,7 @@
 // and the same sets as bit masks of cells and of band words.
 #include <algorithm>
 
-#include "faststate.h"
+#include "solver/faststate.h"
 
 namespace fastengine {
 

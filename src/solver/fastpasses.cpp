@@ -4,7 +4,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "faststate.h"
+#include "solver/faststate.h"
 
 namespace fastengine {
 

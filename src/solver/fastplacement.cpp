@@ -1,6 +1,6 @@
 // The fast engine's placement: seeding the state from a board, placing a
 // digit, and taking the program-wide board in and writing it back.
-#include "faststate.h"
+#include "solver/faststate.h"
 
 namespace fastengine {
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "fastengine.h"
-#include "faststate.h"
-#include "processors.h"
+#include "solver/fastengine.h"
+#include "solver/faststate.h"
+#include "solver/processors.h"
 
 namespace fastengine {
 

@@ -43,8 +43,8 @@
 #include <span>
 #include <vector>
 
-#include "fastengine.h"
-#include "solver.h"
+#include "solver/fastengine.h"
+#include "solver/solver.h"
 
 namespace fastengine {
 

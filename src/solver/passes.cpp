@@ -1,7 +1,7 @@
 // The four deduction passes, written loop for loop on g_board. The two harder
 // passes stop at their first finding, so the visiting orders below decide
 // what is done first and how often the difficulty counter rises.
-#include "solver.h"
+#include "solver/solver.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "processors.h"
+#include "solver/processors.h"
 
 #include <sched.h>
 

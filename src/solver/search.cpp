@@ -1,9 +1,9 @@
 // Trial search and the solve driver, written loop for loop on g_board.
-#include "solver.h"
+#include "solver/solver.h"
 
 #include <utility>
 
-#include "fastengine.h"
+#include "solver/fastengine.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The main window, its menus, accelerators and command routing, the settings
 // commands with their check marks and the size question, and the program's start.
-#include "apptest.h"
+#include "app/apptest.h"
 
 #include "app/apptexts.h"
 #include "app/dialogs.h"

@@ -1,7 +1,7 @@
 // The close question: asked before a changed board is closed (close box or
 // the exit item) or replaced (confirmDiscard), never for a board as it was
 // started, loaded or saved, or an empty one.
-#include "apptest.h"
+#include "app/apptest.h"
 
 #include "app/apptexts.h"
 #include "app/boardchanges.h"

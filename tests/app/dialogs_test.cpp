@@ -1,6 +1,6 @@
 // The four Help dialogs: opened by their commands, owned by the main window,
 // with their titles, texts, sizes and positions; none changes the puzzle.
-#include "apptest.h"
+#include "app/apptest.h"
 
 #include "app/dialogs.h"
 #include "support/statecopy.h"

@@ -1,7 +1,7 @@
 // Loading, saving and the text export through the File menu: the path comes
 // from the test in place of the file dialog, except where the dialog itself is
 // the subject.
-#include "apptest.h"
+#include "app/apptest.h"
 
 #include "app/filedialogs.h"
 #include "io/datafile.h"

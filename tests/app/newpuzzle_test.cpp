@@ -1,7 +1,7 @@
 // Our new-puzzle command: the dialog from the File menu and Ctrl+N, the
 // remembered choice, the puzzle made off the window's thread landing in answer
 // mode, a cancel and a time budget used up leaving the board alone.
-#include "apptest.h"
+#include "app/apptest.h"
 
 #include "app/apptexts.h"
 #include "app/newpuzzle.h"

@@ -1,7 +1,7 @@
 // Qt's own dialogs speak Japanese: the translation loaded at start-up turns
 // the buttons and titles of the message boxes, the file dialogs and the
 // printing dialogs into Japanese whatever the locale.
-#include "apptest.h"
+#include "app/apptest.h"
 
 #include "app/filedialogs.h"
 #include "app/printing.h"

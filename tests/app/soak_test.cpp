@@ -3,7 +3,7 @@
 // file dialogs by the test), checking after every step that each program-wide
 // variable is within its limits and that the paint ran. Seeded, so a failure
 // repeats; the step and the action are printed with it.
-#include "apptest.h"
+#include "app/apptest.h"
 
 #include "paint/layout.h"
 

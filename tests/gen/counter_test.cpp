@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gen/random.h"
-#include "gentest.h"
+#include "gen/gentest.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "gen/counter.h"
-#include "gentest.h"
+#include "gen/gentest.h"
 #include "solver/solver.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "iotest.h"
+#include "io/iotest.h"
 #include "support/state.h"
 #include "support/statecopy.h"
 

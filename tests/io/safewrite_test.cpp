@@ -17,7 +17,7 @@
 #include <cstring>
 #include <thread>
 
-#include "iotest.h"
+#include "io/iotest.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <iconv.h>
 
-#include "iotest.h"
+#include "io/iotest.h"
 #include "support/state.h"
 
 namespace {
