@@ -132,12 +132,12 @@ void registerAll()
         const char* file;
         bool diagonal;
     };
-    for (const Set& s : {Set{"9x9_mixed", "qq_mixed_1000.txt", false}, Set{"9x9_17clue", "17clue_1000.txt", false},
-                         Set{"9x9_top1465", "top1465.txt", false}, Set{"9x9_hardest", "forum_hardest_1106.txt", false},
-                         Set{"9x9_diag20", "diag_clues20_500.txt", true},
-                         Set{"16x16_clues150", "16x16_clues150_100.txt", false},
-                         Set{"16x16_clues100", "16x16_clues100_100.txt", false},
-                         Set{"16x16_diag90", "16x16_diag_clues90_50.txt", true}})
+    for (const Set& s :
+         {Set{"9x9_mixed", "qq_mixed_1000.txt", false}, Set{"9x9_17clue", "17clue_1000.txt", false},
+          Set{"9x9_top1465", "top1465.txt", false}, Set{"9x9_hardest", "forum_hardest_1106.txt", false},
+          Set{"9x9_diag20", "diag_clues20_500.txt", true}, Set{"16x16_clues150", "16x16_clues150_100.txt", false},
+          Set{"16x16_clues100", "16x16_clues100_100.txt", false},
+          Set{"16x16_diag90", "16x16_diag_clues90_50.txt", true}})
         benchmark::RegisterBenchmark((std::string("count/") + s.name).c_str(), countSet, std::string(s.file),
                                      s.diagonal)
             ->Unit(benchmark::kMillisecond);
@@ -148,7 +148,9 @@ void registerAll()
                 const std::string name = std::string("generate/") + (box == 3 ? "9x9" : "16x16") +
                                          (diagonal ? "_diagonal" : "") + "/" + std::to_string(stars) + "stars";
                 // Enough puzzles for a 95th percentile where they are quick.
-                const int puzzles = static_cast<int>(envNumber("DOLKAMINE_GEN_PUZZLES", box == 3 ? 100 : stars < 5 ? 40 : 10));
+                const int puzzles = static_cast<int>(envNumber("DOLKAMINE_GEN_PUZZLES", box == 3    ? 100
+                                                                                        : stars < 5 ? 40
+                                                                                                    : 10));
                 benchmark::RegisterBenchmark(name.c_str(), generate, box, diagonal, stars)
                     ->Iterations(puzzles)
                     ->Unit(benchmark::kMillisecond);

@@ -102,15 +102,12 @@ struct Case {
     std::string name;
     std::vector<PuzzleLine> set;
     int diagonal;
-    bool heavy;              // one iteration per repetition
+    bool heavy;             // one iteration per repetition
     bool fastOnly = false;  // the reference loops would take many minutes
 };
 
 // One line of a set (counted from 1).
-std::vector<PuzzleLine> lineOf(const std::string& file, size_t line)
-{
-    return {loadSet(file, line).at(line - 1)};
-}
+std::vector<PuzzleLine> lineOf(const std::string& file, size_t line) { return {loadSet(file, line).at(line - 1)}; }
 
 }  // namespace
 
@@ -138,9 +135,8 @@ int main(int argc, char** argv)
             if (c.fastOnly && engine == SolverEngine::Reference)
                 continue;
             const std::string name = c.name + (engine == SolverEngine::Fast ? "/fast" : "/reference");
-            auto* b = benchmark::RegisterBenchmark(name.c_str(), [c, engine](benchmark::State& s) {
-                solveSet(s, c.set, c.diagonal, engine);
-            });
+            auto* b = benchmark::RegisterBenchmark(
+                name.c_str(), [c, engine](benchmark::State& s) { solveSet(s, c.set, c.diagonal, engine); });
             // The reference loops take up to minutes on the heavy boards: fewer runs there.
             b->Unit(benchmark::kMillisecond)->Repetitions(c.heavy && engine == SolverEngine::Reference ? 3 : 5);
             b->ReportAggregatesOnly(true);
@@ -150,10 +146,11 @@ int main(int argc, char** argv)
     // The same solves recording their steps, against the fast runs above.
     for (const char* name : {"9x9_mixed_x200", "9x9_hard_top1465_x100"}) {
         const Case& c = *std::find_if(cases.begin(), cases.end(), [&](const Case& k) { return k.name == name; });
-        benchmark::RegisterBenchmark((c.name + "/fast_steps").c_str(), [c](benchmark::State& s) {
-            SolveSteps steps;
-            solveSet(s, c.set, c.diagonal, SolverEngine::Fast, &steps);
-        })
+        benchmark::RegisterBenchmark((c.name + "/fast_steps").c_str(),
+                                     [c](benchmark::State& s) {
+                                         SolveSteps steps;
+                                         solveSet(s, c.set, c.diagonal, SolverEngine::Fast, &steps);
+                                     })
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);

@@ -49,8 +49,16 @@ int nearestVga(QRgb c)
     return best;
 }
 
-void put16(std::vector<uint8_t>& b, uint32_t v) { b.push_back(v & 0xff); b.push_back((v >> 8) & 0xff); }
-void put32(std::vector<uint8_t>& b, uint32_t v) { put16(b, v & 0xffff); put16(b, v >> 16); }
+void put16(std::vector<uint8_t>& b, uint32_t v)
+{
+    b.push_back(v & 0xff);
+    b.push_back((v >> 8) & 0xff);
+}
+void put32(std::vector<uint8_t>& b, uint32_t v)
+{
+    put16(b, v & 0xffff);
+    put16(b, v >> 16);
+}
 
 // Quantises to the VGA palette and writes a 4-bit BMP (bottom-up rows, each
 // padded to 4 bytes). Returns the number of pixels that were not exactly a
@@ -98,7 +106,8 @@ int writeBmp4(const QImage& src, const QString& path)
         b.insert(b.end(), row.begin(), row.end());
     }
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char*>(b.data()), static_cast<qint64>(b.size())) != static_cast<qint64>(b.size())) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char*>(b.data()),
+                                                 static_cast<qint64>(b.size())) != static_cast<qint64>(b.size())) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return -1;
     }
@@ -123,16 +132,11 @@ const char* const SMALL[10][7] = {
 
 // 3 x 7 figures: the second figure of a condensed two-figure number.
 const char* const NARROW[10][7] = {
-    {"###", "#.#", "#.#", "#.#", "#.#", "#.#", "###"},
-    {".#.", "##.", ".#.", ".#.", ".#.", ".#.", "###"},
-    {"###", "..#", "..#", "###", "#..", "#..", "###"},
-    {"###", "..#", "..#", "###", "..#", "..#", "###"},
-    {"#.#", "#.#", "#.#", "###", "..#", "..#", "..#"},
-    {"###", "#..", "#..", "###", "..#", "..#", "###"},
-    {"###", "#..", "#..", "###", "#.#", "#.#", "###"},
-    {"###", "..#", "..#", ".#.", ".#.", ".#.", ".#."},
-    {"###", "#.#", "#.#", "###", "#.#", "#.#", "###"},
-    {"###", "#.#", "#.#", "###", "..#", "..#", "###"},
+    {"###", "#.#", "#.#", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", ".#.", ".#.", "###"},
+    {"###", "..#", "..#", "###", "#..", "#..", "###"}, {"###", "..#", "..#", "###", "..#", "..#", "###"},
+    {"#.#", "#.#", "#.#", "###", "..#", "..#", "..#"}, {"###", "#..", "#..", "###", "..#", "..#", "###"},
+    {"###", "#..", "#..", "###", "#.#", "#.#", "###"}, {"###", "..#", "..#", ".#.", ".#.", ".#.", ".#."},
+    {"###", "#.#", "#.#", "###", "#.#", "#.#", "###"}, {"###", "#.#", "#.#", "###", "..#", "..#", "###"},
 };
 
 void plot(QImage& img, int x, int y, const QColor& c)
@@ -164,7 +168,7 @@ void drawSmallNumber(QImage& img, int x, int y, int n, const QColor& c)
 
 // ---------------------------------------------------------------- glyphs from fonts
 
-QString g_figureFamily;  // bold figures
+QString g_figureFamily;    // bold figures
 QString g_japaneseFamily;  // IPA Gothic
 
 QString loadFont(const QString& file, const QString& fallback)
@@ -263,8 +267,8 @@ int japaneseWidth(const QString& text, int pixelSize, bool thick)
 
 // ---------------------------------------------------------------- sheet parts
 
-constexpr int FIG_W = 13, FIG_H = 20;        // one figure
-constexpr int PAIR_FIG_W = 12;  // the second of two condensed figures
+constexpr int FIG_W = 13, FIG_H = 20;  // one figure
+constexpr int PAIR_FIG_W = 12;         // the second of two condensed figures
 
 void drawTile(QImage& img, int x, int y, const QColor& face)
 {
@@ -319,9 +323,7 @@ void drawButtonFace(QImage& img, int x, int y, int w, int h, const QColor& face,
         p.setBrush(Qt::white);
         p.drawRoundedRect(QRect(0, 0, w, h), 7, 7);
     }
-    auto in = [&](int xx, int yy) {
-        return xx >= 0 && yy >= 0 && xx < w && yy < h && qGray(mask.pixel(xx, yy)) > 127;
-    };
+    auto in = [&](int xx, int yy) { return xx >= 0 && yy >= 0 && xx < w && yy < h && qGray(mask.pixel(xx, yy)) > 127; };
     for (int yy = 0; yy < h; ++yy)
         for (int xx = 0; xx < w; ++xx) {
             QColor c = TEAL;
@@ -356,7 +358,8 @@ void drawCaption(QImage& img, int x, int y, int w, int h, const std::vector<Capt
         cx += drawJapanese(img, cx, baseline, part.text, part.size, c, true);
 }
 
-void drawButton(QImage& img, int y, const QColor& face, const QColor& shade, const std::vector<CaptionPart>& caption, const QColor& ink)
+void drawButton(QImage& img, int y, const QColor& face, const QColor& shade, const std::vector<CaptionPart>& caption,
+                const QColor& ink)
 {
     drawButtonFace(img, 84, y, 101, 35, face, shade);
     drawCaption(img, 84, y, 101, 35, caption, ink);
@@ -366,9 +369,8 @@ void drawButton(QImage& img, int y, const QColor& face, const QColor& shade, con
 void drawQuestionMark(QImage& img, int x, int y)
 {
     static const char* const rows[] = {
-        "...######...", "..########..", ".###....###.", ".###....###.", "........###.", ".......###..",
-        "......###...", ".....###....", ".....###....", ".....###....", "............", ".....###....",
-        ".....###....",
+        "...######...", "..########..", ".###....###.", ".###....###.", "........###.", ".......###..", "......###...",
+        ".....###....", ".....###....", ".....###....", "............", ".....###....", ".....###....",
     };
     for (int r = 0; r < 13; ++r)
         for (int i = 0; i < 12; ++i)
@@ -550,8 +552,10 @@ int main(int argc, char** argv)
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString preview = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
-    g_figureFamily = loadFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"), QStringLiteral("DejaVu Sans"));
-    g_japaneseFamily = loadFont(QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"), QStringLiteral("IPAGothic"));
+    g_figureFamily =
+        loadFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"), QStringLiteral("DejaVu Sans"));
+    g_japaneseFamily =
+        loadFont(QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"), QStringLiteral("IPAGothic"));
     makeFigures();
 
     struct Item {

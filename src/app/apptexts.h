@@ -97,22 +97,17 @@ inline constexpr const char* RULES_LINES[6] = {
 // The setup-mode help (template 133). The blanks before "：" are full-width.
 inline constexpr const char* SETUP_HELP_TITLE = "操作説明（作成時）";
 inline constexpr const char* SETUP_HELP_LINES[5] = {
-    "マウス左クリック：マスの中に数字をセットします．",
-    "マウス右クリック：マスの中の数字をクリアします．",
-    "数字バークリック：セットする数字を選択します．",
-    "「全クリア」　　：全ての数字をクリアします．",
+    "マウス左クリック：マスの中に数字をセットします．", "マウス右クリック：マスの中の数字をクリアします．",
+    "数字バークリック：セットする数字を選択します．",   "「全クリア」　　：全ての数字をクリアします．",
     "「解答モードへ」：解答モードへ移行します．",
 };
 
 // The answer-mode help (template 134).
 inline constexpr const char* ANSWER_HELP_TITLE = "操作説明（解答時）";
 inline constexpr const char* ANSWER_HELP_LINES[6] = {
-    "マウス左クリック：マスの中に数字をセットします．",
-    "数字バークリック：セットする数字を選択します．",
-    "「一つ戻る」　　：セットした数字を一つ戻します．",
-    "「最初に戻る」　：解答モードの初期状態に戻ります．",
-    "「自動解答」　　：自動解答を行います．",
-    "「作製モードへ」：作製モードへ移行します．",
+    "マウス左クリック：マスの中に数字をセットします．", "数字バークリック：セットする数字を選択します．",
+    "「一つ戻る」　　：セットした数字を一つ戻します．", "「最初に戻る」　：解答モードの初期状態に戻ります．",
+    "「自動解答」　　：自動解答を行います．",           "「作製モードへ」：作製モードへ移行します．",
 };
 
 // File dialogs: one filter each.
@@ -146,16 +141,13 @@ inline constexpr const char* NEW_PUZZLE_STARS = "難易度(&D)：";
 inline constexpr const char* NEW_PUZZLE_SYMMETRY = "数字の配置(&Y)：";
 // The symmetries in the order of the generator's Symmetry values.
 inline constexpr const char* NEW_PUZZLE_SYMMETRIES[5] = {
-    "対称なし",
-    "点対称（180度回転）",
-    "90度回転対称",
-    "左右対称",
-    "対角線対称",
+    "対称なし", "点対称（180度回転）", "90度回転対称", "左右対称", "対角線対称",
 };
 inline constexpr const char* NEW_PUZZLE_MAKE = "作成";
 // While the puzzle is made: %1 is the seconds gone, %2 the number of grids
 // tried so far.
-inline constexpr const char* NEW_PUZZLE_WORKING = "問題を作っています．しばらくお待ちください．\n経過：%1秒　試した盤面：%2";
+inline constexpr const char* NEW_PUZZLE_WORKING =
+    "問題を作っています．しばらくお待ちください．\n経過：%1秒　試した盤面：%2";
 // The time allowed ran out: %1 is the stars asked for, %2 the seconds.
 inline constexpr const char* NEW_PUZZLE_OUT_OF_TIME =
     "%2秒の内に難易度 %1 の問題を作れませんでした．\n"

@@ -17,19 +17,28 @@ using namespace apptexts;
 const std::vector<DialogTemplate>& templates()
 {
     static const std::vector<DialogTemplate> all = {
-        {IDD_SIZE_CONFIRM, SIZE_TITLE, 93, 45,
+        {IDD_SIZE_CONFIRM,
+         SIZE_TITLE,
+         93,
+         45,
          {
              {C::OkButton, OK, 6, 24, 36, 14},
              {C::CancelButton, CANCEL, 48, 24, 36, 14},
              {C::Static, SIZE_QUESTION, 12, 9, 72, 8},
          }},
-        {IDD_ABOUTBOX, ABOUT_TITLE, 105, 57,
+        {IDD_ABOUTBOX,
+         ABOUT_TITLE,
+         105,
+         57,
          {
              {C::Icon, nullptr, 6, 21, 18, 20},
              {C::Static, ABOUT_LINE, 6, 6, 96, 8},
              {C::OkButton, OK, 48, 36, 32, 14},
          }},
-        {IDD_RULES, RULES_TITLE, 210, 93,
+        {IDD_RULES,
+         RULES_TITLE,
+         210,
+         93,
          {
              {C::Static, RULES_LINES[0], 3, 6, 141, 8},
              {C::Static, RULES_LINES[1], 3, 18, 135, 8},
@@ -39,7 +48,10 @@ const std::vector<DialogTemplate>& templates()
              {C::Static, RULES_LINES[5], 6, 63, 201, 8},
              {C::OkButton, OK, 79, 75, 50, 14},
          }},
-        {IDD_SETUP_HELP, SETUP_HELP_TITLE, 153, 81,
+        {IDD_SETUP_HELP,
+         SETUP_HELP_TITLE,
+         153,
+         81,
          {
              {C::Static, SETUP_HELP_LINES[0], 6, 3, 144, 8},
              {C::Static, SETUP_HELP_LINES[1], 6, 15, 144, 8},
@@ -48,7 +60,10 @@ const std::vector<DialogTemplate>& templates()
              {C::Static, SETUP_HELP_LINES[4], 6, 51, 126, 8},
              {C::OkButton, OK, 51, 63, 50, 14},
          }},
-        {IDD_ANSWER_HELP, ANSWER_HELP_TITLE, 159, 97,
+        {IDD_ANSWER_HELP,
+         ANSWER_HELP_TITLE,
+         159,
+         97,
          {
              {C::Static, ANSWER_HELP_LINES[0], 6, 6, 141, 8},
              {C::Static, ANSWER_HELP_LINES[1], 6, 18, 138, 8},

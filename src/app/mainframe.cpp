@@ -54,10 +54,8 @@ bool usableWhileSolving(unsigned id)
     case ID_HELP_RULES:
     case ID_HELP_SETUP:
     case ID_HELP_ANSWER:
-    case ID_HELP_KEYS:
-        return true;
-    default:
-        return false;
+    case ID_HELP_KEYS: return true;
+    default: return false;
     }
 }
 
@@ -330,9 +328,7 @@ CPuzzleMaker* CMainFrame::puzzleMaker() const { return maker_ && !maker_->isCanc
 void CMainFrame::puzzleMade(const GenResult& result, int stars)
 {
     switch (result.end) {
-    case GenResult::End::Done:
-        view_->enterNewPuzzle(result.puzzle);
-        break;
+    case GenResult::End::Done: view_->enterNewPuzzle(result.puzzle); break;
     case GenResult::End::OutOfTime: {
         QMessageBox box(QMessageBox::Information, QString::fromUtf8(apptexts::NEW_PUZZLE_TITLE),
                         QString::fromUtf8(apptexts::NEW_PUZZLE_OUT_OF_TIME)
@@ -343,8 +339,7 @@ void CMainFrame::puzzleMade(const GenResult& result, int stars)
         box.exec();
         break;
     }
-    case GenResult::End::Cancelled:
-        break;
+    case GenResult::End::Cancelled: break;
     }
     updateCommandUI();
 }

@@ -178,10 +178,8 @@ bool CPuzzleMaker::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-        return true;
-    default:
-        return QObject::eventFilter(watched, event);
+    case QEvent::Shortcut: return true;
+    default: return QObject::eventFilter(watched, event);
     }
 }
 
@@ -212,9 +210,8 @@ void CPuzzleMaker::showProgress()
     connect(ticker_, &QTimer::timeout, this, [this, clock] {
         if (!progress_)
             return;
-        progress_->setLabelText(u(NEW_PUZZLE_WORKING)
-                                    .arg(clock.elapsed() / 1000)
-                                    .arg(attempts_.load(std::memory_order_relaxed)));
+        progress_->setLabelText(
+            u(NEW_PUZZLE_WORKING).arg(clock.elapsed() / 1000).arg(attempts_.load(std::memory_order_relaxed)));
         if (!progress_->isVisible() && clock.elapsed() >= PROGRESS_DELAY_MS) {
             progress_->show();
             holdInput(false);

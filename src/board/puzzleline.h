@@ -8,8 +8,8 @@
 #include <string_view>
 
 struct PuzzleLine {
-    int boxSize = 3;         // 3 or 4
-    uint8_t digit[16][16]{}; // digit[col][row], 0 = empty
+    int boxSize = 3;          // 3 or 4
+    uint8_t digit[16][16]{};  // digit[col][row], 0 = empty
 };
 
 // Parses one line (a trailing CR or surrounding blanks are ignored). On failure

@@ -8,8 +8,8 @@ namespace {
 
 // Every subcommand, in the order the help lists them.
 const CliCommand* const COMMANDS[] = {
-    &SOLVE_COMMAND, &BATCH_COMMAND, &COUNT_COMMAND, &HINT_COMMAND, &GENERATE_COMMAND, &CONVERT_COMMAND, &TEXT_COMMAND,
-    &RENDER_COMMAND, &PRINT_COMMAND,
+    &SOLVE_COMMAND,   &BATCH_COMMAND, &COUNT_COMMAND,  &HINT_COMMAND,  &GENERATE_COMMAND,
+    &CONVERT_COMMAND, &TEXT_COMMAND,  &RENDER_COMMAND, &PRINT_COMMAND,
 };
 
 const CliCommand* findCommand(const std::string& name)
@@ -22,21 +22,19 @@ const CliCommand* findCommand(const std::string& name)
 
 std::string overallHelp()
 {
-    std::string text =
-        "Usage: dolkamine-cli COMMAND [OPTIONS] ARGS...\n"
-        "Solve, rate, convert and export number-placement puzzles without a window.\n\n"
-        "Commands:\n";
+    std::string text = "Usage: dolkamine-cli COMMAND [OPTIONS] ARGS...\n"
+                       "Solve, rate, convert and export number-placement puzzles without a window.\n\n"
+                       "Commands:\n";
     for (const CliCommand* c : COMMANDS) {
         std::string name = c->name;
         name.resize(10, ' ');
         text += "  " + name + c->summary + "\n";
     }
-    text +=
-        "\n'dolkamine-cli COMMAND --help' describes one command.\n\n"
-        "A puzzle line is 81 characters (9x9) or 256 (16x16), row by row from the\n"
-        "top-left: 1-9, A-G (10-16, either case), '.' or '0' for an empty cell.\n\n"
-        "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 an output could not be written,\n"
-        "5 generate ran out of time.\n";
+    text += "\n'dolkamine-cli COMMAND --help' describes one command.\n\n"
+            "A puzzle line is 81 characters (9x9) or 256 (16x16), row by row from the\n"
+            "top-left: 1-9, A-G (10-16, either case), '.' or '0' for an empty cell.\n\n"
+            "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 an output could not be written,\n"
+            "5 generate ran out of time.\n";
     return text;
 }
 

@@ -7,9 +7,9 @@
 
 // Exit codes.
 constexpr int EXIT_OK = 0;
-constexpr int EXIT_USAGE = 2;      // unknown subcommand or option, missing or extra argument
-constexpr int EXIT_BAD_INPUT = 3;  // unreadable input, bad data file, bad puzzle line
-constexpr int EXIT_NO_OUTPUT = 4;  // an output could not be written
+constexpr int EXIT_USAGE = 2;        // unknown subcommand or option, missing or extra argument
+constexpr int EXIT_BAD_INPUT = 3;    // unreadable input, bad data file, bad puzzle line
+constexpr int EXIT_NO_OUTPUT = 4;    // an output could not be written
 constexpr int EXIT_NOT_REACHED = 5;  // generate: the time budget ended before every puzzle was made
 
 // The streams a run talks to: the process's own in main(), string streams in

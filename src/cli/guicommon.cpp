@@ -23,7 +23,7 @@ bool usableRuntimeDir(const char* dir)
 class CliGuiApplication : public QGuiApplication {
 public:
     CliGuiApplication(int& argc, char** argv, std::string runtimeDir)
-        : QGuiApplication(argc, argv), runtimeDir_(std::move(runtimeDir))
+            : QGuiApplication(argc, argv), runtimeDir_(std::move(runtimeDir))
     {
     }
     ~CliGuiApplication() override

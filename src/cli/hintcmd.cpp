@@ -10,7 +10,8 @@
 
 namespace {
 
-const char* const KIND_NAMES[] = {"solved", "wrong-answer", "contradiction", "naked-single", "hidden-single", "assumption"};
+const char* const KIND_NAMES[] = {"solved",       "wrong-answer",  "contradiction",
+                                  "naked-single", "hidden-single", "assumption"};
 void writeCells(JsonWriter& w, const std::vector<play::CellRef>& cells)
 {
     w.beginArray();

@@ -20,10 +20,12 @@ struct StepName {
     const char* action;
 };
 constexpr StepName STEP_NAMES[] = {
-    {"repeat-check", "repeat"},  {"naked-single", "place"},    {"naked-single", "no-candidate"},
-    {"hidden-single", "place"},  {"naked-pair", "pair"},       {"naked-pair", "exclude"},
-    {"box-line", "exclude"},     {"trial-search", "contradiction"}, {"trial-search", "refuted"},
-    {"trial-search", "two-solutions"}, {"trial-search", "nothing"},
+    {"repeat-check", "repeat"},       {"naked-single", "place"},
+    {"naked-single", "no-candidate"}, {"hidden-single", "place"},
+    {"naked-pair", "pair"},           {"naked-pair", "exclude"},
+    {"box-line", "exclude"},          {"trial-search", "contradiction"},
+    {"trial-search", "refuted"},      {"trial-search", "two-solutions"},
+    {"trial-search", "nothing"},
 };
 static_assert(std::size(STEP_NAMES) == SolveStep::TRIAL_NOTHING + 1);
 

@@ -40,8 +40,8 @@ struct Geometry {
     {
         for (int i = 0; i < N; ++i)
             for (int k = 0; k < N; ++k) {
-                unit[i][k] = static_cast<uint8_t>(i * N + k);                   // row i
-                unit[N + i][k] = static_cast<uint8_t>(k * N + i);               // column i
+                unit[i][k] = static_cast<uint8_t>(i * N + k);      // row i
+                unit[N + i][k] = static_cast<uint8_t>(k * N + i);  // column i
                 const int boxRow = i / B * B, boxCol = i % B * B;
                 unit[2 * N + i][k] = static_cast<uint8_t>((boxRow + k / B) * N + boxCol + k % B);  // box i
             }
@@ -79,11 +79,11 @@ class Search {
     static constexpr uint16_t ALL = static_cast<uint16_t>((1u << N) - 1);
 
     struct Grid {
-        uint16_t cand[CELLS];  // candidate digits, bit d-1 for digit d; a filled cell holds its digit's bit only
-        uint8_t value[CELLS];  // 0 empty, else the digit
+        uint16_t cand[CELLS];         // candidate digits, bit d-1 for digit d; a filled cell holds its digit's bit only
+        uint8_t value[CELLS];         // 0 empty, else the digit
         uint16_t placed[Geo::UNITS];  // the digits placed in each unit
-        uint64_t dirty;        // units that lost a candidate since their last look for hidden singles
-        int open;              // empty cells
+        uint64_t dirty;               // units that lost a candidate since their last look for hidden singles
+        int open;                     // empty cells
     };
 
 public:
@@ -265,12 +265,12 @@ template <int W>
 struct Bits {
     Lanes v[W];
 
-#define COUNTER_BITS_OP(OP)                         \
-    friend Bits operator OP(Bits a, const Bits& b)  \
-    {                                               \
-        for (int i = 0; i < W; ++i)                 \
-            a.v[i] = a.v[i] OP b.v[i];              \
-        return a;                                   \
+#define COUNTER_BITS_OP(OP)                                                                                            \
+    friend Bits operator OP(Bits a, const Bits& b)                                                                     \
+    {                                                                                                                  \
+        for (int i = 0; i < W; ++i)                                                                                    \
+            a.v[i] = a.v[i] OP b.v[i];                                                                                 \
+        return a;                                                                                                      \
     }
     COUNTER_BITS_OP(&)
     COUNTER_BITS_OP(|)
@@ -332,16 +332,16 @@ struct BitBoards {
     // Lane k, position i, as a bit index over the words.
     static constexpr int laneBit(int k, int i) { return k / PER_WORD * 64 + k % PER_WORD * N + i; }
 
-    uint8_t bitOf[LAYOUTS][CELLS]{};         // cell -> bit index
-    uint8_t cellOf[LAYOUTS][WORDS * 64]{};   // bit index -> cell, where a cell sits
-    uint8_t rowAt[WORDS * 64]{}, colAt[WORDS * 64]{};  // by row: bit index -> the cell's row and column
-    alignas(16) uint64_t own[LAYOUTS][CELLS][WORDS]{};    // the cell's own bit
+    uint8_t bitOf[LAYOUTS][CELLS]{};                    // cell -> bit index
+    uint8_t cellOf[LAYOUTS][WORDS * 64]{};              // bit index -> cell, where a cell sits
+    uint8_t rowAt[WORDS * 64]{}, colAt[WORDS * 64]{};   // by row: bit index -> the cell's row and column
+    alignas(16) uint64_t own[LAYOUTS][CELLS][WORDS]{};  // the cell's own bit
     alignas(16) uint64_t peers[LAYOUTS][CELLS][WORDS]{};
     alignas(16) uint64_t diagonal[2][WORDS]{};  // the two diagonals, laid out by row
-    alignas(16) uint64_t low[WORDS]{};    // the lower N-1 bits of every lane
-    alignas(16) uint64_t high[WORDS]{};   // the top bit of every lane
-    alignas(16) uint64_t first[WORDS]{};  // the lowest bit of every lane
-    alignas(16) uint64_t all[WORDS]{};    // every lane whole
+    alignas(16) uint64_t low[WORDS]{};          // the lower N-1 bits of every lane
+    alignas(16) uint64_t high[WORDS]{};         // the top bit of every lane
+    alignas(16) uint64_t first[WORDS]{};        // the lowest bit of every lane
+    alignas(16) uint64_t all[WORDS]{};          // every lane whole
 
     constexpr BitBoards()
     {

@@ -13,17 +13,17 @@
 class GenRandom;
 
 struct CountOptions {
-    long long limit = 2;        // stop once this many solutions are found (at least 1)
-    uint64_t nodeLimit = 0;     // stop after this many guesses; 0 = no limit
+    long long limit = 2;                      // stop once this many solutions are found (at least 1)
+    uint64_t nodeLimit = 0;                   // stop after this many guesses; 0 = no limit
     const std::atomic<bool>* stop = nullptr;  // stop soon after this turns true
-    GenRandom* random = nullptr;  // try a guessed cell's digits in random order instead of ascending
+    GenRandom* random = nullptr;              // try a guessed cell's digits in random order instead of ascending
 };
 
 struct SolutionCount {
-    long long count = 0;    // solutions found, at most the limit
-    bool complete = true;   // false: stopped early (node limit or stop request); count is then a lower bound
-    PuzzleLine solution;    // the first solution found, when count >= 1 (boxSize is always the board's)
-    uint64_t nodes = 0;     // guesses made
+    long long count = 0;   // solutions found, at most the limit
+    bool complete = true;  // false: stopped early (node limit or stop request); count is then a lower bound
+    PuzzleLine solution;   // the first solution found, when count >= 1 (boxSize is always the board's)
+    uint64_t nodes = 0;    // guesses made
 };
 
 // Counts the completions of the puzzle's digits on a board of its size; with

@@ -54,16 +54,16 @@ constexpr bool sharesUnit(int a, int b, bool diagonal)
 }
 
 struct Tables {
-    uint8_t rowBit[CELLS]{};               // the cell's bit laid out by row (in words 0-1)
-    uint8_t cellOf[256]{};                 // bit index -> cell, where a cell sits
+    uint8_t rowBit[CELLS]{};  // the cell's bit laid out by row (in words 0-1)
+    uint8_t cellOf[256]{};    // bit index -> cell, where a cell sits
     uint8_t rowOf[CELLS]{}, colOf[CELLS]{};
     alignas(16) uint64_t own[CELLS][4]{};  // the cell's three bits
     alignas(16) uint64_t peers[CELLS][4]{};
-    alignas(16) uint64_t all[4]{};    // every lane whole
-    alignas(16) uint64_t low[4]{};    // the lower eight bits of every lane
-    alignas(16) uint64_t high[4]{};   // the top bit of every lane
-    alignas(16) uint64_t first[4]{};  // the lowest bit of every lane
-    alignas(16) uint64_t rows[2]{};   // every row's lane (words 0-1)
+    alignas(16) uint64_t all[4]{};          // every lane whole
+    alignas(16) uint64_t low[4]{};          // the lower eight bits of every lane
+    alignas(16) uint64_t high[4]{};         // the top bit of every lane
+    alignas(16) uint64_t first[4]{};        // the lowest bit of every lane
+    alignas(16) uint64_t rows[2]{};         // every row's lane (words 0-1)
     alignas(16) uint64_t diagonal[2][2]{};  // the two main diagonals, laid out by row
 
     constexpr Tables(bool withDiagonals)
@@ -377,7 +377,8 @@ private:
                 const int word = layout == 0 ? 0 : 2, shift = layout == 0 ? 0 : 18;
                 const uint64_t lanes = g.cand[d][word] & g.open[word];
                 const uint64_t lastTwo = (g.cand[d][1] & g.open[1]) >> shift & PART;
-                const uint32_t bands[3] = {static_cast<uint32_t>(lanes & BAND), static_cast<uint32_t>(lanes >> 27 & BAND),
+                const uint32_t bands[3] = {static_cast<uint32_t>(lanes & BAND),
+                                           static_cast<uint32_t>(lanes >> 27 & BAND),
                                            static_cast<uint32_t>(lanes >> 54 | lastTwo << 9)};
                 uint64_t gone[2] = {0, 0};  // the bits to take away: in word, and in word 1
                 for (int b = 0; b < 3; ++b) {

@@ -37,19 +37,14 @@ std::vector<Orbit> orbitsOf(int n, Symmetry symmetry)
             const int m = n - 1;
             std::vector<std::pair<int, int>> images{{col, row}};
             switch (symmetry) {
-            case Symmetry::None:
-                break;
-            case Symmetry::Rotate180:
-                images.push_back({m - col, m - row});
-                break;
+            case Symmetry::None: break;
+            case Symmetry::Rotate180: images.push_back({m - col, m - row}); break;
             case Symmetry::Rotate90:
                 images.push_back({m - row, col});
                 images.push_back({m - col, m - row});
                 images.push_back({row, m - col});
                 break;
-            case Symmetry::Mirror:
-                images.push_back({m - col, row});
-                break;
+            case Symmetry::Mirror: images.push_back({m - col, row}); break;
             case Symmetry::Diagonals:
                 images.push_back({row, col});
                 images.push_back({m - row, m - col});
@@ -204,16 +199,11 @@ bool parseSymmetry(std::string_view name, Symmetry& out)
 const char* symmetryName(Symmetry symmetry)
 {
     switch (symmetry) {
-    case Symmetry::None:
-        return "none";
-    case Symmetry::Rotate180:
-        return "rot180";
-    case Symmetry::Rotate90:
-        return "rot90";
-    case Symmetry::Mirror:
-        return "mirror";
-    case Symmetry::Diagonals:
-        return "diagonals";
+    case Symmetry::None: return "none";
+    case Symmetry::Rotate180: return "rot180";
+    case Symmetry::Rotate90: return "rot90";
+    case Symmetry::Mirror: return "mirror";
+    case Symmetry::Diagonals: return "diagonals";
     }
     return "none";
 }
@@ -222,7 +212,8 @@ GenResult generatePuzzle(const GenRequest& request)
 {
     const Clock::time_point start = Clock::now();
     const double budget = std::clamp(request.budgetSeconds, 0.0, 1e7);
-    const Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+    const Clock::time_point deadline =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
 
     // Tries are numbered; the threads take the next number in turn. The
     // puzzle is that of the lowest-numbered try that succeeds, so it does not
@@ -261,8 +252,7 @@ GenResult generatePuzzle(const GenRequest& request)
         return true;
     };
     auto work = [&] {
-        while (tryOne(next.fetch_add(1), 1)) {
-        }
+        while (tryOne(next.fetch_add(1), 1)) {}
     };
     int jobs = std::clamp(request.jobs, 1, 256);
     // A 16 x 16 try spends its time in ratings whose trial searches share

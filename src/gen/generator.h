@@ -28,13 +28,13 @@ bool parseSymmetry(std::string_view name, Symmetry& out);
 const char* symmetryName(Symmetry symmetry);
 
 struct GenRequest {
-    int boxSize = 3;         // 3 (9x9) or 4 (16x16)
-    bool diagonal = false;   // both main diagonals are units too
-    int stars = 0;           // 1 .. 5, or 0 for any rating
+    int boxSize = 3;        // 3 (9x9) or 4 (16x16)
+    bool diagonal = false;  // both main diagonals are units too
+    int stars = 0;          // 1 .. 5, or 0 for any rating
     Symmetry symmetry = Symmetry::None;
     uint64_t seed = 1;
-    double budgetSeconds = 30;  // ends the search with what was reached (checked between steps)
-    int jobs = 1;               // threads trying grids at once; the result is the same
+    double budgetSeconds = 30;                  // ends the search with what was reached (checked between steps)
+    int jobs = 1;                               // threads trying grids at once; the result is the same
     const std::atomic<bool>* cancel = nullptr;  // ends the search soon after turning true
     // Called after every grid tried (from the thread that tried it, one call
     // at a time): the number of grids tried so far.
@@ -44,11 +44,11 @@ struct GenRequest {
 struct GenResult {
     enum class End { Done, OutOfTime, Cancelled };
     End end = End::Done;
-    PuzzleLine puzzle;      // when Done: the givens
-    int difficulty = 0;     // the automatic solver's difficulty count and stars
+    PuzzleLine puzzle;   // when Done: the givens
+    int difficulty = 0;  // the automatic solver's difficulty count and stars
     int stars = 0;
     int givens = 0;
-    int attempts = 0;       // grids tried
+    int attempts = 0;  // grids tried
     double seconds = 0;
     // When not Done: what was reached, for the user: the grids tried and the
     // nearest rating seen.

@@ -81,8 +81,7 @@ public:
     bool outOfRange(size_t offset, const std::string& where, const std::string& allowed)
     {
         const uint8_t b = bytes_[offset];
-        return refuse(offset, where + " is " + hexByte(b) + " (value " + std::to_string(fieldOf(b)) +
-                                  "); " + allowed);
+        return refuse(offset, where + " is " + hexByte(b) + " (value " + std::to_string(fieldOf(b)) + "); " + allowed);
     }
 
     void expectLength(size_t n) { needed_ = n; }
@@ -106,8 +105,7 @@ bool validHistoryEntry(int col, int row, int digit, int n)
 {
     if (col < REMOVAL_OFFSET)
         return col < n && row < n;
-    return col < REMOVAL_OFFSET + n && row >= REMOVAL_OFFSET && row < REMOVAL_OFFSET + n && digit >= 1 &&
-           digit <= n;
+    return col < REMOVAL_OFFSET + n && row >= REMOVAL_OFFSET && row < REMOVAL_OFFSET + n && digit >= 1 && digit <= n;
 }
 
 bool readFile(std::span<const uint8_t> bytes, FileState& f, DataFileFault* fault)
@@ -138,8 +136,8 @@ bool readFile(std::span<const uint8_t> bytes, FileState& f, DataFileFault* fault
     if (!r.field(3, "the selected digit", f.digit))
         return false;
     if (f.digit < 1 || f.digit > n)
-        return r.outOfRange(3, "the selected digit byte", "a " + boardName(n) + " board has digits 1 to " +
-                                                              std::to_string(n));
+        return r.outOfRange(3, "the selected digit byte",
+                            "a " + boardName(n) + " board has digits 1 to " + std::to_string(n));
 
     if (!r.field(4, "the history count", f.historyLen))
         return false;
@@ -187,9 +185,8 @@ bool readFile(std::span<const uint8_t> bytes, FileState& f, DataFileFault* fault
             c.code = fieldOf(bytes[at]);
             if (!validCode(c.code, n))
                 return r.outOfRange(at, "the code of " + cellName(col, row),
-                                    "a " + boardName(n) + " cell holds 0 (empty), 31 to " +
-                                        std::to_string(30 + n) + " (given) or 61 to " + std::to_string(60 + n) +
-                                        " (answer)");
+                                    "a " + boardName(n) + " cell holds 0 (empty), 31 to " + std::to_string(30 + n) +
+                                        " (given) or 61 to " + std::to_string(60 + n) + " (answer)");
             ++at;
             for (int d = 1; d <= n; ++d, ++at) {
                 if (at >= size)
@@ -210,13 +207,12 @@ bool readFile(std::span<const uint8_t> bytes, FileState& f, DataFileFault* fault
         f.historyRow[h] = fieldOf(bytes[at + 1]);
         f.historyDigit[h] = fieldOf(bytes[at + 2]);
         if (h < f.historyLen && !validHistoryEntry(f.historyCol[h], f.historyRow[h], f.historyDigit[h], n))
-            return r.refuse(at, "history entry " + std::to_string(h) + " (column " +
-                                    std::to_string(f.historyCol[h]) + ", row " + std::to_string(f.historyRow[h]) +
-                                    ", digit " + std::to_string(f.historyDigit[h]) +
-                                    ") is neither an answer entered on the " + boardName(n) +
-                                    " board (column and row 0 to " + std::to_string(n - 1) +
-                                    ") nor an answer removed from it (column and row 50 to " +
-                                    std::to_string(49 + n) + ", digit 1 to " + std::to_string(n) + ")");
+            return r.refuse(at, "history entry " + std::to_string(h) + " (column " + std::to_string(f.historyCol[h]) +
+                                    ", row " + std::to_string(f.historyRow[h]) + ", digit " +
+                                    std::to_string(f.historyDigit[h]) + ") is neither an answer entered on the " +
+                                    boardName(n) + " board (column and row 0 to " + std::to_string(n - 1) +
+                                    ") nor an answer removed from it (column and row 50 to " + std::to_string(49 + n) +
+                                    ", digit 1 to " + std::to_string(n) + ")");
         // Undo only ever empties a cell or puts an answer back, so a cell that
         // holds a given now held it at every move: an entry on it cannot come
         // from play, and taking it back would erase or overwrite the given.

@@ -9,20 +9,20 @@ namespace {
 // content (a full-width character or two ASCII figures) and its right edge.
 constexpr char HEADING[] =  // "　　簡易ドルカミーネ３２"
     "\x81\x40\x81\x40\x8A\xC8\x88\xD5\x83\x68\x83\x8B\x83\x4A\x83\x7E\x81\x5B\x83\x6C\x82\x52\x82\x51";
-constexpr char TOP_LEFT[] = "\x84\xA1";              // ┌
-constexpr char TOP_CELL[] = "\x84\x9F\x84\xA6";      // ─┬
-constexpr char TOP_END[] = "\x84\x9F\x84\xA2";       // ─┐
-constexpr char THIN_EDGE[] = "\x84\xA0";             // │
-constexpr char THICK_EDGE[] = "\x81\x61";            // ∥
-constexpr char EMPTY_CELL[] = "\x81\x40";            // full-width space
-constexpr char RULE_LEFT[] = "\x84\xA5";             // ├
-constexpr char RULE_CELL[] = "\x84\x9F\x84\xA9";     // ─┼
-constexpr char BAND_CELL[] = "\x81\x81\x84\xA9";     // ＝┼
-constexpr char RULE_END[] = "\x84\x9F\x84\xA7";      // ─┤
-constexpr char BAND_END[] = "\x81\x81\x84\xA7";      // ＝┤
-constexpr char BOTTOM_LEFT[] = "\x84\xA4";           // └
-constexpr char BOTTOM_CELL[] = "\x84\x9F\x84\xA8";   // ─┴
-constexpr char BOTTOM_END[] = "\x84\x9F\x84\xA3";    // ─┘
+constexpr char TOP_LEFT[] = "\x84\xA1";             // ┌
+constexpr char TOP_CELL[] = "\x84\x9F\x84\xA6";     // ─┬
+constexpr char TOP_END[] = "\x84\x9F\x84\xA2";      // ─┐
+constexpr char THIN_EDGE[] = "\x84\xA0";            // │
+constexpr char THICK_EDGE[] = "\x81\x61";           // ∥
+constexpr char EMPTY_CELL[] = "\x81\x40";           // full-width space
+constexpr char RULE_LEFT[] = "\x84\xA5";            // ├
+constexpr char RULE_CELL[] = "\x84\x9F\x84\xA9";    // ─┼
+constexpr char BAND_CELL[] = "\x81\x81\x84\xA9";    // ＝┼
+constexpr char RULE_END[] = "\x84\x9F\x84\xA7";     // ─┤
+constexpr char BAND_END[] = "\x81\x81\x84\xA7";     // ＝┤
+constexpr char BOTTOM_LEFT[] = "\x84\xA4";          // └
+constexpr char BOTTOM_CELL[] = "\x84\x9F\x84\xA8";  // ─┴
+constexpr char BOTTOM_END[] = "\x84\x9F\x84\xA3";   // ─┘
 constexpr char CRLF[] = "\r\n";
 
 // "%2d": a space and the figure for 1 to 9, both figures for 10 to 16.
@@ -93,12 +93,11 @@ struct Glyph {
     const char* utf8;
 };
 constexpr Glyph GLYPHS[] = {
-    {"\x81\x40", "\u3000"}, {"\x8A\xC8", "簡"}, {"\x88\xD5", "易"}, {"\x83\x68", "ド"},
-    {"\x83\x8B", "ル"},     {"\x83\x4A", "カ"}, {"\x83\x7E", "ミ"}, {"\x81\x5B", "ー"},
-    {"\x83\x6C", "ネ"},     {"\x82\x52", "３"}, {"\x82\x51", "２"}, {"\x84\xA1", "┌"},
-    {"\x84\x9F", "─"},      {"\x84\xA6", "┬"}, {"\x84\xA2", "┐"}, {"\x84\xA0", "│"},
-    {"\x81\x61", "∥"},      {"\x84\xA5", "├"}, {"\x84\xA9", "┼"}, {"\x81\x81", "＝"},
-    {"\x84\xA7", "┤"},      {"\x84\xA4", "└"}, {"\x84\xA8", "┴"}, {"\x84\xA3", "┘"},
+    {"\x81\x40", "\u3000"}, {"\x8A\xC8", "簡"}, {"\x88\xD5", "易"}, {"\x83\x68", "ド"}, {"\x83\x8B", "ル"},
+    {"\x83\x4A", "カ"},     {"\x83\x7E", "ミ"}, {"\x81\x5B", "ー"}, {"\x83\x6C", "ネ"}, {"\x82\x52", "３"},
+    {"\x82\x51", "２"},     {"\x84\xA1", "┌"},  {"\x84\x9F", "─"},  {"\x84\xA6", "┬"},  {"\x84\xA2", "┐"},
+    {"\x84\xA0", "│"},      {"\x81\x61", "∥"},  {"\x84\xA5", "├"},  {"\x84\xA9", "┼"},  {"\x81\x81", "＝"},
+    {"\x84\xA7", "┤"},      {"\x84\xA4", "└"},  {"\x84\xA8", "┴"},  {"\x84\xA3", "┘"},
 };
 
 }  // namespace

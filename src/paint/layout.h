@@ -136,25 +136,25 @@ namespace sprites {
 constexpr int SHEET_ID = 130;
 constexpr int SHEET_W = 216, SHEET_H = 488;
 
-constexpr int GIVEN_X = 0;        // blue figures on white
-constexpr int ANSWER_X = 28;      // green figures on white
-constexpr int HIGHLIGHT_X = 56;   // red figures on cyan
+constexpr int GIVEN_X = 0;       // blue figures on white
+constexpr int ANSWER_X = 28;     // green figures on white
+constexpr int HIGHLIGHT_X = 56;  // red figures on cyan
 constexpr int HIGHLIGHT_SIZE = 27;
 constexpr int digitY(int d) { return 27 * (d - 1); }
 constexpr int EMPTY_X = 0, EMPTY_Y = 432;  // tile 17 of the given column
 
-constexpr int MARK_X = 186;       // pencil-mark tiles
+constexpr int MARK_X = 186;  // pencil-mark tiles
 constexpr int markY(int k) { return 27 * (k - 1); }
 
-constexpr int BUTTON_X = 84;      // buttons and labels
-constexpr int BUTTON_TO_ANSWER_Y = 0;    // "解答モードへ"
-constexpr int BUTTON_TO_SETUP_Y = 35;    // "作成モードへ"
-constexpr int BUTTON_RESTART_Y = 70;     // "最初に戻る"
-constexpr int BUTTON_CLEAR_Y = 105;      // "全クリア"
-constexpr int BUTTON_UNDO_Y = 140;       // "1つ戻る"
-constexpr int BUTTON_SOLVE_Y = 175;      // "自動解答"
-constexpr int LABEL_SETUP_Y = 211;       // "作成モード"
-constexpr int LABEL_ANSWER_Y = 234;      // "解答モード"
+constexpr int BUTTON_X = 84;           // buttons and labels
+constexpr int BUTTON_TO_ANSWER_Y = 0;  // "解答モードへ"
+constexpr int BUTTON_TO_SETUP_Y = 35;  // "作成モードへ"
+constexpr int BUTTON_RESTART_Y = 70;   // "最初に戻る"
+constexpr int BUTTON_CLEAR_Y = 105;    // "全クリア"
+constexpr int BUTTON_UNDO_Y = 140;     // "1つ戻る"
+constexpr int BUTTON_SOLVE_Y = 175;    // "自動解答"
+constexpr int LABEL_SETUP_Y = 211;     // "作成モード"
+constexpr int LABEL_ANSWER_Y = 234;    // "解答モード"
 constexpr int LABEL_DIAGONAL_Y = 258;
 constexpr int LABEL_BLANK_Y = 282;
 

@@ -70,7 +70,8 @@ void paintBoard(CDC* pDC, const FitWindowRequest& fitWindow)
     CBitmap* oldBitmap = mem.SelectObject(&sheet);
 
     // 6. Title banner.
-    pDC->BitBlt(BANNER_X, BANNER_Y, sprites::BANNER_W, sprites::BANNER_H, &mem, sprites::BANNER_X, sprites::BANNER_Y, SRCCOPY);
+    pDC->BitBlt(BANNER_X, BANNER_Y, sprites::BANNER_W, sprites::BANNER_H, &mem, sprites::BANNER_X, sprites::BANNER_Y,
+                SRCCOPY);
 
     // 7. Status line, then the alternative digit or the stars over its blanks.
     pDC->SetTextColor(YELLOW);
@@ -124,10 +125,22 @@ void paintBoard(CDC* pDC, const FitWindowRequest& fitWindow)
     // 11. Buttons by mode.
     int lowerY = -1, upperY = -1;
     switch (g_mode) {
-    case MODE_SETUP: lowerY = sprites::BUTTON_TO_ANSWER_Y; upperY = sprites::BUTTON_CLEAR_Y; break;
-    case MODE_ANSWER: lowerY = sprites::BUTTON_TO_SETUP_Y; upperY = sprites::BUTTON_SOLVE_Y; break;
-    case MODE_ANSWERING: lowerY = sprites::BUTTON_RESTART_Y; upperY = sprites::BUTTON_UNDO_Y; break;
-    case MODE_SOLVED: lowerY = sprites::BUTTON_RESTART_Y; upperY = sprites::BUTTON_CLEAR_Y; break;
+    case MODE_SETUP:
+        lowerY = sprites::BUTTON_TO_ANSWER_Y;
+        upperY = sprites::BUTTON_CLEAR_Y;
+        break;
+    case MODE_ANSWER:
+        lowerY = sprites::BUTTON_TO_SETUP_Y;
+        upperY = sprites::BUTTON_SOLVE_Y;
+        break;
+    case MODE_ANSWERING:
+        lowerY = sprites::BUTTON_RESTART_Y;
+        upperY = sprites::BUTTON_UNDO_Y;
+        break;
+    case MODE_SOLVED:
+        lowerY = sprites::BUTTON_RESTART_Y;
+        upperY = sprites::BUTTON_CLEAR_Y;
+        break;
     default: break;
     }
     if (lowerY >= 0) {

@@ -37,10 +37,10 @@ QString fallbackFace(const QString& face)
     const QStringList families = QFontDatabase::families();
     if (!face.isEmpty() && families.contains(face))
         return face;
-    const bool mincho = face.contains(QStringLiteral("明朝")) || face.contains(QStringLiteral("Mincho"), Qt::CaseInsensitive);
-    const QStringList candidates = mincho
-        ? QStringList{QStringLiteral("IPAMincho"), QStringLiteral("IPAPMincho")}
-        : QStringList{QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")};
+    const bool mincho =
+        face.contains(QStringLiteral("明朝")) || face.contains(QStringLiteral("Mincho"), Qt::CaseInsensitive);
+    const QStringList candidates = mincho ? QStringList{QStringLiteral("IPAMincho"), QStringLiteral("IPAPMincho")}
+                                          : QStringList{QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")};
     for (const QString& c : candidates)
         if (families.contains(c))
             return c;
@@ -399,9 +399,9 @@ bool CDC::Rectangle(int left, int top, int right, int bottom)
     const QColor c = toQColor(pen_->color());
     const int l0 = bandStart(left, w), r0 = bandStart(right - 1, w) + w;  // exclusive
     const int t0 = bandStart(top, w), b0 = bandStart(bottom - 1, w) + w;
-    fillLogical(QRectF(l0, t0, r0 - l0, w), c);                       // top edge
+    fillLogical(QRectF(l0, t0, r0 - l0, w), c);                        // top edge
     fillLogical(QRectF(l0, bandStart(bottom - 1, w), r0 - l0, w), c);  // bottom edge
-    fillLogical(QRectF(l0, t0, w, b0 - t0), c);                       // left edge
+    fillLogical(QRectF(l0, t0, w, b0 - t0), c);                        // left edge
     fillLogical(QRectF(bandStart(right - 1, w), t0, w, b0 - t0), c);   // right edge
     return true;
 }
@@ -507,8 +507,16 @@ bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int
     if (!src || src->isNull())
         return false;
     // Clip the copy to the source image.
-    if (xSrc < 0) { x -= xSrc; width += xSrc; xSrc = 0; }
-    if (ySrc < 0) { y -= ySrc; height += ySrc; ySrc = 0; }
+    if (xSrc < 0) {
+        x -= xSrc;
+        width += xSrc;
+        xSrc = 0;
+    }
+    if (ySrc < 0) {
+        y -= ySrc;
+        height += ySrc;
+        ySrc = 0;
+    }
     width = std::min(width, src->width() - xSrc);
     height = std::min(height, src->height() - ySrc);
     if (width <= 0 || height <= 0)
@@ -522,7 +530,8 @@ bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int
         if (!p)
             return false;
         p->save();
-        p->setCompositionMode(rop == SRCAND ? QPainter::RasterOp_SourceAndDestination : QPainter::CompositionMode_Source);
+        p->setCompositionMode(rop == SRCAND ? QPainter::RasterOp_SourceAndDestination
+                                            : QPainter::CompositionMode_Source);
         p->drawImage(QRectF(x, y, width, height), piece);
         p->restore();
         return true;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 CScreen::CScreen(int width, int height)
-    : image_(std::max(width, MIN_WIDTH), std::max(height, MIN_HEIGHT), QImage::Format_RGB32)
+        : image_(std::max(width, MIN_WIDTH), std::max(height, MIN_HEIGHT), QImage::Format_RGB32)
 {
     image_.fill(toQColor(WINDOW_BACKGROUND));
 }

@@ -71,11 +71,11 @@ std::string hintSentenceEnglish(const Hint& hint);
 // digits differ between two of them.
 struct SolutionSurvey {
     enum Verdict : uint8_t { NONE, ONE, SEVERAL, UNKNOWN };
-    Verdict verdict = UNKNOWN;       // UNKNOWN: the count stopped at its node limit
-    std::vector<int> solution;       // ONE: the solution, digit at row * N + col
-    CellRef differ[2];               // SEVERAL: two cells that differ ...
-    int first[2] = {0, 0};           // ... their digits in one solution
-    int second[2] = {0, 0};          // ... and in another
+    Verdict verdict = UNKNOWN;  // UNKNOWN: the count stopped at its node limit
+    std::vector<int> solution;  // ONE: the solution, digit at row * N + col
+    CellRef differ[2];          // SEVERAL: two cells that differ ...
+    int first[2] = {0, 0};      // ... their digits in one solution
+    int second[2] = {0, 0};     // ... and in another
 };
 SolutionSurvey surveySolutions();
 // The same survey of a puzzle's digits, taken as givens, on a board of its

@@ -107,8 +107,7 @@ Repaint pressLowerButton()
         g_status = STATUS_NONE;
         g_historyLen = 0;
         break;
-    default:
-        break;
+    default: break;
     }
     return {Repaint::ALL};
 }
@@ -167,11 +166,8 @@ Repaint pressUpperButton(const std::function<void()>& paintNow)
             paintNow();
         runAutoSolve();
         return endAutoSolve();
-    case MODE_ANSWERING:
-        undoLastMove();
-        break;
-    default:
-        break;
+    case MODE_ANSWERING: undoLastMove(); break;
+    default: break;
     }
     return afterUpperButton();
 }

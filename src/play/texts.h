@@ -11,30 +11,20 @@ namespace texts {
 
 // Status line messages, indexed by g_status (STATUS_NONE .. STATUS_SOLVED).
 inline constexpr const char* STATUS_MESSAGE[7] = {
-    "　　　　　　　　　　　　　　　　　　　　　　　",
-    "同列または同枠内に同じ数字があります　　　　　",
-    "このプログラムでは解けません　　　　　　　　　",
-    "問題が正常に読み込めません  　　　　　　　　　",
-    "自動解析中！　しばらくお待ちください　　　　　",
-    "この問題には別解があります．○＝　　　　　　　　　",
+    "　　　　　　　　　　　　　　　　　　　　　　　",     "同列または同枠内に同じ数字があります　　　　　",
+    "このプログラムでは解けません　　　　　　　　　",     "問題が正常に読み込めません  　　　　　　　　　",
+    "自動解析中！　しばらくお待ちください　　　　　",     "この問題には別解があります．○＝　　　　　　　　　",
     "解けました．　難易度＝　　　　　　　　　　　　　　",
 };
 inline constexpr int STATUS_MESSAGE_COUNT = 7;
 
 // Star ratings, one to five stars.
 inline constexpr const char* STARS[5] = {
-    "★☆☆☆☆",
-    "★★☆☆☆",
-    "★★★☆☆",
-    "★★★★☆",
-    "★★★★★",
+    "★☆☆☆☆", "★★☆☆☆", "★★★☆☆", "★★★★☆", "★★★★★",
 };
 
 // The star string for a difficulty counter.
-constexpr const char* starsFor(int32_t difficulty)
-{
-    return STARS[starCount(difficulty) - 1];
-}
+constexpr const char* starsFor(int32_t difficulty) { return STARS[starCount(difficulty) - 1]; }
 
 // The application name, also the title banner's text.
 inline constexpr const char* APP_NAME = "簡易ドルカミーネ";

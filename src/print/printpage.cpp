@@ -10,8 +10,8 @@ namespace {
 
 constexpr int FW_BOLD = 700;
 constexpr COLORREF BLACK = RGB(0, 0, 0);
-constexpr COLORREF BLUE = RGB(0, 0, 255);    // givens
-constexpr COLORREF GREEN = RGB(0, 128, 0);   // answers
+constexpr COLORREF BLUE = RGB(0, 0, 255);   // givens
+constexpr COLORREF GREEN = RGB(0, 128, 0);  // answers
 
 // Bold italic in the page's Mincho face; only the height differs between the
 // title and the digits.

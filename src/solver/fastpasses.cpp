@@ -266,14 +266,14 @@ void Engine<B, D>::recordStalePair(int u)
     }
 }
 
-#define FASTENGINE_PASSES(B, D)                                \
-    template void Engine<B, D>::nakedSingles<false>();         \
-    template void Engine<B, D>::hiddenSingles<false>();        \
-    template void Engine<B, D>::nakedPair<false>();            \
-    template void Engine<B, D>::boxLine<false>();              \
-    template void Engine<B, D>::nakedSingles<true>();          \
-    template void Engine<B, D>::hiddenSingles<true>();         \
-    template void Engine<B, D>::nakedPair<true>();             \
+#define FASTENGINE_PASSES(B, D)                                                                                        \
+    template void Engine<B, D>::nakedSingles<false>();                                                                 \
+    template void Engine<B, D>::hiddenSingles<false>();                                                                \
+    template void Engine<B, D>::nakedPair<false>();                                                                    \
+    template void Engine<B, D>::boxLine<false>();                                                                      \
+    template void Engine<B, D>::nakedSingles<true>();                                                                  \
+    template void Engine<B, D>::hiddenSingles<true>();                                                                 \
+    template void Engine<B, D>::nakedPair<true>();                                                                     \
     template void Engine<B, D>::boxLine<true>();
 FASTENGINE_FOR_EACH(FASTENGINE_PASSES)
 #undef FASTENGINE_PASSES

@@ -186,8 +186,9 @@ struct MarkBytes {
         for (unsigned open = 0; open < 16; ++open)
             for (unsigned placed = 0; placed < 16; ++placed)
                 for (int d = 0; d < 4; ++d)
-                    bytes[open][placed][d] = static_cast<uint8_t>(
-                        (open >> d & 1) ? MARK_OPEN : (placed >> d & 1) ? MARK_PLACED : MARK_EXCLUDED);
+                    bytes[open][placed][d] = static_cast<uint8_t>((open >> d & 1)     ? MARK_OPEN
+                                                                  : (placed >> d & 1) ? MARK_PLACED
+                                                                                      : MARK_EXCLUDED);
     }
 };
 constexpr MarkBytes markBytes;
@@ -214,11 +215,11 @@ void Engine<B, D>::storeBoard(Cell (&board)[MAX_SIZE][MAX_SIZE], const State& st
             storeCell(board[col][row], st, cellIndex(col, row));
 }
 
-#define FASTENGINE_PLACEMENT(B, D)                                                               \
-    template void Engine<B, D>::begin();                                                         \
-    template int Engine<B, D>::seed(bool);                                                       \
-    template void Engine<B, D>::load();                                                          \
-    template void Engine<B, D>::storeBoard(Cell (&)[MAX_SIZE][MAX_SIZE], const State&) const;
+#define FASTENGINE_PLACEMENT(B, D)                                                                                     \
+    template void Engine<B, D>::begin();                                                                               \
+    template int Engine<B, D>::seed(bool);                                                                             \
+    template void Engine<B, D>::load();                                                                                \
+    template void Engine<B, D>::storeBoard(Cell(&)[MAX_SIZE][MAX_SIZE], const State&) const;
 FASTENGINE_FOR_EACH(FASTENGINE_PLACEMENT)
 #undef FASTENGINE_PLACEMENT
 

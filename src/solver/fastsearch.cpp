@@ -551,8 +551,7 @@ int Engine<B, D>::firstRefuted(std::span<const uint16_t> firsts, const uint64_t 
             if (c2 >= 0) {
                 refutedCell[static_cast<size_t>(i)] = c2;
                 int was = best.load();
-                while (i < was && !best.compare_exchange_weak(was, i)) {
-                }
+                while (i < was && !best.compare_exchange_weak(was, i)) {}
             }
         }
     };
@@ -935,4 +934,3 @@ PuzzleRating ratePuzzle(const PuzzleLine& puzzle, bool diagonal, bool withBoard,
     thread_local Engine<3, false> engine;
     return engine.rate(puzzle, withBoard, stop, threads, shortcuts);
 }
-

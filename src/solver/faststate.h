@@ -65,23 +65,23 @@ struct Geometry {
     int b = 0;
     int unitCount = 0;
     int unitSize[MAX_UNITS];
-    uint8_t unitCell[MAX_UNITS][MAX_SIZE];   // cells in visiting order
-    bool unitDiagonal[MAX_UNITS];            // a diagonal pair adds no difficulty
-    uint8_t unitPos[MAX_UNITS][CELLS];       // a cell's place in a unit's visiting order
+    uint8_t unitCell[MAX_UNITS][MAX_SIZE];  // cells in visiting order
+    bool unitDiagonal[MAX_UNITS];           // a diagonal pair adds no difficulty
+    uint8_t unitPos[MAX_UNITS][CELLS];      // a cell's place in a unit's visiting order
     uint8_t cellUnitCount[CELLS];
     uint8_t cellUnit[CELLS][5];
     uint64_t cellUnitMask[CELLS];
     uint64_t unitCellBits[MAX_UNITS][CELLS / 64];  // the cells of each unit as bits
     uint64_t unitBandBits[MAX_UNITS][4];           // the same as band-word bits
-    uint8_t cellBox[CELLS];                  // bc * B + br
-    uint8_t cellBand[CELLS];                 // row / B
-    uint64_t cellLaneBit[CELLS];             // bit of the cell in its band word
-    uint64_t boxColumnsMask[4];  // band-word bits of box column bc
-    uint64_t diagonalBands[2][4];  // band-word bits of the main and the anti-diagonal
-    uint64_t peerBands[CELLS][4];  // band-word bits of the cell's peers
-    uint8_t bandCell[4][64];       // the cell of each band-word bit
-    uint8_t peerBitCell[3][9][64];  // 9 x 9 without diagonals: see Engine::place
-    uint8_t peerShift[CELLS][3];    // the same: where each band's peer bits move
+    uint8_t cellBox[CELLS];                        // bc * B + br
+    uint8_t cellBand[CELLS];                       // row / B
+    uint64_t cellLaneBit[CELLS];                   // bit of the cell in its band word
+    uint64_t boxColumnsMask[4];                    // band-word bits of box column bc
+    uint64_t diagonalBands[2][4];                  // band-word bits of the main and the anti-diagonal
+    uint64_t peerBands[CELLS][4];                  // band-word bits of the cell's peers
+    uint8_t bandCell[4][64];                       // the cell of each band-word bit
+    uint8_t peerBitCell[3][9][64];                 // 9 x 9 without diagonals: see Engine::place
+    uint8_t peerShift[CELLS][3];                   // the same: where each band's peer bits move
     // Per unit: the fewest open cells of a digit with which a placement
     // outside the unit leaves no hidden single there, nor (in a box) a
     // box/line finding: two, or B + 1 in a box, more than the most peers
@@ -93,7 +93,6 @@ struct Geometry {
     // 9 x 9: a one at each unit of the cell, in a digit's row of counts
     // (the 32 bytes it takes off the counts when the cell loses the digit).
     alignas(16) uint8_t cellUnitOnes[CELLS][32];
-
 
     Geometry(int boxSize, bool diagonal);
 };
@@ -146,16 +145,15 @@ struct UnitDigits {
     }
 };
 
-
 // Everything a snapshot must bring back, sized for boxes of B x B: a
 // snapshot is a copy of it.
 template <int B>
 struct State {
     static constexpr int N = B * B;
-    static constexpr int CELLS_USED = N * MAX_SIZE;        // cell index = row * 16 + col
+    static constexpr int CELLS_USED = N * MAX_SIZE;  // cell index = row * 16 + col
     static constexpr int CELL_WORDS = (CELLS_USED + 63) / 64;
-    static constexpr int UNIT_BYTES = B == 3 ? 32 : 64;    // 27 or 29 units; 48 or 50
-    uint16_t open[CELLS_USED];                 // open marks, bit d-1 for digit d
+    static constexpr int UNIT_BYTES = B == 3 ? 32 : 64;  // 27 or 29 units; 48 or 50
+    uint16_t open[CELLS_USED];                           // open marks, bit d-1 for digit d
     uint8_t code[CELLS_USED];
     uint64_t band[N][B];                       // per digit and band: open cells, 16 bits a row
     alignas(16) uint8_t count[N][UNIT_BYTES];  // per digit and unit: open cells
@@ -168,11 +166,11 @@ struct State {
     // (-1: none), unitsTouched the units with a cell changed since.
     uint64_t unitsTouched;
     int32_t staleUnit;
-    alignas(16) uint16_t boxLineDigits[16];    // per box: digits that may give a box/line finding
-                                               // (16 entries at either size: read two vectors at a time)
-    uint16_t digitsWithOne;                    // digits that may be open in one cell of a unit: a
-                                               // count of theirs fell to one since a hidden-single
-                                               // pass last found no unit holding them once
+    alignas(16) uint16_t boxLineDigits[16];  // per box: digits that may give a box/line finding
+                                             // (16 entries at either size: read two vectors at a time)
+    uint16_t digitsWithOne;                  // digits that may be open in one cell of a unit: a
+                                             // count of theirs fell to one since a hidden-single
+                                             // pass last found no unit holding them once
     int32_t remaining;
     int32_t difficulty;
 };
@@ -648,10 +646,10 @@ inline void Engine<B, D>::place(int c, int d)
             peerMarksLeft(p, after, pairUnits);
         else if (std::popcount(after) <= 2)
             fewerMarks(p, after);
-        // uncount without its look for a count of one (d is marked for the
-        // hidden-single pass below): that look costs 5 % here. On a 9 x 9
-        // board the peers' units are summed in two vectors and taken off
-        // the counts once, after the loop.
+            // uncount without its look for a count of one (d is marked for the
+            // hidden-single pass below): that look costs 5 % here. On a 9 x 9
+            // board the peers' units are summed in two vectors and taken off
+            // the counts once, after the loop.
 #ifdef __SSE2__
         if constexpr (B == 3) {
             const __m128i* ones = reinterpret_cast<const __m128i*>(geo.cellUnitOnes[p]);

@@ -62,13 +62,13 @@ int boardRepeatsDigit();
 // diagonal 3N and the anti-diagonal 3N + 1.
 struct SolveStep {
     enum Kind : uint8_t {
-        REPEAT,         // before the first sweep: cell and cell2 of unit both hold digit
-        NAKED_SINGLE,   // digit placed in cell, its only candidate
-        NO_CANDIDATE,   // the naked-single pass met cell empty and without a candidate
-        HIDDEN_SINGLE,  // digit placed in cell, the only cell of unit where it was open
-        NAKED_PAIR,     // cell and cell2 of unit have only digit and digit2 (digit < digit2)
-        PAIR_EXCLUSION, // digit excluded from cell by the pair found just before
-        BOX_LINE,       // digit excluded from cell: in box unit it is open only on line
+        REPEAT,               // before the first sweep: cell and cell2 of unit both hold digit
+        NAKED_SINGLE,         // digit placed in cell, its only candidate
+        NO_CANDIDATE,         // the naked-single pass met cell empty and without a candidate
+        HIDDEN_SINGLE,        // digit placed in cell, the only cell of unit where it was open
+        NAKED_PAIR,           // cell and cell2 of unit have only digit and digit2 (digit < digit2)
+        PAIR_EXCLUSION,       // digit excluded from cell by the pair found just before
+        BOX_LINE,             // digit excluded from cell: in box unit it is open only on line
         TRIAL_CONTRADICTION,  // assuming digit at cell led to a contradiction: digit excluded there
         TRIAL_REFUTED,        // with digit assumed at cell, every candidate of cell2 led to a
                               // contradiction: digit excluded at cell
@@ -158,10 +158,7 @@ struct SolveOptions {
 
 // The star rating of a difficulty count: one star below 4, one more for every
 // 4, five from 16 on.
-constexpr int starCount(int32_t difficulty)
-{
-    return difficulty < 4 ? 1 : difficulty < 16 ? 1 + difficulty / 4 : 5;
-}
+constexpr int starCount(int32_t difficulty) { return difficulty < 4 ? 1 : difficulty < 16 ? 1 + difficulty / 4 : 5; }
 
 // Empties both snapshot slots and their counters (program start).
 void resetSolverState();

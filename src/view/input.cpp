@@ -16,8 +16,7 @@ void CDolkamineView::applyRepaint(const play::Repaint& repaint)
 {
     const int n = g_size;
     switch (repaint.kind) {
-    case play::Repaint::NONE:
-        break;
+    case play::Repaint::NONE: break;
     case play::Repaint::CELL: {
         const CRect cell = layout::cellRect(repaint.col, repaint.row);
         RedrawWindow(&cell, RDW_INVALIDATE);
@@ -33,9 +32,7 @@ void CDolkamineView::applyRepaint(const play::Repaint& repaint)
         RedrawWindow(&board, RDW_INVALIDATE);
         break;
     }
-    case play::Repaint::ALL:
-        InvalidateRect(nullptr, false);
-        break;
+    case play::Repaint::ALL: InvalidateRect(nullptr, false); break;
     }
 }
 
@@ -103,15 +100,9 @@ void CDolkamineView::mousePressEvent(QMouseEvent* event)
     if (layout::strictlyInside(layout::boardHitArea(g_size), point.x(), point.y()))
         setCursorCell(layout::colAt(point.x()), layout::rowAt(point.y()), false);
     switch (event->button()) {
-    case Qt::LeftButton:
-        OnLButtonDown(point);
-        break;
-    case Qt::RightButton:
-        OnRButtonDown(point);
-        break;
-    default:
-        QWidget::mousePressEvent(event);
-        return;
+    case Qt::LeftButton: OnLButtonDown(point); break;
+    case Qt::RightButton: OnRButtonDown(point); break;
+    default: QWidget::mousePressEvent(event); return;
     }
     event->accept();
 }
@@ -120,15 +111,9 @@ void CDolkamineView::mouseReleaseEvent(QMouseEvent* event)
 {
     held_ &= ~event->button();
     switch (event->button()) {
-    case Qt::LeftButton:
-        OnLButtonUp();
-        break;
-    case Qt::RightButton:
-        OnRButtonUp();
-        break;
-    default:
-        QWidget::mouseReleaseEvent(event);
-        return;
+    case Qt::LeftButton: OnLButtonUp(); break;
+    case Qt::RightButton: OnRButtonUp(); break;
+    default: QWidget::mouseReleaseEvent(event); return;
     }
     event->accept();
 }

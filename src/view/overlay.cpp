@@ -148,17 +148,12 @@ void CDolkamineView::OnAidHint()
         o.hintCell = h.cell;
         o.hintDigit = h.digit;
         break;
-    case play::Hint::WRONG_ANSWER:
-        o.marks.push_back({AidMark::WRONG, h.cell});
-        break;
+    case play::Hint::WRONG_ANSWER: o.marks.push_back({AidMark::WRONG, h.cell}); break;
     case play::Hint::CONTRADICTION:
         addCells(o, h.cells.size() <= 2 ? AidMark::CAUSE : AidMark::HINT_UNIT, h.cells);
         break;
-    case play::Hint::ASSUMPTION:
-        o.marks.push_back({AidMark::HINT_CELL, h.cell});
-        break;
-    case play::Hint::SOLVED:
-        break;
+    case play::Hint::ASSUMPTION: o.marks.push_back({AidMark::HINT_CELL, h.cell}); break;
+    case play::Hint::SOLVED: break;
     }
     showOverlay(std::move(o), play::hintSentence(h));
 }

@@ -32,7 +32,7 @@ class QWindow;
 namespace play {
 struct SavedState;
 struct SolutionSurvey;
-}
+}  // namespace play
 
 struct CPrintInfo;
 
@@ -193,7 +193,10 @@ public:
     QImage composeShown(const QImage& picture) const;
     bool refusalBlink() const { return refusalBlink_; }
     const std::string& lastAidMessage() const { return aidMessage_; }
-    void setAidMessageHandler(std::function<void(const std::string&)> handler) { aidMessageHandler_ = std::move(handler); }
+    void setAidMessageHandler(std::function<void(const std::string&)> handler)
+    {
+        aidMessageHandler_ = std::move(handler);
+    }
 
     ~CDolkamineView() override;
 
@@ -298,8 +301,8 @@ private:
     // that cannot be written is told and changes nothing.
     void saveDataFileTo(const std::string& path);
     bool inPaintEvent_ = false;
-    bool capture_ = false;    // input.cpp: SetCapture / ReleaseCapture
-    Qt::MouseButtons held_;   // buttons pressed and not yet released
+    bool capture_ = false;   // input.cpp: SetCapture / ReleaseCapture
+    Qt::MouseButtons held_;  // buttons pressed and not yet released
     QSize lastFit_;
     int fits_ = 0;
     bool cursorShown_ = false;

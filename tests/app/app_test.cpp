@@ -33,7 +33,6 @@
 
 namespace {
 
-
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct ExpectedItem {
@@ -192,17 +191,27 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
 {
     // In the key table's order: redo beside undo, as in the key help.
     const std::vector<std::pair<QKeySequence, unsigned>> expected = {
-        {QKeySequence(QStringLiteral("Ctrl+N")), 57600},     {QKeySequence(QStringLiteral("Ctrl+O")), 57601},
-        {QKeySequence(QStringLiteral("Ctrl+S")), 57603},     {QKeySequence(QStringLiteral("Ctrl+P")), 57607},
-        {QKeySequence(QStringLiteral("Ctrl+Z")), 57643},     {QKeySequence(QStringLiteral("Alt+Backspace")), 57643},
-        {QKeySequence(QStringLiteral("Ctrl+Y")), 57644},     {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), 57644},
-        {QKeySequence(QStringLiteral("Ctrl+X")), 57635},     {QKeySequence(QStringLiteral("Shift+Del")), 57635},
-        {QKeySequence(QStringLiteral("Ctrl+C")), 57634},     {QKeySequence(QStringLiteral("Ctrl+Ins")), 57634},
-        {QKeySequence(QStringLiteral("Ctrl+V")), 57637},     {QKeySequence(QStringLiteral("Shift+Ins")), 57637},
-        {QKeySequence(QStringLiteral("F6")), 57680},         {QKeySequence(QStringLiteral("Shift+F6")), 57681},
+        {QKeySequence(QStringLiteral("Ctrl+N")), 57600},
+        {QKeySequence(QStringLiteral("Ctrl+O")), 57601},
+        {QKeySequence(QStringLiteral("Ctrl+S")), 57603},
+        {QKeySequence(QStringLiteral("Ctrl+P")), 57607},
+        {QKeySequence(QStringLiteral("Ctrl+Z")), 57643},
+        {QKeySequence(QStringLiteral("Alt+Backspace")), 57643},
+        {QKeySequence(QStringLiteral("Ctrl+Y")), 57644},
+        {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), 57644},
+        {QKeySequence(QStringLiteral("Ctrl+X")), 57635},
+        {QKeySequence(QStringLiteral("Shift+Del")), 57635},
+        {QKeySequence(QStringLiteral("Ctrl+C")), 57634},
+        {QKeySequence(QStringLiteral("Ctrl+Ins")), 57634},
+        {QKeySequence(QStringLiteral("Ctrl+V")), 57637},
+        {QKeySequence(QStringLiteral("Shift+Ins")), 57637},
+        {QKeySequence(QStringLiteral("F6")), 57680},
+        {QKeySequence(QStringLiteral("Shift+F6")), 57681},
         // Ours: the hint menu.
-        {QKeySequence(QStringLiteral("H")), 32840},          {QKeySequence(QStringLiteral("F4")), 32841},
-        {QKeySequence(QStringLiteral("F5")), 32842},         {QKeySequence(QStringLiteral("F7")), 32843},
+        {QKeySequence(QStringLiteral("H")), 32840},
+        {QKeySequence(QStringLiteral("F4")), 32841},
+        {QKeySequence(QStringLiteral("F5")), 32842},
+        {QKeySequence(QStringLiteral("F7")), 32843},
     };
     const std::vector<QAction*>& keys = frame->acceleratorActions();
     ASSERT_EQ(keys.size(), expected.size());
@@ -334,9 +343,8 @@ TEST_F(App, KeysWithoutAHandlerAndCtrlNChangeNothing)
     const int paints = view->screen().paintCount();
     // Copy changes nothing on the board either.
     const std::vector<std::pair<int, Qt::KeyboardModifiers>> keys = {
-        {Qt::Key_X, Qt::ControlModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
-        {Qt::Key_C, Qt::ControlModifier},      {Qt::Key_Insert, Qt::ControlModifier},
-        {Qt::Key_F6, Qt::NoModifier},          {Qt::Key_F6, Qt::ShiftModifier},
+        {Qt::Key_X, Qt::ControlModifier},      {Qt::Key_Delete, Qt::ShiftModifier}, {Qt::Key_C, Qt::ControlModifier},
+        {Qt::Key_Insert, Qt::ControlModifier}, {Qt::Key_F6, Qt::NoModifier},        {Qt::Key_F6, Qt::ShiftModifier},
     };
     for (const auto& [key, mods] : keys) {
         QTest::keyClick(frame, static_cast<Qt::Key>(key), mods);
@@ -384,11 +392,9 @@ TEST_F(App, EditKeysUndoRedoAndPaste)
         int historyAfter;
     };
     const Step steps[] = {
-        {Qt::Key_Z, Qt::ControlModifier, 1},
-        {Qt::Key_Backspace, Qt::AltModifier, 0},
+        {Qt::Key_Z, Qt::ControlModifier, 1}, {Qt::Key_Backspace, Qt::AltModifier, 0},
         {Qt::Key_Z, Qt::ControlModifier, 0},  // nothing left to take back
-        {Qt::Key_Y, Qt::ControlModifier, 1},
-        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::Key_Y, Qt::ControlModifier, 1}, {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 2},
         {Qt::Key_Y, Qt::ControlModifier, 2},  // nothing left to make again
     };
     for (const Step& s : steps) {
@@ -453,8 +459,8 @@ TEST_F(App, KeysOfLoadSaveAndPrintReachTheirCommands)
                         ID_FILE_PRINT_SETUP, ID_FILE_PRINT_DIRECT})
         frame->commandAction(id)->trigger();
     EXPECT_EQ(asked, (std::vector<FileCommand>{FileCommand::LoadData, FileCommand::SaveData, FileCommand::SaveText}));
-    EXPECT_EQ(printed, (std::vector<unsigned>{ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
-                                              ID_FILE_PRINT_DIRECT}));
+    EXPECT_EQ(printed,
+              (std::vector<unsigned>{ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_FILE_PRINT_DIRECT}));
 }
 
 TEST_F(App, ExitClosesTheWindowWithoutAskingWhenTheBoardIsSaved)
@@ -782,7 +788,7 @@ struct SizeDialogCase {
 TEST_F(App, SizeDialogAcceptedOrCancelled)
 {
     const std::vector<SizeDialogCase> cases = {
-        {"OK button", Leave::OkButton, true},       {"Enter (OK is the default)", Leave::Enter, true},
+        {"OK button", Leave::OkButton, true},          {"Enter (OK is the default)", Leave::Enter, true},
         {"Cancel button", Leave::CancelButton, false}, {"Esc", Leave::Escape, false},
         {"close box", Leave::CloseBox, false},
     };

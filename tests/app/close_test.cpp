@@ -97,7 +97,10 @@ protected:
 };
 
 enum class Path { CloseBox, ExitItem, Replace };
-const char* pathName(Path p) { return p == Path::CloseBox ? "close box" : p == Path::ExitItem ? "exit item" : "replace"; }
+const char* pathName(Path p)
+{
+    return p == Path::CloseBox ? "close box" : p == Path::ExitItem ? "exit item" : "replace";
+}
 
 // Runs one way of leaving the board; true when it went on (the window closed,
 // or confirmDiscard allowed the replacement).
@@ -171,10 +174,10 @@ TEST_F(CloseQuestion, PasteAsksBeforeReplacingAChangedBoard)
     huge.resize(PASTE_TEXT_LIMIT + 1, ' ');
     struct PasteCase {
         const char* name;
-        bool work;             // the board holds unsaved work
+        bool work;  // the board holds unsaved work
         const char* clipboard;
         Answer answer;
-        const char* saveTo;    // what the save dialog answers; null: cancelled
+        const char* saveTo;  // what the save dialog answers; null: cancelled
         int questions;
         bool pasted;
         bool fileWritten;
@@ -244,23 +247,25 @@ TEST_F(CloseQuestion, NothingIsAskedForABoardAsStartedLoadedOrSavedOrEmpty)
     };
     const std::vector<Case> cases = {
         {"as started", [] {}},
-        {"loaded", [this] {
-             frame->view()->openDataFile(DOLKAMINE_TEST_DATA "/worked_example.dlk");
-         }},
-        {"loaded on the command line", [this] {
+        {"loaded", [this] { frame->view()->openDataFile(DOLKAMINE_TEST_DATA "/worked_example.dlk"); }},
+        {"loaded on the command line",
+         [this] {
              restart({QStringLiteral("dolkamine"), QStringLiteral(DOLKAMINE_TEST_DATA "/worked_example.dlk")});
          }},
-        {"saved after work", [this] {
+        {"saved after work",
+         [this] {
              someWork();
              savePath = path("work.dlk");
              frame->routeCommand(ID_FILE_SAVE_AS);
          }},
-        {"work undone by hand", [] {
+        {"work undone by hand",
+         [] {
              someWork();
              resetBoard();
              g_historyLen = 0;
          }},
-        {"emptied by a confirmed size change after a load", [this] {
+        {"emptied by a confirmed size change after a load",
+         [this] {
              frame->view()->openDataFile(DOLKAMINE_TEST_DATA "/worked_example.dlk");
              g_boxSize = 4;
              g_paintPhase = PAINT_RESET;

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 struct Text {
     const char* text;
     int x, y, cx, cy;  // dialog units
@@ -32,7 +31,11 @@ struct HelpCase {
 
 const std::vector<HelpCase> kHelp = {
     {ID_APP_ABOUT, 100, "ﾊﾞｰｼﾞｮﾝ情報", 105, 57, {{"簡易ドルカミーネ Ver 2.8", 6, 6, 96, 8}}, QRect(48, 36, 32, 14)},
-    {ID_HELP_RULES, 132, "ドルカミーネ\u3000ルール説明", 210, 93,
+    {ID_HELP_RULES,
+     132,
+     "ドルカミーネ\u3000ルール説明",
+     210,
+     93,
      {{"白マスのすべてに数字を入れることが目的です．", 3, 6, 141, 8},
       {"ただし，以下の条件を満たさないといけません．", 3, 18, 135, 8},
       {"・白マスには，１～９の数字が入ります．（16*16の場合は１～１６）", 6, 27, 189, 8},
@@ -40,14 +43,22 @@ const std::vector<HelpCase> kHelp = {
       {"・ヨコ列にも、それぞれの列に１～９がひとつずつ入ります．", 6, 51, 174, 8},
       {"・太線で囲まれたブロックにも、それぞれ１～９がひとつずつ入ります．", 6, 63, 201, 8}},
      QRect(79, 75, 50, 14)},
-    {ID_HELP_SETUP, 133, "操作説明（作成時）", 153, 81,
+    {ID_HELP_SETUP,
+     133,
+     "操作説明（作成時）",
+     153,
+     81,
      {{"マウス左クリック：マスの中に数字をセットします．", 6, 3, 144, 8},
       {"マウス右クリック：マスの中の数字をクリアします．", 6, 15, 144, 8},
       {"数字バークリック：セットする数字を選択します．", 6, 27, 138, 8},
       {"「全クリア」\u3000\u3000：全ての数字をクリアします．", 6, 39, 126, 8},
       {"「解答モードへ」：解答モードへ移行します．", 6, 51, 126, 8}},
      QRect(51, 63, 50, 14)},
-    {ID_HELP_ANSWER, 134, "操作説明（解答時）", 159, 97,
+    {ID_HELP_ANSWER,
+     134,
+     "操作説明（解答時）",
+     159,
+     97,
      {{"マウス左クリック：マスの中に数字をセットします．", 6, 6, 141, 8},
       {"数字バークリック：セットする数字を選択します．", 6, 18, 138, 8},
       {"「一つ戻る」\u3000\u3000：セットした数字を一つ戻します．", 6, 30, 138, 8},
@@ -61,9 +72,9 @@ TEST(DialogUnits, ConvertWithTheFontsBaseUnitsAndRound)
 {
     // Base units 6 x 12: a horizontal unit is 1.5 pixels, a vertical one 1.5.
     const std::vector<std::pair<QRect, QRect>> at6x12 = {
-        {QRect(0, 0, 93, 45), QRect(0, 0, 140, 68)},   // 139.5 and 67.5 round up
+        {QRect(0, 0, 93, 45), QRect(0, 0, 140, 68)},  // 139.5 and 67.5 round up
         {QRect(6, 24, 36, 14), QRect(9, 36, 54, 21)},
-        {QRect(3, 6, 141, 8), QRect(5, 9, 212, 12)},   // 4.5 and 211.5 round up
+        {QRect(3, 6, 141, 8), QRect(5, 9, 212, 12)},  // 4.5 and 211.5 round up
     };
     for (const auto& [units, pixels] : at6x12)
         EXPECT_EQ(dialogUnitsToPixels(units, QSize(6, 12)), pixels);
@@ -75,8 +86,9 @@ TEST(DialogUnits, TheDialogFontIsAJapaneseGothic)
     const QFont font = dialogFont();
     EXPECT_EQ(font.pixelSize(), 12);
     const QString family = QFontInfo(font).family();
-    const QStringList gothics = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                                 QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic")};
+    const QStringList gothics = {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                                 QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"),
+                                 QStringLiteral("IPAGothic")};
     EXPECT_TRUE(gothics.contains(family)) << family.toStdString();
     const QSize base = dialogBaseUnits(font);
     EXPECT_GE(base.width(), 4);

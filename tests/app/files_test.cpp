@@ -34,7 +34,6 @@
 
 namespace {
 
-
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -183,7 +182,7 @@ TEST_F(Files, LoadingAFileThatCannotBeReadShowsTheBadFileStatus)
     const std::vector<std::pair<const char*, std::string>> files = {
         {"missing.dlk", ""},  // not created
         {"empty.dlk", std::string()},
-        {"short.dlk", std::string("3021000") },
+        {"short.dlk", std::string("3021000")},
         {"bad box size.dlk", std::string(825, '0').replace(0, 1, "5")},
         {"oversized.dlk", huge},
         // Not ordinary files: each is refused at once, none waits or reads on.

@@ -223,10 +223,22 @@ bool givensFollow(Symmetry symmetry, const PuzzleLine& p)
             auto same = [&](int c2, int r2) { return (p.digit[c2][r2] != 0) == given; };
             switch (symmetry) {
             case Symmetry::None: break;
-            case Symmetry::Rotate180: if (!same(m - c, m - r)) return false; break;
-            case Symmetry::Rotate90: if (!same(m - r, c)) return false; break;
-            case Symmetry::Mirror: if (!same(m - c, r)) return false; break;
-            case Symmetry::Diagonals: if (!same(r, c) || !same(m - r, m - c)) return false; break;
+            case Symmetry::Rotate180:
+                if (!same(m - c, m - r))
+                    return false;
+                break;
+            case Symmetry::Rotate90:
+                if (!same(m - r, c))
+                    return false;
+                break;
+            case Symmetry::Mirror:
+                if (!same(m - c, r))
+                    return false;
+                break;
+            case Symmetry::Diagonals:
+                if (!same(r, c) || !same(m - r, m - c))
+                    return false;
+                break;
             }
         }
     return true;
@@ -244,14 +256,12 @@ TEST_F(NewPuzzle, MadePuzzleLandsInAnswerModeWithTheStarsAskedFor)
         bool diagonal;
     };
     const Case cases[] = {
-        {1, Symmetry::None, false},
-        {3, Symmetry::Rotate180, false},
-        {5, Symmetry::Diagonals, false},
-        {2, Symmetry::Mirror, true},
-        {4, Symmetry::Rotate90, true},
+        {1, Symmetry::None, false},  {3, Symmetry::Rotate180, false}, {5, Symmetry::Diagonals, false},
+        {2, Symmetry::Mirror, true}, {4, Symmetry::Rotate90, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.stars) + " stars, " + symmetryName(c.symmetry) + (c.diagonal ? ", diagonal" : ""));
+        SCOPED_TRACE(std::to_string(c.stars) + " stars, " + symmetryName(c.symmetry) +
+                     (c.diagonal ? ", diagonal" : ""));
         setBoard(3, c.diagonal);
         boardInPlay();
         const int asked = saveQuestions;

@@ -81,7 +81,8 @@ TEST_F(QtJapanese, FileDialogsAndTheOverwriteQuestion)
         EXPECT_EQ(englishTexts(dialog.get()), QStringList()) << static_cast<int>(c);
         dialog->hide();
     }
-    const QString replace = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    const QString replace =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
     EXPECT_TRUE(hasJapanese(replace)) << replace.toStdString();
 }
 

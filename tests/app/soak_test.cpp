@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // What is wrong with the state, or empty.
 std::string outOfLimits()
 {
@@ -93,9 +92,9 @@ TEST_F(Soak, TenThousandPressesAndMenuCommandsKeepEveryVariableInItsLimits)
     // The new-puzzle dialog (ours) is cancelled: the command keeps the board.
     frame->setNewPuzzleQuestion([] { return std::optional<NewPuzzleChoice>(); });
 
-    const std::vector<unsigned> commands = {ID_SIZE_9,       ID_SIZE_16,      ID_DIAGONAL_OFF, ID_DIAGONAL_ON,
-                                            ID_FILE_NEW,     ID_FILE_OPEN,    ID_FILE_SAVE_AS, ID_FILE_SAVE,
-                                            ID_FILE_SAVE_TEXT, ID_EDIT_UNDO,  ID_EDIT_PASTE,   ID_NEXT_PANE};
+    const std::vector<unsigned> commands = {ID_SIZE_9,         ID_SIZE_16,   ID_DIAGONAL_OFF, ID_DIAGONAL_ON,
+                                            ID_FILE_NEW,       ID_FILE_OPEN, ID_FILE_SAVE_AS, ID_FILE_SAVE,
+                                            ID_FILE_SAVE_TEXT, ID_EDIT_UNDO, ID_EDIT_PASTE,   ID_NEXT_PANE};
     int presses = 0, sent = 0, paints = 0, modesSeen = 0;
     for (int step = 0; step < 10000; ++step) {
         std::string action;

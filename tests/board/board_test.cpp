@@ -98,10 +98,10 @@ TEST_F(BoardState, DigitConflictsLooksAtRowColumnBoxOnly)
 {
     struct Case {
         const char* what;
-        int col, row;     // where the 5 stands
+        int col, row;  // where the 5 stands
         uint8_t base;
         int diagonal;
-        int expected;     // asking about (4, 4)
+        int expected;  // asking about (4, 4)
     };
     const Case cases[] = {
         {"given in the row", 8, 4, GIVEN_BASE, 0, 1},

@@ -6,8 +6,7 @@ using PuzzleLines = StateTest;
 
 TEST_F(PuzzleLines, RoundTripBothSizes)
 {
-    const std::string nine =
-        "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+    const std::string nine = "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
     givens(nine);
     EXPECT_EQ(g_size, 9);
     EXPECT_EQ(g_board[0][0].code, GIVEN_BASE + 5);
@@ -37,7 +36,7 @@ TEST_F(PuzzleLines, BadLinesNameTheFault)
         {std::string(80, '.'), "80"},
         {std::string(82, '.'), "82"},
         {std::string(40, '.') + "x" + std::string(40, '.'), "position 41"},
-        {std::string(80, '.') + "A", "position 81"},          // 10 is no digit of a 9x9 board
+        {std::string(80, '.') + "A", "position 81"},  // 10 is no digit of a 9x9 board
         {std::string(255, '.') + "H", "position 256"},
         // Control bytes by their code and position, whatever the length.
         {std::string(81, '.') + std::string(1, '\0'), "control byte 0x00 (NUL) at position 82"},

@@ -71,9 +71,9 @@ TEST_F(TextUtf8, UnknownAndCutCharactersShowAsReplacements)
     const std::vector<Case> cases = {
         {"a\r\n", "a\r\n"},
         {"\x84\xA1", "┌"},
-        {"\x88\x9F", "\xEF\xBF\xBD"},     // a kanji the export never writes
-        {"x\xB1y", "x\xEF\xBF\xBDy"},     // a half-width katakana
-        {"\x84", "\xEF\xBF\xBD"},         // a lead byte at the end
+        {"\x88\x9F", "\xEF\xBF\xBD"},  // a kanji the export never writes
+        {"x\xB1y", "x\xEF\xBF\xBDy"},  // a half-width katakana
+        {"\x84", "\xEF\xBF\xBD"},      // a lead byte at the end
         {"\x84\xA1\x84", "┌\xEF\xBF\xBD"},
     };
     for (const Case& c : cases)

@@ -48,18 +48,16 @@ TEST_P(CounterUniqueSets, OneSolutionReturnedAndValid)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, CounterUniqueSets,
-                         testing::Values(UniqueSet{"qq_mixed_1000.txt", false, 100},
-                                         UniqueSet{"top1465.txt", false, 100},
-                                         UniqueSet{"forum_hardest_1106.txt", false, 50},
-                                         UniqueSet{"diag_clues20_500.txt", true, 50},
-                                         UniqueSet{"16x16_clues100_100.txt", false, 10},
-                                         UniqueSet{"16x16_clues150_100.txt", false, 10},
-                                         UniqueSet{"16x16_diag_clues90_50.txt", true, 5}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sets, CounterUniqueSets,
+    testing::Values(UniqueSet{"qq_mixed_1000.txt", false, 100}, UniqueSet{"top1465.txt", false, 100},
+                    UniqueSet{"forum_hardest_1106.txt", false, 50}, UniqueSet{"diag_clues20_500.txt", true, 50},
+                    UniqueSet{"16x16_clues100_100.txt", false, 10}, UniqueSet{"16x16_clues150_100.txt", false, 10},
+                    UniqueSet{"16x16_diag_clues90_50.txt", true, 5}),
+    [](const auto& info) {
+        std::string name = info.param.file;
+        return name.substr(0, name.find('.'));
+    });
 
 TEST(Counter, ExactCountsOfPuzzlesWithSeveralSolutions)
 {
@@ -88,11 +86,8 @@ TEST(Counter, CountSplitsOverTheDigitsOfACell)
         int cellsToEmpty;  // givens taken out, from the top-left on
     };
     const Case cases[] = {
-        {"16x16_diag_clues90_50.txt", true, 1},
-        {"diag_clues28_500.txt", true, 6},
-        {"diag_clues28_500.txt", false, 0},
-        {"16x16_clues150_100.txt", false, 20},
-        {"qq_mixed_1000.txt", false, 2},
+        {"16x16_diag_clues90_50.txt", true, 1}, {"diag_clues28_500.txt", true, 6}, {"diag_clues28_500.txt", false, 0},
+        {"16x16_clues150_100.txt", false, 20},  {"qq_mixed_1000.txt", false, 2},
     };
     for (const Case& c : cases) {
         for (const std::string& line : readLines(BENCH + "/" + c.file, 3)) {

@@ -24,16 +24,11 @@ std::vector<std::pair<int, int>> images(int n, Symmetry s, int col, int row)
 {
     const int m = n - 1;
     switch (s) {
-    case Symmetry::None:
-        return {{col, row}};
-    case Symmetry::Rotate180:
-        return {{col, row}, {m - col, m - row}};
-    case Symmetry::Rotate90:
-        return {{col, row}, {m - row, col}, {m - col, m - row}, {row, m - col}};
-    case Symmetry::Mirror:
-        return {{col, row}, {m - col, row}};
-    case Symmetry::Diagonals:
-        return {{col, row}, {row, col}, {m - row, m - col}, {m - col, m - row}};
+    case Symmetry::None: return {{col, row}};
+    case Symmetry::Rotate180: return {{col, row}, {m - col, m - row}};
+    case Symmetry::Rotate90: return {{col, row}, {m - row, col}, {m - col, m - row}, {row, m - col}};
+    case Symmetry::Mirror: return {{col, row}, {m - col, row}};
+    case Symmetry::Diagonals: return {{col, row}, {row, col}, {m - row, m - col}, {m - col, m - row}};
     }
     return {};
 }
@@ -92,10 +87,10 @@ void checkPuzzle(const GenRequest& req, const GenResult& r, bool checkMinimal)
             if (countSolutions(fewer, req.diagonal).count != 1)
                 continue;
             const PuzzleRating without = ratePuzzle(fewer, req.diagonal, false);
-            const bool sameStars = without.status == STATUS_SOLVED &&
-                                   (req.stars == 0 || starCount(without.difficulty) == req.stars);
-            EXPECT_FALSE(sameStars) << what << ": the given at (" << col << "," << row << ") could go too: "
-                                    << formatPuzzleLine(p);
+            const bool sameStars =
+                without.status == STATUS_SOLVED && (req.stars == 0 || starCount(without.difficulty) == req.stars);
+            EXPECT_FALSE(sameStars) << what << ": the given at (" << col << "," << row
+                                    << ") could go too: " << formatPuzzleLine(p);
         }
 }
 
@@ -103,8 +98,8 @@ TEST(Generator, NineByNineAtEveryStarLevelAndSymmetry)
 {
     for (bool diagonal : {false, true})
         for (int stars = 0; stars <= 5; ++stars)
-            for (Symmetry s : {Symmetry::None, Symmetry::Rotate180, Symmetry::Rotate90, Symmetry::Mirror,
-                               Symmetry::Diagonals}) {
+            for (Symmetry s :
+                 {Symmetry::None, Symmetry::Rotate180, Symmetry::Rotate90, Symmetry::Mirror, Symmetry::Diagonals}) {
                 GenRequest req;
                 req.diagonal = diagonal;
                 req.stars = stars;
@@ -122,7 +117,7 @@ TEST(Generator, SixteenBySixteenAtLowStarLevels)
         Symmetry symmetry;
     };
     const Case cases[] = {
-        {false, 1, Symmetry::None}, {false, 2, Symmetry::Rotate180}, {false, 3, Symmetry::Mirror},
+        {false, 1, Symmetry::None},    {false, 2, Symmetry::Rotate180}, {false, 3, Symmetry::Mirror},
         {true, 1, Symmetry::Rotate90}, {true, 2, Symmetry::Diagonals},
     };
     for (const Case& c : cases) {
@@ -212,7 +207,8 @@ TEST(Generator, CancelDuringTheSearchEndsIt)
 
 TEST(Generator, SymmetryNames)
 {
-    for (Symmetry s : {Symmetry::None, Symmetry::Rotate180, Symmetry::Rotate90, Symmetry::Mirror, Symmetry::Diagonals}) {
+    for (Symmetry s :
+         {Symmetry::None, Symmetry::Rotate180, Symmetry::Rotate90, Symmetry::Mirror, Symmetry::Diagonals}) {
         Symmetry back = Symmetry::None;
         EXPECT_TRUE(parseSymmetry(symmetryName(s), back));
         EXPECT_EQ(back, s);

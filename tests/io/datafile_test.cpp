@@ -179,7 +179,7 @@ TEST_F(DataFile, RemainingCountTakesTwoBytes)
         uint8_t hundreds, rest;
     };
     const Case cases[] = {
-        {3, 0, 0x30, 0x30}, {3, 81, 0x30, 0x81}, {3, 99, 0x30, 0x93},
+        {3, 0, 0x30, 0x30},   {3, 81, 0x30, 0x81},  {3, 99, 0x30, 0x93},
         {4, 100, 0x31, 0x30}, {4, 256, 0x32, 0x68},  // "2" "h"
     };
     for (const Case& c : cases) {
@@ -262,7 +262,8 @@ TEST_F(DataFile, ShortFilesAreRefusedWithNothingChanged)
         EXPECT_FALSE(loadDataFile(std::span<const uint8_t>(bytes.data(), len), &fault)) << len;
         EXPECT_EQ(StateCopy::take().differences(afterBadLoad(before)), "") << len << " bytes";
         EXPECT_EQ(fault.offset, len);
-        EXPECT_NE(fault.what.find(len == 0 ? "empty" : "ends after " + std::to_string(len) + (len == 1 ? " byte," : " bytes,")),
+        EXPECT_NE(fault.what.find(len == 0 ? "empty"
+                                           : "ends after " + std::to_string(len) + (len == 1 ? " byte," : " bytes,")),
                   std::string::npos)
             << fault.what;
     }
@@ -486,9 +487,9 @@ TEST_F(DataFile, HistoryEntriesOnGivensAreRefused)
     struct Case {
         const char* name;
         int box;
-        int col, row;     // the cell of entry 1 (of 3)
+        int col, row;  // the cell of entry 1 (of 3)
         bool removal;
-        uint8_t code;     // what the cell holds
+        uint8_t code;  // what the cell holds
         bool good;
     };
     const Case cases[] = {
@@ -510,8 +511,8 @@ TEST_F(DataFile, HistoryEntriesOnGivensAreRefused)
         // The other moves keep off that cell.
         for (int h : {0, 2, 3, 4})
             if (g_historyCol[h] % REMOVAL_OFFSET == c.col && g_historyRow[h] % REMOVAL_OFFSET == c.row)
-                g_historyRow[h] = static_cast<uint8_t>(g_historyRow[h] - g_historyRow[h] % REMOVAL_OFFSET +
-                                                       (c.row + 1) % g_size);
+                g_historyRow[h] =
+                    static_cast<uint8_t>(g_historyRow[h] - g_historyRow[h] % REMOVAL_OFFSET + (c.row + 1) % g_size);
         const StateCopy saved = StateCopy::take();
         const Bytes bytes = dataFileBytes();
         otherState(c.box);

@@ -34,7 +34,10 @@ inline void writeBytes(const std::filesystem::path& path, const Bytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::filesystem::path fixture(const std::string& name) { return std::filesystem::path(DOLKAMINE_TEST_DATA) / name; }
+inline std::filesystem::path fixture(const std::string& name)
+{
+    return std::filesystem::path(DOLKAMINE_TEST_DATA) / name;
+}
 
 // A fresh, empty folder for one test, removed with it.
 class ScratchDir {
@@ -42,9 +45,8 @@ public:
     ScratchDir()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("dolkamine-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                 std::to_string(::getpid()));
+        path_ = std::filesystem::temp_directory_path() / ("dolkamine-" + std::string(info->test_suite_name()) + "-" +
+                                                          info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

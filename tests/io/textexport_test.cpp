@@ -105,9 +105,8 @@ TEST_F(TextExport, ModeStatusMarksAndDiagonalChangeNothing)
         int32_t diagonal;
     };
     const Case cases[] = {
-        {MODE_SETUP, STATUS_NONE, 1},        {MODE_ANSWER, STATUS_BADFILE, 0},
-        {MODE_ANSWERING, STATUS_CONFLICT, 1}, {MODE_SOLVED, STATUS_SOLVED, 0},
-        {MODE_SOLVED, STATUS_MULTIPLE, 1},
+        {MODE_SETUP, STATUS_NONE, 1},    {MODE_ANSWER, STATUS_BADFILE, 0},  {MODE_ANSWERING, STATUS_CONFLICT, 1},
+        {MODE_SOLVED, STATUS_SOLVED, 0}, {MODE_SOLVED, STATUS_MULTIPLE, 1},
     };
     for (const Case& c : cases) {
         nineByNineExample();

@@ -92,10 +92,10 @@ TEST(DeviceContext, TextStateSettersReturnThePreviousValue)
 // along the row y = 20: which x are pen, brush or untouched.
 struct RectCase {
     int width;
-    int firstPen;   // leftmost pen pixel
+    int firstPen;  // leftmost pen pixel
     int lastLeftPen;
     int firstRightPen;
-    int lastPen;    // rightmost pen pixel
+    int lastPen;  // rightmost pen pixel
 };
 
 TEST(DeviceContext, RectangleFillsAndStrokesItsOutermostPixelLines)
@@ -167,8 +167,8 @@ TEST(DeviceContext, ThickLinesAreCentredBandsReachingPastTheirEnds)
         {1, 20, 40, 20, 10, QRect(QPoint(20, 11), QPoint(20, 40))},  // upwards: start drawn, end not
     };
     for (const LineCase& c : cases) {
-        SCOPED_TRACE("width " + std::to_string(c.width) + " from (" + std::to_string(c.x1) + "," + std::to_string(c.y1) +
-                     ") to (" + std::to_string(c.x2) + "," + std::to_string(c.y2) + ")");
+        SCOPED_TRACE("width " + std::to_string(c.width) + " from (" + std::to_string(c.x1) + "," +
+                     std::to_string(c.y1) + ") to (" + std::to_string(c.x2) + "," + std::to_string(c.y2) + ")");
         QImage img = blank();
         CDC dc(&img);
         CPen pen(PS_SOLID, c.width, RED);

@@ -198,7 +198,13 @@ TEST(WindowFit, OuterSizeLessFrameUnlessTheViewWouldBeTooSmall)
         {"no frame reported", {523, 373}, {}, {0, 0}, {495, 305}, {523, 373}, {523, 373}},
         {"frame and menu bar", {523, 373}, {4, 24, 4, 4}, {0, 22}, {495, 305}, {515, 345}, {515, 323}},
         {"16 x 16 board", {712, 562}, {4, 24, 4, 4}, {0, 22}, {684, 494}, {704, 534}, {704, 512}},
-        {"thick frame: the view keeps the painted area", {523, 373}, {20, 60, 20, 20}, {0, 30}, {495, 305}, {495, 335}, {495, 305}},
+        {"thick frame: the view keeps the painted area",
+         {523, 373},
+         {20, 60, 20, 20},
+         {0, 30},
+         {495, 305},
+         {495, 335},
+         {495, 305}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

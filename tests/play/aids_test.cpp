@@ -228,7 +228,7 @@ TEST_F(Aids, CheckAndBackToBeforeTheFirstMistake)
     answer(2, 0, solutionDigit(2, 0));
     answer(3, 0, 2);  // wrong
     answer(5, 0, solutionDigit(5, 0));
-    answer(1, 1, 2);  // wrong
+    answer(1, 1, 2);        // wrong
     play::clearCell(5, 0);  // a removal is a move as well
     answer(6, 0, solutionDigit(6, 0));
 
@@ -271,14 +271,19 @@ TEST_F(Aids, SurveyAndCheckByCount)
     };
     const Case cases[] = {
         {PUZZLE, false, play::SolutionSurvey::ONE},
-        {".................................................................................", false, play::SolutionSurvey::SEVERAL},
-        {".................................................................................", true, play::SolutionSurvey::SEVERAL},
+        {".................................................................................", false,
+         play::SolutionSurvey::SEVERAL},
+        {".................................................................................", true,
+         play::SolutionSurvey::SEVERAL},
         // 872 solutions (qqwing counts them).
-        {"8.........95.......76.........426798...571243...893165......916....3.487....1.532", false, play::SolutionSurvey::SEVERAL},
+        {"8.........95.......76.........426798...571243...893165......916....3.487....1.532", false,
+         play::SolutionSurvey::SEVERAL},
         // Row 1 holds 1 .. 8 and r4c1 holds 9: r1c1 has no digit left.
-        {".12345678..................9.....................................................", false, play::SolutionSurvey::NONE},
+        {".12345678..................9.....................................................", false,
+         play::SolutionSurvey::NONE},
         // Legal as rows, columns and boxes, but 5 twice on the main diagonal.
-        {"5...............................................................................5", true, play::SolutionSurvey::NONE},
+        {"5...............................................................................5", true,
+         play::SolutionSurvey::NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -161,11 +161,16 @@ TEST_F(Play, ClearCellByMode)
         int codeAfter;
     };
     const Case cases[] = {
-        {MODE_ANSWER, 1, 1, NOTHING, ANSWER_BASE + 7},    {MODE_ANSWER, 2, 2, NOTHING, GIVEN_BASE + 8},
-        {MODE_SOLVED, 1, 1, NOTHING, ANSWER_BASE + 7},    {MODE_SOLVED, 2, 2, NOTHING, GIVEN_BASE + 8},
-        {MODE_ANSWERING, 2, 2, NOTHING, GIVEN_BASE + 8},  {MODE_ANSWERING, 3, 3, NOTHING, 0},
-        {MODE_SETUP, 3, 3, NOTHING, 0},                   {MODE_SETUP, 2, 2, cell(2, 2), 0},
-        {MODE_SETUP, 1, 1, cell(1, 1), 0},                {MODE_ANSWERING, 1, 1, cell(1, 1), 0},
+        {MODE_ANSWER, 1, 1, NOTHING, ANSWER_BASE + 7},
+        {MODE_ANSWER, 2, 2, NOTHING, GIVEN_BASE + 8},
+        {MODE_SOLVED, 1, 1, NOTHING, ANSWER_BASE + 7},
+        {MODE_SOLVED, 2, 2, NOTHING, GIVEN_BASE + 8},
+        {MODE_ANSWERING, 2, 2, NOTHING, GIVEN_BASE + 8},
+        {MODE_ANSWERING, 3, 3, NOTHING, 0},
+        {MODE_SETUP, 3, 3, NOTHING, 0},
+        {MODE_SETUP, 2, 2, cell(2, 2), 0},
+        {MODE_SETUP, 1, 1, cell(1, 1), 0},
+        {MODE_ANSWERING, 1, 1, cell(1, 1), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " cell " + std::to_string(c.col));
@@ -297,8 +302,7 @@ TEST_F(Play, HistoryOutsideItsLimitsIsHandledWithoutHarm)
                             {REMOVAL_OFFSET, REMOVAL_OFFSET, 10},
                             {255, 255, 255}};
     for (const Case& r : records) {
-        SCOPED_TRACE("record " + std::to_string(r.col) + "," + std::to_string(r.row) + "," +
-                     std::to_string(r.digit));
+        SCOPED_TRACE("record " + std::to_string(r.col) + "," + std::to_string(r.row) + "," + std::to_string(r.digit));
         g_historyCol[1] = static_cast<uint8_t>(r.col);
         g_historyRow[1] = static_cast<uint8_t>(r.row);
         g_historyDigit[1] = static_cast<uint8_t>(r.digit);

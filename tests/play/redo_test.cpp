@@ -80,14 +80,20 @@ TEST_F(Redo, EveryOtherChangeOfTheBoardEmptiesTheRedoList)
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"a new answer", [] { play::selectDigit(9); play::enterDigit(8, 8); }},
+        {"a new answer",
+         [] {
+             play::selectDigit(9);
+             play::enterDigit(8, 8);
+         }},
         {"a removal", [] { play::clearCell(1, 0); }},
         {"最初に戻る", [] { play::pressLowerButton(); }},
-        {"a puzzle entered", [] {
+        {"a puzzle entered",
+         [] {
              PuzzleLine p;
              play::enterPuzzleForAnswering(p);
          }},
-        {"the automatic answer", [] {
+        {"the automatic answer",
+         [] {
              play::undo();
              play::undo();  // back to answer mode with all three to redo
              play::pressUpperButton();

@@ -66,7 +66,8 @@ int pdfPages(const QString& path)
         return -1;
     const std::string bytes = f.readAll().toStdString();
     const std::regex page("/Type\\s*/Page(?![a-z])");
-    return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
 }
 
 QImage pageImage(const std::function<void(CDC*)>& draw)
@@ -128,7 +129,10 @@ TEST_F(Printing, ViewPrintsThePageAndNothingElse)
     EXPECT_GT(count(viaView, GREEN), 100);
     // Beginning and ending a job draw nothing.
     const QImage blank = pageImage([](CDC*) {});
-    EXPECT_TRUE(pageImage([&](CDC* dc) { view.OnBeginPrinting(dc, &info); view.OnEndPrinting(dc, &info); }) == blank);
+    EXPECT_TRUE(pageImage([&](CDC* dc) {
+                    view.OnBeginPrinting(dc, &info);
+                    view.OnEndPrinting(dc, &info);
+                }) == blank);
 }
 
 // OnPreparePrinting asks once, and the job follows its answer: a cancelled

@@ -111,8 +111,10 @@ TEST_P(PrintedLines, ThickOnBoxBoundariesThinElsewhere)
             const int mid = 300 + 80 * i + 40;
             const bool vThick = at(img, p - 4, mid) == BLACK && at(img, p + 4, mid) == BLACK;
             const bool hThick = at(img, mid, p - 4) == BLACK && at(img, mid, p + 4) == BLACK;
-            const bool vThin = at(img, p - 1, mid) == BLACK && at(img, p - 4, mid) != BLACK && at(img, p + 4, mid) != BLACK;
-            const bool hThin = at(img, mid, p - 1) == BLACK && at(img, mid, p - 4) != BLACK && at(img, mid, p + 4) != BLACK;
+            const bool vThin =
+                at(img, p - 1, mid) == BLACK && at(img, p - 4, mid) != BLACK && at(img, p + 4, mid) != BLACK;
+            const bool hThin =
+                at(img, mid, p - 1) == BLACK && at(img, mid, p - 4) != BLACK && at(img, mid, p + 4) != BLACK;
             thickHere += vThick && hThick;
             thinHere += vThin && hThin;
         }
@@ -247,18 +249,20 @@ TEST_P(PrintedDigits, AtTheirOffsetsInTheirColour)
     EXPECT_EQ(count(img, QRect(0, 0, IMAGE_SIZE, IMAGE_SIZE), c.color), count(img, cell, c.color));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, PrintedDigits,
-    ::testing::Values(DigitCase{4, 3, 5, GIVEN_BASE + 12, "12", BLUE, 5},
-                      DigitCase{3, 6, 4, ANSWER_BASE + 7, "7", GREEN, 20},
-                      DigitCase{3, 0, 0, GIVEN_BASE + 1, "1", BLUE, 20},
-                      DigitCase{3, 8, 8, GIVEN_BASE + 9, "9", BLUE, 20},
-                      DigitCase{4, 15, 15, GIVEN_BASE + 16, "16", BLUE, 5},
-                      DigitCase{4, 0, 15, GIVEN_BASE + 10, "10", BLUE, 5},
-                      DigitCase{4, 15, 0, ANSWER_BASE + 9, "9", GREEN, 20},
-                      DigitCase{4, 7, 8, ANSWER_BASE + 10, "10", GREEN, 5},
-                      DigitCase{4, 8, 7, ANSWER_BASE + 16, "16", GREEN, 5}),
-    [](const auto& info) { return "Code" + std::to_string(info.param.code) + "Board" + std::to_string(info.param.boxSize * info.param.boxSize); });
+INSTANTIATE_TEST_SUITE_P(Codes, PrintedDigits,
+                         ::testing::Values(DigitCase{4, 3, 5, GIVEN_BASE + 12, "12", BLUE, 5},
+                                           DigitCase{3, 6, 4, ANSWER_BASE + 7, "7", GREEN, 20},
+                                           DigitCase{3, 0, 0, GIVEN_BASE + 1, "1", BLUE, 20},
+                                           DigitCase{3, 8, 8, GIVEN_BASE + 9, "9", BLUE, 20},
+                                           DigitCase{4, 15, 15, GIVEN_BASE + 16, "16", BLUE, 5},
+                                           DigitCase{4, 0, 15, GIVEN_BASE + 10, "10", BLUE, 5},
+                                           DigitCase{4, 15, 0, ANSWER_BASE + 9, "9", GREEN, 20},
+                                           DigitCase{4, 7, 8, ANSWER_BASE + 10, "10", GREEN, 5},
+                                           DigitCase{4, 8, 7, ANSWER_BASE + 16, "16", GREEN, 5}),
+                         [](const auto& info) {
+                             return "Code" + std::to_string(info.param.code) + "Board" +
+                                    std::to_string(info.param.boxSize * info.param.boxSize);
+                         });
 
 // Only value codes print: marks, the mode, the status, the selected digit,
 // the history and the diagonal rule change nothing on the page.

@@ -98,9 +98,7 @@ void expectStepsExplain(const std::vector<SolveStep>& steps, const Cell (&start)
             break;
         case SolveStep::BOX_LINE:
         case SolveStep::TRIAL_CONTRADICTION:
-        case SolveStep::TRIAL_REFUTED:
-            difficulty += 1;
-            [[fallthrough]];
+        case SolveStep::TRIAL_REFUTED: difficulty += 1; [[fallthrough]];
         case SolveStep::PAIR_EXCLUSION:
             ASSERT_EQ(cell->mark[s.digit], MARK_OPEN) << at;
             cell->mark[s.digit] = MARK_EXCLUDED;
@@ -110,9 +108,7 @@ void expectStepsExplain(const std::vector<SolveStep>& steps, const Cell (&start)
             difficulty += 1;
             ASSERT_EQ(i + 1, steps.size()) << at << ": the search ends the solve";
             break;
-        case SolveStep::NO_CANDIDATE:
-            conflictInLastSweep = true;
-            break;
+        case SolveStep::NO_CANDIDATE: conflictInLastSweep = true; break;
         case SolveStep::REPEAT:
             ASSERT_EQ(steps.size(), 1u) << at;
             EXPECT_EQ(digitOf(cell->code), s.digit) << at;
@@ -122,12 +118,8 @@ void expectStepsExplain(const std::vector<SolveStep>& steps, const Cell (&start)
     }
     const SolveStep* last = steps.empty() ? nullptr : &steps.back();
     switch (o.status) {
-    case STATUS_SOLVED:
-        EXPECT_EQ(g_remaining, 0) << what;
-        break;
-    case STATUS_CONFLICT:
-        EXPECT_TRUE(conflictInLastSweep || (last && last->kind == SolveStep::REPEAT)) << what;
-        break;
+    case STATUS_SOLVED: EXPECT_EQ(g_remaining, 0) << what; break;
+    case STATUS_CONFLICT: EXPECT_TRUE(conflictInLastSweep || (last && last->kind == SolveStep::REPEAT)) << what; break;
     case STATUS_UNSOLVABLE:
         ASSERT_TRUE(last) << what;
         EXPECT_EQ(last->kind, SolveStep::TRIAL_NOTHING) << what;
@@ -139,8 +131,7 @@ void expectStepsExplain(const std::vector<SolveStep>& steps, const Cell (&start)
                   (std::array{o.altCol, o.altRow, o.altDigit}))
             << what;
         break;
-    default:
-        ADD_FAILURE() << what << ": status " << int{o.status};
+    default: ADD_FAILURE() << what << ": status " << int{o.status};
     }
     if (o.status == STATUS_MULTIPLE) {
         // The trial that completed the board adds what its passes counted,
@@ -252,7 +243,8 @@ TEST_F(CrossCheck, PuzzleSetsWithAndWithoutTheDiagonalRule)
                           (std::array{rated.status, rated.difficulty, rated.remaining, rated.altCol, rated.altRow,
                                       rated.altDigit}))
                     << what << " (rated on 3 threads)";
-                EXPECT_EQ(formatPuzzleLine(shared.board), formatPuzzleLine(rated.board)) << what << " (rated on 3 threads)";
+                EXPECT_EQ(formatPuzzleLine(shared.board), formatPuzzleLine(rated.board))
+                    << what << " (rated on 3 threads)";
             }
         }
     }
@@ -323,11 +315,13 @@ TEST_F(CrossCheck, SixteenBoardsWithAndWithoutTheTrialShortcuts)
         {std::string(256, '.'), false},
         {std::string(256, '.'), true},
         {"2......E...7.3.....12.....G...E.4B....A..E..85.9D.E....83.9.....8...14......7..EEF3A.5.6........94...28.C.A.F"
-         ".....6B...A.1.E9......FC.2.G...B9.....2.E.7.4B...C6........9.7.52835..G......8D...1.....C.D7....6.57.84..5..D."
+         ".....6B...A.1.E9......FC.2.G...B9.....2.E.7.4B...C6........9.7.52835..G......8D...1.....C.D7....6.57.84..5.."
+         "D."
          "...92.2...7.....9A.....5.8...F......B",
          true},
         {".95..A..E3.6.8B.....F....A7.6..5..C...2.5D..4.G....B.7......AF..4.D.7.....C1..9...17.6..92...B...6.2.G......"
-         "15..8EB3.....75...2..C...9A.....318E..68......3.G.7...7...C6..G.D9...3..GD.....5.6.4..4C......6.E....F.6..7G.1"
+         "15..8EB3.....75...2..C...9A.....318E..68......3.G.7...7...C6..G.D9...3..GD.....5.6.4..4C......6.E....F.6..7G."
+         "1"
          "...4..5..E.C6....4.....13.8.49..E..A6.",
          true}};
     for (int i = 0; i < 6; ++i) {

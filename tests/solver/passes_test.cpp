@@ -85,7 +85,7 @@ TEST_F(Passes, NakedPairFirstUnitOnlyAndAStalePairAddsOnEveryCall)
 {
     onlyOpen(1, 0, {3, 7});
     onlyOpen(6, 0, {3, 7});
-    onlyOpen(5, 2, {1, 9});   // a column-5 pair
+    onlyOpen(5, 2, {1, 9});  // a column-5 pair
     onlyOpen(5, 7, {1, 9});
     g_progress = 0;
     nakedPairPass();
@@ -144,7 +144,8 @@ TEST_F(Passes, BoxLineExcludesOneCandidatePerCall)
         EXPECT_EQ(g_difficulty, call);
         EXPECT_EQ(g_progress, 1);
         for (int r = 3; r < 9; ++r)
-            EXPECT_EQ(g_board[0][r].mark[4], r <= 3 + call ? MARK_EXCLUDED : MARK_OPEN) << "call " << call << " row " << r;
+            EXPECT_EQ(g_board[0][r].mark[4], r <= 3 + call ? MARK_EXCLUDED : MARK_OPEN)
+                << "call " << call << " row " << r;
     }
     EXPECT_EQ(g_board[1][5].mark[4], MARK_OPEN);
 }

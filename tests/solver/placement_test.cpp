@@ -34,26 +34,24 @@ TEST_F(Placement, SeedingAnEmptyBoard)
 
 TEST_F(Placement, SeedingOneGivenWithAndWithoutDiagonals)
 {
-    const std::string plain =
-        "Pxxxxxxxx\n"
-        "xxx......\n"
-        "xxx......\n"
-        "x........\n"
-        "x........\n"
-        "x........\n"
-        "x........\n"
-        "x........\n"
-        "x........\n";
-    const std::string diagonal =
-        "Pxxxxxxxx\n"
-        "xxx......\n"
-        "xxx......\n"
-        "x..x.....\n"
-        "x...x....\n"
-        "x....x...\n"
-        "x.....x..\n"
-        "x......x.\n"
-        "x.......x\n";
+    const std::string plain = "Pxxxxxxxx\n"
+                              "xxx......\n"
+                              "xxx......\n"
+                              "x........\n"
+                              "x........\n"
+                              "x........\n"
+                              "x........\n"
+                              "x........\n"
+                              "x........\n";
+    const std::string diagonal = "Pxxxxxxxx\n"
+                                 "xxx......\n"
+                                 "xxx......\n"
+                                 "x..x.....\n"
+                                 "x...x....\n"
+                                 "x....x...\n"
+                                 "x.....x..\n"
+                                 "x......x.\n"
+                                 "x.......x\n";
     for (int diag : {0, 1}) {
         resetProgramState();
         emptyBoard(3);
@@ -80,7 +78,7 @@ TEST_F(Placement, DiagonalPlacements)
         int b, col, row;
         bool main, anti;
     };
-    const Case cases[] = {{3, 4, 4, true, true}, {3, 2, 6, false, true}, {3, 1, 1, true, false},
+    const Case cases[] = {{3, 4, 4, true, true},   {3, 2, 6, false, true}, {3, 1, 1, true, false},
                           {4, 3, 12, false, true}, {4, 7, 7, true, false}, {4, 3, 11, false, false}};
     for (const Case& c : cases) {
         resetProgramState();
@@ -153,10 +151,10 @@ TEST_F(Placement, SnapshotsCopyOnlyTheSquareAndKeepTheirOwnCounters)
     snapshotB(SNAPSHOT_SAVE);
 
     g_board[1][1].code = GIVEN_BASE + 1;
-    g_board[12][12].code = 99;  // outside the 9 x 9 square
-    g_board[3][3].mark[16] = 2; // above N
+    g_board[12][12].code = 99;   // outside the 9 x 9 square
+    g_board[3][3].mark[16] = 2;  // above N
     g_remaining = 33;
-    snapshotA(7);               // any other mode copies nothing
+    snapshotA(7);  // any other mode copies nothing
     EXPECT_EQ(g_remaining, 33);
 
     snapshotA(SNAPSHOT_RESTORE);

@@ -156,11 +156,8 @@ TEST_P(Search, ABoardThatRepeatsADigitIsAContradiction)
         int diagonal;
     };
     const Case cases[] = {
-        {"row", 0, 4, 7, 4, 0},
-        {"column", 3, 0, 3, 8, 0},
-        {"box", 6, 6, 8, 7, 0},
-        {"main diagonal", 1, 1, 7, 7, 1},
-        {"anti-diagonal", 0, 8, 6, 2, 1},
+        {"row", 0, 4, 7, 4, 0},           {"column", 3, 0, 3, 8, 0},        {"box", 6, 6, 8, 7, 0},
+        {"main diagonal", 1, 1, 7, 7, 1}, {"anti-diagonal", 0, 8, 6, 2, 1},
     };
     for (const Case& c : cases) {
         resetProgramState();
@@ -232,8 +229,10 @@ TEST_P(Search, RealPuzzlesOfEachKind)
          "...C.5.3..1...G2.4...DF...72E1.9...E..B..2.85F.....",
          0},
         {"16x16 diagonal",
-         "...E734...8.F...9D.3C.G.241F.E..C.1F.D.253A7G6.9..72.5F9.EC.D..3.F..8A....3B7.56.2.D...36C5.B9...B....5.1.F24..8...6...G...93.F."
-         ".8.A6...3...9...7..53C.E.F....2...C4.2AB7...6.D.F6.B18....DE..4.B..G.EC.F62.A8..D.F82G6AE.4.1C.5..6.413D.8.A2.BF...1.B...DG5E...",
+         "...E734...8.F...9D.3C.G.241F.E..C.1F.D.253A7G6.9..72.5F9.EC.D..3.F..8A....3B7.56.2.D...36C5.B9...B....5.1."
+         "F24..8...6...G...93.F."
+         ".8.A6...3...9...7..53C.E.F....2...C4.2AB7...6.D.F6.B18....DE..4.B..G.EC.F62.A8..D.F82G6AE.4.1C.5..6.413D.8."
+         "A2.BF...1.B...DG5E...",
          1},
     };
     for (const RealPuzzle& p : puzzles) {

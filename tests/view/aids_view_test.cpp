@@ -400,7 +400,7 @@ TEST_F(AidsView, ContradictionCellMarkedAndTheMessageKept)
 {
     start(DEAD_CELL);
     press(Qt::LeftButton, {columnX(9) + 50, UPPER_BUTTON_Y + 17});  // the automatic answer
-    view->waitForSolve();  // it runs off the window's thread
+    view->waitForSolve();                                           // it runs off the window's thread
     QApplication::processEvents();
     ASSERT_EQ(g_status, STATUS_CONFLICT);
     const QImage before = img().copy();

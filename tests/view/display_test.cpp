@@ -219,8 +219,8 @@ TEST_F(Display, DiagonalShadeTintsOnlyTheDiagonalCellsWhileTheRuleIsOn)
                     for (int x = 0; x < image.width(); ++x) {
                         const QRgb was = image.pixel(x, y), now = window.pixel(x * k, y * k);
                         const int col = (x - cellX(0)) / PITCH, row = (y - cellY(0)) / PITCH;
-                        const bool onDiagonal = x >= cellX(0) && y >= cellY(0) && col < 9 && row < 9 &&
-                                                (col == row || col + row == 8);
+                        const bool onDiagonal =
+                            x >= cellX(0) && y >= cellY(0) && col < 9 && row < 9 && (col == row || col + row == 8);
                         if (!onDiagonal || !(shade && diagonal)) {
                             changedElsewhere += was != now;
                             continue;

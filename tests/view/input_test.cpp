@@ -151,8 +151,7 @@ const std::string PUZZLE = "......9219.1......2...7..4...7..238...3...1.68....3.
 // (6,1): two solutions.
 const std::string TWO_SOLUTIONS = ".68435.21.41826.53235179648497612385523948176816753294359264817672581439184397562";
 // Row 0 leaves (8, 0) only 9, which column 8 already holds.
-const std::string CONTRADICTION =
-    "12345678.............................................9...........................";
+const std::string CONTRADICTION = "12345678.............................................9...........................";
 const std::string EMPTY(81, '.');
 
 // ------------------------------------------------------------ hit areas
@@ -167,29 +166,65 @@ TEST_F(Input, HitAreasAreStrictOnAllFourSides)
     };
     const Case cases[] = {
         // 9 x 9 board: 50 < x < 293, 60 < y < 303.
-        {3, 50, 61, NONE}, {3, 51, 60, NONE}, {3, 51, 61, CELL, 0, 0}, {3, 77, 87, CELL, 1, 1},
-        {3, 76, 86, CELL, 0, 0}, {3, 292, 302, CELL, 8, 8}, {3, 293, 200, NONE}, {3, 200, 303, NONE},
+        {3, 50, 61, NONE},
+        {3, 51, 60, NONE},
+        {3, 51, 61, CELL, 0, 0},
+        {3, 77, 87, CELL, 1, 1},
+        {3, 76, 86, CELL, 0, 0},
+        {3, 292, 302, CELL, 8, 8},
+        {3, 293, 200, NONE},
+        {3, 200, 303, NONE},
         // Digit bar: 343 < x < 371, 60 < y < 303.
-        {3, 343, 70, NONE}, {3, 344, 61, DIGIT, 1}, {3, 370, 86, DIGIT, 1}, {3, 370, 87, DIGIT, 2},
-        {3, 344, 60, NONE}, {3, 344, 302, DIGIT, 9}, {3, 344, 303, NONE}, {3, 371, 100, NONE},
+        {3, 343, 70, NONE},
+        {3, 344, 61, DIGIT, 1},
+        {3, 370, 86, DIGIT, 1},
+        {3, 370, 87, DIGIT, 2},
+        {3, 344, 60, NONE},
+        {3, 344, 302, DIGIT, 9},
+        {3, 344, 303, NONE},
+        {3, 371, 100, NONE},
         // Lower button 393 < x < 493, 240 < y < 276; upper 140 < y < 176.
-        {3, 394, 241, LOWER}, {3, 492, 275, LOWER}, {3, 393, 250, NONE}, {3, 493, 250, NONE},
-        {3, 450, 240, NONE}, {3, 450, 276, NONE}, {3, 394, 141, UPPER}, {3, 492, 175, UPPER},
-        {3, 393, 150, NONE}, {3, 493, 150, NONE}, {3, 450, 140, NONE}, {3, 450, 176, NONE},
+        {3, 394, 241, LOWER},
+        {3, 492, 275, LOWER},
+        {3, 393, 250, NONE},
+        {3, 493, 250, NONE},
+        {3, 450, 240, NONE},
+        {3, 450, 276, NONE},
+        {3, 394, 141, UPPER},
+        {3, 492, 175, UPPER},
+        {3, 393, 150, NONE},
+        {3, 493, 150, NONE},
+        {3, 450, 140, NONE},
+        {3, 450, 176, NONE},
         // Between the areas: gaps, the labels, below the buttons, the banner.
-        {3, 320, 100, NONE}, {3, 380, 100, NONE}, {3, 450, 70, NONE}, {3, 450, 110, NONE},
-        {3, 450, 200, NONE}, {3, 450, 290, NONE}, {3, 100, 20, NONE},
+        {3, 320, 100, NONE},
+        {3, 380, 100, NONE},
+        {3, 450, 70, NONE},
+        {3, 450, 110, NONE},
+        {3, 450, 200, NONE},
+        {3, 450, 290, NONE},
+        {3, 100, 20, NONE},
         // 16 x 16: board 50 < x < 482, 60 < y < 492; digit bar 532 < x < 560.
-        {4, 481, 491, CELL, 15, 15}, {4, 482, 491, NONE}, {4, 481, 492, NONE}, {4, 51, 61, CELL, 0, 0},
-        {4, 533, 464, DIGIT, 15}, {4, 533, 465, DIGIT, 16}, {4, 559, 491, DIGIT, 16}, {4, 533, 492, NONE},
-        {4, 532, 300, NONE}, {4, 560, 300, NONE},
+        {4, 481, 491, CELL, 15, 15},
+        {4, 482, 491, NONE},
+        {4, 481, 492, NONE},
+        {4, 51, 61, CELL, 0, 0},
+        {4, 533, 464, DIGIT, 15},
+        {4, 533, 465, DIGIT, 16},
+        {4, 559, 491, DIGIT, 16},
+        {4, 533, 492, NONE},
+        {4, 532, 300, NONE},
+        {4, 560, 300, NONE},
         // The buttons: 582 < x < 682, at the same heights as for 9 x 9.
-        {4, 583, 241, LOWER}, {4, 582, 241, NONE}, {4, 681, 175, UPPER}, {4, 682, 175, NONE},
+        {4, 583, 241, LOWER},
+        {4, 582, 241, NONE},
+        {4, 681, 175, UPPER},
+        {4, 682, 175, NONE},
         {4, 600, 176, NONE},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("box " + std::to_string(c.b) + ", press at (" + std::to_string(c.x) + ", " +
-                     std::to_string(c.y) + ")");
+        SCOPED_TRACE("box " + std::to_string(c.b) + ", press at (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
+                     ")");
         startBoard(c.b);
         g_board[5][5].code = GIVEN_BASE + 3;  // what a reset would empty
         const int n = g_size;
@@ -202,8 +237,7 @@ TEST_F(Input, HitAreasAreStrictOnAllFourSides)
             EXPECT_EQ(made, Requests{});
             break;
         case CELL:
-            EXPECT_EQ(before.differences(after),
-                      "g_board[" + std::to_string(c.a) + "][" + std::to_string(c.c) + "]");
+            EXPECT_EQ(before.differences(after), "g_board[" + std::to_string(c.a) + "][" + std::to_string(c.c) + "]");
             EXPECT_EQ(g_board[c.a][c.c].code, GIVEN_BASE + 1);
             EXPECT_EQ(made, Requests{repaintRect(cellRect(c.a, c.c))});
             break;
@@ -257,7 +291,7 @@ TEST_F(Input, WholeSessionAsAUserPlaysIt)
     EXPECT_GT(countColour(img(), QRect(digitBarX(9) + 2, digitTileY(9) + 2, 20, 20), CYAN), 100);
     right(cellPoint(6, 0));  // a given taken back in setup mode ...
     EXPECT_EQ(g_board[6][0].code, 0);
-    enterGivens(PUZZLE);     // ... and the whole puzzle entered
+    enterGivens(PUZZLE);  // ... and the whole puzzle entered
     frame("session-01-setup");
 
     // A conflicting and an occupied press are refused without a word.

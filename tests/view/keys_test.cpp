@@ -226,7 +226,7 @@ TEST_F(Keys, SixteenBySixteenTakesLettersInEitherCaseAndTheKeypad)
         int digit;
     };
     const Case cases[] = {
-        {Qt::Key_A, Qt::NoModifier, 10}, {Qt::Key_G, Qt::ShiftModifier, 16}, {Qt::Key_C, Qt::NoModifier, 12},
+        {Qt::Key_A, Qt::NoModifier, 10},    {Qt::Key_G, Qt::ShiftModifier, 16}, {Qt::Key_C, Qt::NoModifier, 12},
         {Qt::Key_7, Qt::KeypadModifier, 7}, {Qt::Key_1, Qt::NoModifier, 1},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -251,19 +251,13 @@ TEST_F(Keys, CursorMovesWrapsAndIsHiddenByAPressOnTheBoard)
     };
     const Step steps[] = {
         {Qt::Key_Right, Qt::NoModifier, {0, 0}},  // the first key only shows the cursor
-        {Qt::Key_Right, Qt::NoModifier, {1, 0}},
-        {Qt::Key_Up, Qt::NoModifier, {1, 8}},     // wraps round the column
-        {Qt::Key_Down, Qt::NoModifier, {1, 0}},
-        {Qt::Key_Left, Qt::NoModifier, {0, 0}},
-        {Qt::Key_Left, Qt::NoModifier, {8, 0}},   // and round the row
-        {Qt::Key_Home, Qt::NoModifier, {0, 0}},
-        {Qt::Key_Down, Qt::ControlModifier, {0, 8}},
-        {Qt::Key_Right, Qt::NoModifier, {1, 8}},
-        {Qt::Key_End, Qt::NoModifier, {8, 8}},
-        {Qt::Key_Up, Qt::ControlModifier, {8, 0}},
-        {Qt::Key_Left, Qt::ControlModifier, {0, 0}},
-        {Qt::Key_End, Qt::ControlModifier, {8, 8}},
-        {Qt::Key_Home, Qt::ControlModifier, {0, 0}},
+        {Qt::Key_Right, Qt::NoModifier, {1, 0}},      {Qt::Key_Up, Qt::NoModifier, {1, 8}},  // wraps round the column
+        {Qt::Key_Down, Qt::NoModifier, {1, 0}},       {Qt::Key_Left, Qt::NoModifier, {0, 0}},
+        {Qt::Key_Left, Qt::NoModifier, {8, 0}},  // and round the row
+        {Qt::Key_Home, Qt::NoModifier, {0, 0}},       {Qt::Key_Down, Qt::ControlModifier, {0, 8}},
+        {Qt::Key_Right, Qt::NoModifier, {1, 8}},      {Qt::Key_End, Qt::NoModifier, {8, 8}},
+        {Qt::Key_Up, Qt::ControlModifier, {8, 0}},    {Qt::Key_Left, Qt::ControlModifier, {0, 0}},
+        {Qt::Key_End, Qt::ControlModifier, {8, 8}},   {Qt::Key_Home, Qt::ControlModifier, {0, 0}},
         {Qt::Key_Right, Qt::ControlModifier, {8, 0}},
     };
     for (const Step& s : steps) {

@@ -94,15 +94,17 @@ TEST_F(Paint, FirstPaintSetsUpAnEmpty9x9BoardInSetupMode)
     // Every cell is the empty tile (inside the box lines' reach).
     for (int col = 0; col < 9; ++col)
         for (int row = 0; row < 9; ++row)
-            EXPECT_EQ(diffFromSheet(img(), cellX(col) + 2, cellY(row) + 2, 24, 24, sprites::EMPTY_X + 2, sprites::EMPTY_Y + 2), 0)
+            EXPECT_EQ(diffFromSheet(img(), cellX(col) + 2, cellY(row) + 2, 24, 24, sprites::EMPTY_X + 2,
+                                    sprites::EMPTY_Y + 2),
+                      0)
                 << "cell " << col << "," << row;
     // The blue digit bar of 9 tiles at x 343, digit 1 highlighted.
     EXPECT_EQ(digitBarX(9), 343);
     EXPECT_EQ(hex(at(img(), 345, 62)), hex(CYAN));
     EXPECT_EQ(diffFromSheet(img(), 343, 60 + 27, 28, 27 * 8 + 1, sprites::GIVEN_X, 27), 0);
     EXPECT_GT(countColour(img(), QRect(343, 60 + 27, 28, 27), BLUE), 20);  // the blue 2
-    EXPECT_EQ(hex(at(img(), 350, 303)), hex(BLACK));                        // bottom border of tile 9
-    EXPECT_EQ(hex(at(img(), 350, 305)), hex(TEAL));                         // and nothing below it
+    EXPECT_EQ(hex(at(img(), 350, 303)), hex(BLACK));                       // bottom border of tile 9
+    EXPECT_EQ(hex(at(img(), 350, 305)), hex(TEAL));                        // and nothing below it
     // Buttons and labels of setup mode at x 393; a blank diagonal label.
     EXPECT_EQ(columnX(9), 393);
     EXPECT_EQ(diffFromSheet(img(), 393, 240, 101, 35, 84, 0), 0);    // "解答モードへ"
@@ -331,7 +333,8 @@ TEST_F(Paint, PencilMarksAreAndedOntoWhatTheCellShows)
             g_board[col][row].mark[k] = MARK_EXCLUDED;
         for (int k : c.open)
             g_board[col][row].mark[k] = MARK_OPEN;
-        g_board[col][row].mark[n == 9 ? 9 : 16] = c.open.empty() ? MARK_PLACED : g_board[col][row].mark[n == 9 ? 9 : 16];
+        g_board[col][row].mark[n == 9 ? 9 : 16] =
+            c.open.empty() ? MARK_PLACED : g_board[col][row].mark[n == 9 ? 9 : 16];
         const QRect cell(cellX(col), cellY(row), 28, 28);
 
         // On white: the cell already shows the empty tile (answer mode paint).
@@ -340,7 +343,9 @@ TEST_F(Paint, PencilMarksAreAndedOntoWhatTheCellShows)
         const QImage before = img().copy(cell);
         g_mode = MODE_SOLVED;
         repaintRect(cellRect(col, row));
-        EXPECT_EQ(diffImages(img().copy(QRect(cell.topLeft(), QSize(27, 27))), andMarks(before, c.open).copy(0, 0, 27, 27)), 0)
+        EXPECT_EQ(
+            diffImages(img().copy(QRect(cell.topLeft(), QSize(27, 27))), andMarks(before, c.open).copy(0, 0, 27, 27)),
+            0)
             << "on white";
 
         // On teal: a whole-background paint in solved mode, as after a load.
@@ -400,12 +405,9 @@ int cp932Length(const char* utf8)
 TEST_F(Paint, StatusMessagesAreTheExactTexts)
 {
     const char* const expected[7] = {
-        "　　　　　　　　　　　　　　　　　　　　　　　",
-        "同列または同枠内に同じ数字があります　　　　　",
-        "このプログラムでは解けません　　　　　　　　　",
-        "問題が正常に読み込めません  　　　　　　　　　",
-        "自動解析中！　しばらくお待ちください　　　　　",
-        "この問題には別解があります．○＝　　　　　　　　　",
+        "　　　　　　　　　　　　　　　　　　　　　　　",     "同列または同枠内に同じ数字があります　　　　　",
+        "このプログラムでは解けません　　　　　　　　　",     "問題が正常に読み込めません  　　　　　　　　　",
+        "自動解析中！　しばらくお待ちください　　　　　",     "この問題には別解があります．○＝　　　　　　　　　",
         "解けました．　難易度＝　　　　　　　　　　　　　　",
     };
     const int bytes[7] = {46, 46, 46, 46, 46, 50, 50};
@@ -450,7 +452,7 @@ TEST_F(Paint, StarsFollowTheDifficulty)
         const char* stars;
     };
     const Case cases[] = {
-        {-7, "★☆☆☆☆"}, {0, "★☆☆☆☆"}, {3, "★☆☆☆☆"}, {4, "★★☆☆☆"}, {7, "★★☆☆☆"}, {8, "★★★☆☆"},
+        {-7, "★☆☆☆☆"}, {0, "★☆☆☆☆"},  {3, "★☆☆☆☆"},  {4, "★★☆☆☆"},  {7, "★★☆☆☆"},  {8, "★★★☆☆"},
         {11, "★★★☆☆"}, {12, "★★★★☆"}, {15, "★★★★☆"}, {16, "★★★★★"}, {40, "★★★★★"},
     };
     board(3);
@@ -497,8 +499,7 @@ TEST_F(Paint, SecondSolutionShowsTheDigitAndACircle)
         EXPECT_GT(countColour(img(), QRect(x + 24, y + 10, 4, 8), RED), 0);
         EXPECT_GT(countColour(img(), QRect(x + 10, y, 8, 4), RED), 0);
         EXPECT_GT(countColour(img(), QRect(x + 10, y + 24, 8, 4), RED), 0);
-        EXPECT_EQ(countColour(img(), QRect(x - 28, y - 28, 84, 84), RED),
-                  countColour(img(), QRect(x, y, 28, 28), RED));
+        EXPECT_EQ(countColour(img(), QRect(x - 28, y - 28, 84, 84), RED), countColour(img(), QRect(x, y, 28, 28), RED));
         // Without the status there is no circle.
         g_status = STATUS_SOLVED;
         repaintAll();

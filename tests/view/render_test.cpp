@@ -71,19 +71,18 @@ TEST_F(Render, SolveShowsTheVerdictStarsAndAnswers)
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(g_status, STATUS_SOLVED);
     EXPECT_EQ(g_mode, MODE_SOLVED);
-    EXPECT_GT(count(r.picture, QRect(30, 35, 160, 14), layout::YELLOW), 50);   // the message
-    EXPECT_GT(count(r.picture, QRect(200, 35, 70, 14), layout::YELLOW), 50);   // the stars
+    EXPECT_GT(count(r.picture, QRect(30, 35, 160, 14), layout::YELLOW), 50);  // the message
+    EXPECT_GT(count(r.picture, QRect(200, 35, 70, 14), layout::YELLOW), 50);  // the stars
     EXPECT_GT(count(r.picture, QRect(layout::cellX(2) + 2, layout::cellY(0) + 2, 24, 24), GREEN), 20);
 }
 
 TEST_F(Render, SecondSolutionOn16x16HasTheCircle)
 {
     // Rows 4 and 6, columns 2 and 10 form a swappable rectangle.
-    const std::string line =
-        "123.56.8.A..DEFG56789.BCD.FG12349..CDEFG12345678DEF.1234.6789ABC"
-        "23.5678.AB.DEFG1.78..BCDEF.12345AB.DEFG123.567.9EFG1234.6789AB.D"
-        "..567..A.C.EFG12789ABC..FG12.456B.DEFG123456789AFG12345..89ABCDE"
-        "456789ABCDEF.12389ABCDEFG1234567CDEFG12.456789ABG123456789ABCDEF";
+    const std::string line = "123.56.8.A..DEFG56789.BCD.FG12349..CDEFG12345678DEF.1234.6789ABC"
+                             "23.5678.AB.DEFG1.78..BCDEF.12345AB.DEFG123.567.9EFG1234.6789AB.D"
+                             "..567..A.C.EFG12789ABC..FG12.456B.DEFG123456789AFG12345..89ABCDE"
+                             "456789ABCDEF.12389ABCDEFG1234567CDEFG12.456789ABG123456789ABCDEF";
     const Rendered r = render({"--solve", line});
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(g_status, STATUS_MULTIPLE);

@@ -80,8 +80,8 @@ const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironme
 TEST_F(Sheet, SizeAndPalette)
 {
     EXPECT_EQ(img->size(), QSize(SHEET_W, SHEET_H));
-    const std::set<QRgb> allowed = {WHITE, BLACK, TEAL, BLUE, NAVY, GREEN, LIME, RED, MAROON, YELLOW, OLIVE, CYAN,
-                                    qRgb(192, 192, 192)};
+    const std::set<QRgb> allowed = {
+        WHITE, BLACK, TEAL, BLUE, NAVY, GREEN, LIME, RED, MAROON, YELLOW, OLIVE, CYAN, qRgb(192, 192, 192)};
     for (QRgb c : colours(img->rect()))
         EXPECT_TRUE(allowed.count(c)) << std::hex << c;
 }
@@ -139,7 +139,8 @@ TEST_F(Sheet, PencilMarksStayInTheirOwnFields)
         const QRect inside(MARK_X + 1, y + 1, 26, 26);
         EXPECT_EQ(colours(inside), (std::set<QRgb>{WHITE, colour}));
         const QRect box = ink(inside, colour);
-        EXPECT_TRUE(field.contains(box)) << "ink " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        EXPECT_TRUE(field.contains(box)) << "ink " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                         << box.height();
         EXPECT_EQ(box.height(), 7);
         EXPECT_GE(box.width(), 3);
     }
@@ -179,10 +180,10 @@ TEST_F(Sheet, LabelsSeparatorsAndBanner)
 {
     const QRect setup(BUTTON_X, LABEL_SETUP_Y, 101, 22), answer(BUTTON_X, LABEL_ANSWER_Y, 101, 22),
         diagonal(BUTTON_X, LABEL_DIAGONAL_Y, 101, 22), blank(BUTTON_X, LABEL_BLANK_Y, 101, 22);
-    EXPECT_GT(count(setup, YELLOW), 20);   // the question mark
-    EXPECT_GT(count(setup, WHITE), 60);    // "作成モード"
-    EXPECT_GT(count(answer, RED), 20);     // the pencil
-    EXPECT_GT(count(answer, WHITE), 60);   // "解答モード"
+    EXPECT_GT(count(setup, YELLOW), 20);  // the question mark
+    EXPECT_GT(count(setup, WHITE), 60);   // "作成モード"
+    EXPECT_GT(count(answer, RED), 20);    // the pencil
+    EXPECT_GT(count(answer, WHITE), 60);  // "解答モード"
     EXPECT_GT(count(diagonal, WHITE), 60);
     EXPECT_EQ(colours(diagonal), (std::set<QRgb>{TEAL, WHITE}));
     EXPECT_EQ(colours(blank), std::set<QRgb>{TEAL});
@@ -197,10 +198,10 @@ TEST_F(Sheet, LabelsSeparatorsAndBanner)
 TEST_F(Sheet, EverythingElseIsWhite)
 {
     QRegion used;
-    used += QRect(0, 0, 84, 460);        // three digit columns
-    used += QRect(84, 0, 101, 305);      // buttons, labels, separators
-    used += QRect(185, 0, 1, 460);       // separator column
-    used += QRect(186, 0, 28, 433);      // pencil marks
+    used += QRect(0, 0, 84, 460);    // three digit columns
+    used += QRect(84, 0, 101, 305);  // buttons, labels, separators
+    used += QRect(185, 0, 1, 460);   // separator column
+    used += QRect(186, 0, 28, 433);  // pencil marks
     used += QRect(BANNER_X, BANNER_Y, BANNER_W, BANNER_H);
     const QRegion rest = QRegion(img->rect()) - used;
     for (const QRect& r : rest)
