@@ -69,6 +69,15 @@ desktop-file-validate "$entry" || fail "desktop-file-validate"
 grep -qx 'Categories=Game;LogicGame;' "$entry" || fail "desktop entry categories"
 grep -qx 'MimeType=application/x-dolkamine;' "$entry" || fail "desktop entry MimeType"
 grep -qx 'Exec=dolkamine %f' "$entry" || fail "desktop entry Exec"
+# Named in English for every language but Japanese, which has its own names.
+for key in Name GenericName Comment Keywords; do
+  plain=$(sed -n "s/^$key=//p" "$entry")
+  ja=$(sed -n "s/^$key\[ja\]=//p" "$entry")
+  [ -n "$plain" ] && [ -n "$ja" ] || fail "desktop entry needs $key and $key[ja]"
+  LC_ALL=C grep -q '[^ -~]' <<<"$plain" && fail "desktop entry $key is not plain English: $plain"
+  [ "$plain" != "$ja" ] || fail "desktop entry $key[ja] is $key"
+done
+grep -qx 'Name=Dolkamine' "$entry" || fail "desktop entry Name"
 ok "desktop entry"
 
 # The program as the default for its type: the desktop database of the
