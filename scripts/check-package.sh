@@ -35,6 +35,9 @@ depends=$(field Depends)
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
   echo "$depends" | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$lib" || fail "Depends lacks $lib: $depends"
 done
+# Qt's Japanese texts are needed for the window's Qt dialogs to be Japanese.
+echo "$depends" | tr ',' '\n' | awk '{ print $1 }' | grep -qxF qt6-translations-l10n ||
+  fail "Depends lacks qt6-translations-l10n: $depends"
 ok "control: $depends"
 dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I"
 
