@@ -49,6 +49,9 @@ expected=(
   /usr/share/metainfo/org.dolkamine.dolkamine.metainfo.xml
   /usr/share/mime/packages/dolkamine.xml
   /usr/share/man/man6/dolkamine.6.gz /usr/share/man/man6/dolkamine-cli.6.gz
+  /usr/share/icons/hicolor/scalable/apps/dolkamine.svg
+  /usr/share/icons/hicolor/scalable/mimetypes/application-x-dolkamine.svg
+  /usr/share/icons/hicolor/symbolic/apps/dolkamine-symbolic.svg
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/dolkamine.png"
@@ -93,6 +96,18 @@ ok "desktop database maps application/x-dolkamine to dolkamine.desktop"
 # AppStream metainfo.
 appstreamcli validate --no-net --pedantic "$share/metainfo/org.dolkamine.dolkamine.metainfo.xml" ||
   fail "appstreamcli validate"
+
+# Icons: the drawings are well-formed, the PNGs are the right size with a
+# transparent outside (the corners) and an opaque board (the middle).
+for svg in "$share/icons/hicolor/scalable/apps/dolkamine.svg" "$share/icons/hicolor/symbolic/apps/dolkamine-symbolic.svg"; do
+  xmllint --noout "$svg" || fail "$svg is not well-formed"
+done
+for size in 16 24 32 48 64 128 256; do
+  png=$share/icons/hicolor/${size}x${size}/apps/dolkamine.png
+  got=$(identify -format '%w %h %A %[fx:p{0,0}.a<0.5] %[fx:p{w/2,h/2}.a==1]' "$png" 2>&1) || fail "identify $png: $got"
+  [ "$got" = "$size $size True 1 1" ] || fail "icon $size: width, height, alpha, clear corner, opaque middle: $got"
+done
+ok "icons"
 
 # The MIME type: well-formed, and a MIME database built from it alone knows
 # *.dlk, its comment and its icon.
