@@ -49,6 +49,7 @@ expected=(
   /usr/share/metainfo/org.dolkamine.dolkamine.metainfo.xml
   /usr/share/mime/packages/dolkamine.xml
   /usr/share/man/man6/dolkamine.6.gz /usr/share/man/man6/dolkamine-cli.6.gz
+  /usr/share/doc/dolkamine/NEWS.gz
   /usr/share/icons/hicolor/scalable/apps/dolkamine.svg
   /usr/share/icons/hicolor/scalable/mimetypes/application-x-dolkamine.svg
   /usr/share/icons/hicolor/symbolic/apps/dolkamine-symbolic.svg
@@ -93,9 +94,20 @@ grep -qx 'application/x-dolkamine=dolkamine.desktop;' "$share/applications/mimei
   fail "mimeinfo.cache: $(cat "$share/applications/mimeinfo.cache")"
 ok "desktop database maps application/x-dolkamine to dolkamine.desktop"
 
-# AppStream metainfo.
-appstreamcli validate --no-net --pedantic "$share/metainfo/org.dolkamine.dolkamine.metainfo.xml" ||
-  fail "appstreamcli validate"
+# AppStream metainfo: valid, and its releases those of NEWS, newest first,
+# each with its notes, the newest the package's version.
+metainfo=$share/metainfo/org.dolkamine.dolkamine.metainfo.xml
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate"
+releases=$(xmllint --xpath '//release/@version' "$metainfo" 2>/dev/null | sed 's/ *version="\([^"]*\)"/\1\n/g' | grep -v '^$' || true)
+news=$( (gzip -dc "$share/doc/dolkamine/NEWS.gz" || true) | sed -n 's/^Dolkamine \([0-9.]*\) (.*)$/\1/p')
+[ -n "$news" ] && [ "$releases" = "$news" ] || fail "metainfo releases ($releases) are not those of NEWS ($news)"
+[ "$(head -n 1 <<<"$releases")" = "$version" ] || fail "the newest release in the metainfo is not $version"
+[ "$(xmllint --xpath 'count(//release[not(description/ul/li)])' "$metainfo")" = 0 ] || fail "a release without notes"
+for want in developer_name content_rating "keyword[@xml:lang='ja']" "provides/binary[.='dolkamine-cli']" \
+  "provides/mediatype[.='application/x-dolkamine']"; do
+  [ "$(xmllint --xpath "count(//$want)" "$metainfo")" != 0 ] || fail "metainfo lacks $want"
+done
+ok "metainfo: releases $(tr '\n' ' ' <<<"$releases")"
 
 # Icons: the drawings are well-formed, the PNGs are the right size with a
 # transparent outside (the corners) and an opaque board (the middle).

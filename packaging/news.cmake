@@ -1,0 +1,62 @@
+# The <release> elements of the AppStream metainfo, made from NEWS so that
+# the release notes are written once. NEWS holds the releases newest first,
+# each a heading line "Dolkamine VERSION (YYYY-MM-DD)" underlined with "=",
+# followed by its notes as "- " items whose further lines are indented by two
+# spaces.
+# One note as a list item, with the characters XML gives a meaning escaped.
+macro(dolkamine_news_flush_item)
+  if(NOT item STREQUAL "")
+    string(REPLACE "&" "&amp;" item "${item}")
+    string(REPLACE "<" "&lt;" item "${item}")
+    string(REPLACE ">" "&gt;" item "${item}")
+    string(REPLACE "${semicolon}" ";" item "${item}")
+    string(APPEND xml "          <li>${item}</li>\n")
+    set(item "")
+  endif()
+endmacro()
+
+function(dolkamine_releases_from_news news out)
+  # Split into lines by hand: a list would also split a note at its ";".
+  file(READ ${news} text)
+  string(ASCII 31 semicolon)
+  string(REPLACE ";" "${semicolon}" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(xml "")
+  set(item "")
+  set(open OFF)
+  set(first_version "")
+  # A sentinel heading closes the last release.
+  list(APPEND lines "Dolkamine 0 (0000-00-00)")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^Dolkamine ([0-9.]+) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
+      set(version ${CMAKE_MATCH_1})
+      set(date ${CMAKE_MATCH_2})
+      dolkamine_news_flush_item()
+      if(open)
+        string(APPEND xml "        </ul>\n      </description>\n    </release>\n")
+      endif()
+      if(version STREQUAL "0")
+        break()
+      endif()
+      if(first_version STREQUAL "")
+        set(first_version ${version})
+      endif()
+      string(APPEND xml "    <release version=\"${version}\" date=\"${date}\">\n"
+                        "      <description>\n        <ul>\n")
+      set(open ON)
+    elseif(line MATCHES "^=+$" OR line STREQUAL "")
+      # The underline and the blank lines between notes.
+    elseif(open AND line MATCHES "^- (.+)$")
+      dolkamine_news_flush_item()
+      set(item ${CMAKE_MATCH_1})
+    elseif(open AND NOT item STREQUAL "" AND line MATCHES "^  ([^ ].*)$")
+      string(APPEND item " ${CMAKE_MATCH_1}")
+    else()
+      message(FATAL_ERROR "${news}: a line that is neither a heading nor part of a note: \"${line}\"")
+    endif()
+  endforeach()
+  if(NOT first_version STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${news}: the newest release is \"${first_version}\", the project's version ${PROJECT_VERSION}")
+  endif()
+  set(${out} "${xml}" PARENT_SCOPE)
+endfunction()
