@@ -950,7 +950,6 @@ TEST(CommandLine, HelpAndVersionBeforeTheFileOrTheEnd)
         {{"dolkamine", "--helpful"}, nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(commandLineAnswer(static_cast<int>(c.argv.size()), c.argv.data()), c.answer)
-            << c.argv.back();
+        EXPECT_EQ(commandLineAnswer(static_cast<int>(c.argv.size()), c.argv.data()), c.answer) << c.argv.back();
     EXPECT_EQ(std::string(apptexts::COMMAND_LINE_VERSION), std::string("dolkamine ") + DOLKAMINE_VERSION + "\n");
 }
