@@ -138,6 +138,7 @@ for page in dolkamine dolkamine-cli; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$f" 2>&1 >/dev/null || true)
   [ -z "$warnings" ] || fail "$page(6): $warnings"
   lexgrog "$f" >/dev/null || fail "$page(6) has no NAME line lexgrog understands"
+  zcat "$f" | head -n 1 | grep -qF "\"dolkamine $version\"" || fail "$page(6) is not of version $version"
 done
 ok "manual pages"
 

@@ -17,6 +17,22 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include <string_view>
+
+const char* commandLineAnswer(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--")
+            break;
+        if (a == "--help" || a == "-h")
+            return apptexts::COMMAND_LINE_HELP;
+        if (a == "--version" || a == "-V")
+            return apptexts::COMMAND_LINE_VERSION;
+    }
+    return nullptr;
+}
+
 CDolkamineApp::CDolkamineApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     initViewResources();

@@ -13,6 +13,12 @@
 class CDolkamineDoc;
 class CMainFrame;
 
+// What the command line asks to be printed instead of starting, looked at
+// before any Qt object is made so that it answers without a display: the
+// help for --help or -h, the version for --version or -V (the first of them
+// before "--"); null to start.
+const char* commandLineAnswer(int argc, const char* const* argv);
+
 class CDolkamineApp : public QApplication {
     Q_OBJECT
 public:

@@ -153,7 +153,20 @@ inline constexpr const char* NEW_PUZZLE_OUT_OF_TIME =
     "%2秒の内に難易度 %1 の問題を作れませんでした．\n"
     "盤面はそのままです．もう一度試すか，別の難易度を選んでください．";
 
-// The desktop entry's name and the version.
-inline constexpr const char* APP_VERSION = "1.0.0.1";
+// The desktop entry's name and the version (the project's, from the build).
+inline constexpr const char* APP_VERSION = DOLKAMINE_VERSION;
+
+// What "dolkamine --version" and "dolkamine --help" print on standard output.
+inline constexpr const char* COMMAND_LINE_VERSION = "dolkamine " DOLKAMINE_VERSION "\n";
+inline constexpr const char* COMMAND_LINE_HELP =
+    "使い方：dolkamine [Qtのオプション] [FILE.dlk]\n"
+    "数字を置くパズルの盤を開きます．FILE.dlk を指定すると，そのデータを読み込みます．\n"
+    "\n"
+    "  -h, --help     この説明を表示して終了します．\n"
+    "  -V, --version  バージョンを表示して終了します．\n"
+    "  --             これより後はオプションではなく，ファイル名です．\n"
+    "\n"
+    "Qt の標準のオプション（-platform など）も使えます．\n"
+    "詳しくは man 6 dolkamine を見てください．\n";
 
 }  // namespace apptexts

@@ -30,12 +30,20 @@ std::string overallHelp()
         name.resize(10, ' ');
         text += "  " + name + c->summary + "\n";
     }
-    text += "\n'dolkamine-cli COMMAND --help' describes one command.\n\n"
+    text += "\n'dolkamine-cli COMMAND --help' or 'dolkamine-cli help COMMAND' describes one\n"
+            "command; 'dolkamine-cli --version' prints the version.\n\n"
             "A puzzle line is 81 characters (9x9) or 256 (16x16), row by row from the\n"
             "top-left: 1-9, A-G (10-16, either case), '.' or '0' for an empty cell.\n\n"
             "Exit codes: 0 done, 2 bad usage, 3 bad input, 4 an output could not be written,\n"
             "5 generate ran out of time.\n";
     return text;
+}
+
+int print(CliStreams& io, const std::string& text)
+{
+    io.out << text;
+    io.out.flush();
+    return io.out ? EXIT_OK : EXIT_NO_OUTPUT;
 }
 
 bool asksForHelp(const std::vector<std::string>& args)
@@ -58,22 +66,26 @@ int runCli(const std::vector<std::string>& args, CliStreams& io)
         return EXIT_USAGE;
     }
     const std::string& name = args[0];
-    if (name == "--help" || name == "-h" || name == "help") {
-        io.out << overallHelp();
-        io.out.flush();
-        return io.out ? EXIT_OK : EXIT_NO_OUTPUT;
-    }
-    const CliCommand* command = findCommand(name);
-    if (!command) {
-        io.err << "dolkamine-cli: unknown command '" << name << "' (see 'dolkamine-cli --help')\n";
+    if (name == "--version" || name == "-V")
+        return print(io, "dolkamine-cli " DOLKAMINE_VERSION "\n");
+    const bool helpCommand = name == "help";
+    if (name == "--help" || name == "-h" || (helpCommand && args.size() == 1))
+        return print(io, overallHelp());
+    if (helpCommand && args.size() > 2) {
+        io.err << "dolkamine-cli help: unexpected argument '" << args[2] << "' (see 'dolkamine-cli --help')\n";
         return EXIT_USAGE;
     }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command->help && asksForHelp(rest)) {
-        io.out << command->help;
-        io.out.flush();
-        return io.out ? EXIT_OK : EXIT_NO_OUTPUT;
+    const std::string& commandName = helpCommand ? args[1] : name;
+    const CliCommand* command = findCommand(commandName);
+    if (!command) {
+        io.err << "dolkamine-cli: unknown command '" << commandName << "' (see 'dolkamine-cli --help')\n";
+        return EXIT_USAGE;
     }
+    // "help CMD" is "CMD --help", also for a command that reads --help itself.
+    const std::vector<std::string> rest =
+        helpCommand ? std::vector<std::string>{"--help"} : std::vector<std::string>(args.begin() + 1, args.end());
+    if (command->help && asksForHelp(rest))
+        return print(io, command->help);
     try {
         return command->run(rest, io);
     } catch (const CliFailure& failure) {

@@ -930,3 +930,26 @@ TEST_F(App, UnreadableDataFileOnTheCommandLineStillStartsWithTheBadFileStatus)
 }
 
 }  // namespace
+
+// --help and --version answer before Qt starts; after "--" they are file names.
+TEST(CommandLine, HelpAndVersionBeforeTheFileOrTheEnd)
+{
+    struct Case {
+        std::vector<const char*> argv;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {{"dolkamine"}, nullptr},
+        {{"dolkamine", "board.dlk"}, nullptr},
+        {{"dolkamine", "--version"}, apptexts::COMMAND_LINE_VERSION},
+        {{"dolkamine", "-V"}, apptexts::COMMAND_LINE_VERSION},
+        {{"dolkamine", "board.dlk", "--help"}, apptexts::COMMAND_LINE_HELP},
+        {{"dolkamine", "-platform", "offscreen", "-h"}, apptexts::COMMAND_LINE_HELP},
+        {{"dolkamine", "--help", "--version"}, apptexts::COMMAND_LINE_HELP},
+        {{"dolkamine", "--", "--help"}, nullptr},
+        {{"dolkamine", "--helpful"}, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(commandLineAnswer(static_cast<int>(c.argv.size()), c.argv.data()), c.answer) << c.argv.back();
+    EXPECT_EQ(std::string(apptexts::COMMAND_LINE_VERSION), std::string("dolkamine ") + DOLKAMINE_VERSION + "\n");
+}

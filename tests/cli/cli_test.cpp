@@ -96,6 +96,36 @@ TEST_F(Cli, EveryCommandHasHelp)
         EXPECT_NE(r.out.find(name), std::string::npos) << name;
 }
 
+TEST_F(Cli, HelpCommandShowsTheCommandsHelp)
+{
+    for (const std::string name : {"solve", "batch", "count", "hint", "generate", "convert", "text"}) {
+        const CliRun asked = cli({"help", name});
+        const CliRun flag = cli({name, "--help"});
+        EXPECT_EQ(asked.code, EXIT_OK) << asked;
+        EXPECT_EQ(asked.out, flag.out) << name;
+        EXPECT_EQ(asked.err, "");
+    }
+    const CliRun overall = cli({"help"});
+    EXPECT_EQ(overall.code, EXIT_OK);
+    EXPECT_EQ(overall.out, cli({"--help"}).out);
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"help", "frobnicate"}, std::vector<std::string>{"help", "solve", "batch"}}) {
+        const CliRun r = cli(bad);
+        EXPECT_EQ(r.code, EXIT_USAGE) << r;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(Cli, VersionIsTheProjectsVersion)
+{
+    for (const std::string flag : {"--version", "-V"}) {
+        const CliRun r = cli({flag});
+        EXPECT_EQ(r.code, EXIT_OK) << r;
+        EXPECT_EQ(r.out, "dolkamine-cli " DOLKAMINE_VERSION "\n");
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 TEST_F(Cli, UsageErrorsExitTwo)
 {
     struct Case {

@@ -24,6 +24,9 @@ expect() {
 
 expect 0 "help" "$cli" --help
 expect 0 "solve help" "$cli" solve --help
+expect 0 "help of a painted command" "$cli" help render
+grep -q '^Usage: dolkamine-cli render' "$work/out" || { echo "FAIL: help render printed: $(head -c 200 "$work/out")"; failures=$((failures + 1)); }
+expect 0 "version" "$cli" --version
 expect 2 "no command" "$cli"
 expect 2 "unknown command" "$cli" frobnicate
 expect 2 "unknown option" "$cli" batch --fast
