@@ -46,6 +46,7 @@ expected=(
   /usr/share/metainfo/org.dolkamine.dolkamine.metainfo.xml
   /usr/share/mime/packages/dolkamine.xml
   /usr/share/man/man6/dolkamine.6.gz /usr/share/man/man6/dolkamine-cli.6.gz
+  /usr/share/bash-completion/completions/dolkamine-cli
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/dolkamine.png"
@@ -101,6 +102,13 @@ for page in dolkamine dolkamine-cli; do
   lexgrog "$f" >/dev/null || fail "$page(6) has no NAME line lexgrog understands"
 done
 ok "manual pages"
+
+# Bash completion: the packaged script registers itself for dolkamine-cli.
+completion=$share/bash-completion/completions/dolkamine-cli
+registered=$(bash --norc --noprofile -c "source '$completion' && complete -p dolkamine-cli" 2>&1) ||
+  fail "bash completion: $registered"
+[ "$registered" = "complete -F _dolkamine_cli dolkamine-cli" ] || fail "bash completion registers: $registered"
+ok "bash completion"
 
 # The programs from the unpacked copy: every library found, the CLI and its
 # Qt helper (found in ../libexec/dolkamine) work, the window starts.
