@@ -53,6 +53,7 @@ expected=(
   /usr/share/icons/hicolor/scalable/apps/dolkamine.svg
   /usr/share/icons/hicolor/scalable/mimetypes/application-x-dolkamine.svg
   /usr/share/icons/hicolor/symbolic/apps/dolkamine-symbolic.svg
+  /usr/share/bash-completion/completions/dolkamine-cli
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/dolkamine.png"
@@ -141,6 +142,13 @@ for page in dolkamine dolkamine-cli; do
   zcat "$f" | head -n 1 | grep -qF "\"dolkamine $version\"" || fail "$page(6) is not of version $version"
 done
 ok "manual pages"
+
+# Bash completion: the packaged script registers itself for dolkamine-cli.
+completion=$share/bash-completion/completions/dolkamine-cli
+registered=$(bash --norc --noprofile -c "source '$completion' && complete -p dolkamine-cli" 2>&1) ||
+  fail "bash completion: $registered"
+[ "$registered" = "complete -F _dolkamine_cli dolkamine-cli" ] || fail "bash completion registers: $registered"
+ok "bash completion"
 
 # The programs from the unpacked copy: every library found, the CLI and its
 # Qt helper (found in ../libexec/dolkamine) work, the window starts.

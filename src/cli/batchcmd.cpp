@@ -15,7 +15,7 @@ namespace {
 // The status of a line that holds no puzzle, in an outcome's tally.
 constexpr int BAD_LINE = -1;
 
-void appendTextResult(std::string& out, long long lineNo, const PuzzleRating& r)
+void appendTextResult(std::string& out, long long lineNo, const PuzzleRating& r, const PuzzleLine* echo)
 {
     // line, verdict, difficulty, stars, alternative cell (col,row,digit)
     out += std::to_string(lineNo);
@@ -33,10 +33,16 @@ void appendTextResult(std::string& out, long long lineNo, const PuzzleRating& r)
         out += std::to_string(r.altCol) + "," + std::to_string(r.altRow) + "," + std::to_string(r.altDigit);
     else
         out += '-';
+    if (echo) {
+        out += '\t';
+        out += formatPuzzleLine(*echo);
+    }
     out += '\n';
 }
 
-void appendBadResult(std::string& out, long long lineNo, const std::string& reason, bool json)
+// A bad line's text is not kept (it may be 64 KiB of anything): with --echo
+// its column is '-' and its object has no "puzzle".
+void appendBadResult(std::string& out, long long lineNo, const std::string& reason, bool json, bool echo)
 {
     if (json) {
         JsonWriter(out)
@@ -52,11 +58,12 @@ void appendBadResult(std::string& out, long long lineNo, const std::string& reas
         return;
     }
     // line, verdict, then the three columns of a rating left empty, then why
-    out += std::to_string(lineNo) + "\tbad\t-\t-\t-\t" + reason + "\n";
+    out += std::to_string(lineNo) + "\tbad\t-\t-\t-\t" + reason + (echo ? "\t-\n" : "\n");
 }
 
 constexpr CliOption KEEP_GOING{.name = "--keep-going"};
-const CliOption* const OPTIONS[] = {&opt::DIAGONAL, &opt::JSON, &opt::JOBS, &KEEP_GOING};
+const CliOption* const OPTIONS[] = {&opt::DIAGONAL,  &opt::JSON,  &opt::JOBS,      &KEEP_GOING,
+                                    &opt::ECHO_LINE, &opt::QUIET, &opt::FIRST_LINE};
 
 int runBatch(const std::vector<std::string>& args, CliStreams& io)
 {
@@ -64,6 +71,8 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
     const std::string input = a.positional.empty() ? "-" : a.positional[0];
     const bool json = a.has(opt::JSON);
     const bool diagonal = a.has(opt::DIAGONAL);
+    const bool echo = a.has(opt::ECHO_LINE);
+    const CollectionRun run = collectionRun(a, a.has(KEEP_GOING));
 
     // An outcome's tally is its verdict (or BAD_LINE), its detail the
     // difficulty count.
@@ -72,11 +81,11 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
     size_t bad = 0;
     size_t rated = 0;
     const double seconds = workThroughCollection(
-        input, io, jobCount(a), a.has(KEEP_GOING),
+        input, io, run,
         [&](long long lineNo, const PuzzleLine* puzzle, const std::string& error, PuzzleOutcome& out) {
             if (!puzzle) {
                 out.tally = BAD_LINE;
-                appendBadResult(out.line, lineNo, error, json);
+                appendBadResult(out.line, lineNo, error, json, echo);
                 return;
             }
             const PuzzleRating r = ratePuzzle(*puzzle, diagonal, json);  // only JSON shows the board
@@ -86,10 +95,12 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
                 JsonWriter w(out.line);
                 w.beginObject().key("line").number(lineNo);
                 writeResultMembers(w, r);
+                if (echo)
+                    w.key("puzzle").string(formatPuzzleLine(*puzzle));
                 w.endObject();
                 out.line += '\n';
             } else {
-                appendTextResult(out.line, lineNo, r);
+                appendTextResult(out.line, lineNo, r, echo ? puzzle : nullptr);
             }
         },
         [&](const PuzzleOutcome& r) {
@@ -103,6 +114,14 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
                 ++byStars[starCount(r.detail)];
         });
 
+    if (run.quiet) {
+        // No summary, but a run that ends in failure still says why.
+        if (bad > 0) {
+            io.err << "dolkamine-cli batch: " << bad << (bad == 1 ? " bad line\n" : " bad lines\n");
+            io.err.flush();
+        }
+        return bad > 0 ? EXIT_BAD_INPUT : EXIT_OK;
+    }
     char rate[64];
     std::snprintf(rate, sizeof rate, "%.3f s, %.0f puzzles/s", seconds,
                   seconds > 0 ? static_cast<double>(rated) / seconds : 0.0);
@@ -122,7 +141,8 @@ int runBatch(const std::vector<std::string>& args, CliStreams& io)
 extern const CliCommand BATCH_COMMAND = {
     "batch",
     "rate a collection of puzzle lines, one result line each",
-    "Usage: dolkamine-cli batch [--diagonal] [--json] [--jobs N] [--keep-going] [FILE|-]\n"
+    "Usage: dolkamine-cli batch [--diagonal] [--json] [--jobs N] [--keep-going] [--echo]\n"
+    "                           [--quiet] [--first-line N] [FILE|-]\n"
     "\n"
     "Solves every puzzle line of FILE (standard input when FILE is '-' or left\n"
     "out) as the automatic-answer button does and prints one result per puzzle.\n" COLLECTION_INPUT_HELP
@@ -136,6 +156,8 @@ extern const CliCommand BATCH_COMMAND = {
     "multiple and '-' otherwise (columns and rows counted from 0). With\n"
     "--keep-going a bad line gets the result line\n"
     "  LINE  bad  -  -  -  REASON\n"
+    "With --echo each result ends in one more column, the puzzle line (with '.'\n"
+    "for empty cells and A-G for 10-16; '-' for a bad line).\n"
     "\n"
     "A summary goes to standard error at the end: counts by verdict and by\n"
     "stars, and puzzles per second. When standard error is a terminal, a\n"
@@ -151,8 +173,7 @@ extern const CliCommand BATCH_COMMAND = {
     "                  (verdict bad, with the reason; in JSON \"status\":\"bad\"\n"
     "                  and \"error\"), the others are rated, and the exit code is\n"
     "                  3 at the end; the input is read as the run goes, in\n"
-    "                  bounded memory\n"
-    "  -h, --help      show this help\n"
+    "                  bounded memory\n" COLLECTION_RUN_HELP "  -h, --help      show this help\n"
     "\n"
     "Exit codes: 0 done, 2 bad usage, 3 bad input (with --keep-going: after\n"
     "the run, when a line was bad), 4 standard output could not be written.\n",

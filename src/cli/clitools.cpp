@@ -429,11 +429,24 @@ ReadEnd readPuzzles(CollectionReader& lines, bool keepGoing, size_t limit, HeldP
 
 }  // namespace
 
-double workThroughCollection(const std::string& arg, CliStreams& io, int jobs, bool keepGoing,
+CollectionRun collectionRun(const ParsedArgs& a, bool keepGoing)
+{
+    CollectionRun run;
+    run.jobs = jobCount(a);
+    run.keepGoing = keepGoing;
+    run.quiet = a.has(opt::QUIET);
+    run.firstLine = static_cast<long long>(a.whole(opt::FIRST_LINE, 1));
+    return run;
+}
+
+double workThroughCollection(const std::string& arg, CliStreams& io, const CollectionRun& run,
                              const CollectionWork& work, const std::function<void(const PuzzleOutcome&)>& tally)
 {
     using Clock = std::chrono::steady_clock;
+    const int jobs = run.jobs;
+    const bool keepGoing = run.keepGoing;
     CollectionReader lines(arg, io);
+    lines.numberFrom(run.firstLine);
 
     // Puzzles are worked through a window at a time, and each window's
     // results written before the next is begun.
@@ -468,7 +481,7 @@ double workThroughCollection(const std::string& arg, CliStreams& io, int jobs, b
     std::string buffer;
     buffer.reserve(CHUNK + 1024);
     const bool streaming = keepGoing || more;  // the total is not known
-    ProgressBar bar(io, streaming ? 0 : held.entries.size(), streaming);
+    ProgressBar bar(io, streaming ? 0 : held.entries.size(), streaming, !run.quiet);
     const Clock::time_point start = Clock::now();
     std::vector<PuzzleOutcome> results(std::min(held.entries.size(), WINDOW));
     std::string failure;  // a bad line met once results were out

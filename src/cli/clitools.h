@@ -91,6 +91,8 @@ public:
     explicit LineReader(InputReader& input) : input_(input) {}
     bool next(std::string_view& line);  // false at the end of the input
     long long lineNo() const { return lineNo_; }
+    // The number the next line gets, from then on counting up from it.
+    void numberFrom(long long first) { lineNo_ = first - 1; }
     bool cut() const { return cut_; }
 
 private:
@@ -124,6 +126,9 @@ public:
     bool next();
     std::string_view text() const { return line_; }
     long long lineNo() const { return lines_.lineNo(); }
+    // The number of the input's first line (a chunk of a larger input starts
+    // where the chunk was cut from it); 1 unless told.
+    void numberFrom(long long first) { lines_.numberFrom(first); }
     // Parses the line as parsePuzzleLine does; a line cut at MAX_LINE bytes
     // is refused as too long (unless a control byte in it says more).
     bool parse(PuzzleLine& out, std::string* error) const;
@@ -187,8 +192,9 @@ class ProgressBar {
 public:
     // total 0 and streaming: the total is not known in advance (the input is
     // worked through as it is read), so a count is shown instead.
-    ProgressBar(CliStreams& io, size_t total, bool streaming = false)
-            : io_(io), total_(total), on_(io.errIsTerminal && (total > 0 || streaming))
+    // shown false: never drawn (a quiet run).
+    ProgressBar(CliStreams& io, size_t total, bool streaming = false, bool shown = true)
+            : io_(io), total_(total), on_(shown && io.errIsTerminal && (total > 0 || streaming))
     {
     }
     void update(size_t done);
@@ -224,13 +230,35 @@ constexpr size_t CHECKED_PUZZLES = size_t(1) << 20;
     "beyond those stops the run after the results of the lines before it.\n"
 static_assert(CHECKED_PUZZLES == 1048576, "the help texts name the number");
 
+// The help entries of the options every command that reads a collection
+// takes beside --jobs (opt::ECHO_LINE, opt::QUIET, opt::FIRST_LINE).
+#define COLLECTION_RUN_HELP                                                                                            \
+    "  --echo          add the puzzle line to each result: a last column, in\n"                                        \
+    "                  JSON a last member \"puzzle\"\n"                                                                \
+    "  -q, --quiet     no summary and no progress bar on standard error; errors\n"                                     \
+    "                  are still reported there\n"                                                                     \
+    "  --first-line N  number the input's first line N (1 to 10^18; default 1),\n"                                     \
+    "                  in the results and the messages alike: a chunk of a split\n"                                    \
+    "                  input gives the results of the whole input's lines\n"
+
+// How a collection is worked through, from the options batch and count share.
+struct CollectionRun {
+    int jobs = 1;
+    bool keepGoing = false;
+    bool quiet = false;       // no progress bar (and, for the command, no summary)
+    long long firstLine = 1;  // the number of the input's first line
+};
+
+// The run --jobs, --quiet and --first-line ask for.
+CollectionRun collectionRun(const ParsedArgs& a, bool keepGoing);
+
 // One puzzle of a collection worked on (on any thread): the puzzle of input
 // line lineNo, or null for a bad line (with keepGoing), error then saying why.
 using CollectionWork =
     std::function<void(long long lineNo, const PuzzleLine* puzzle, const std::string& error, PuzzleOutcome& out)>;
 
 // Works through every puzzle line of the input arg ("-": the input stream)
-// on jobs threads, skipping blank and comment lines, and writes the outcomes'
+// on run.jobs threads, skipping blank and comment lines, and writes the outcomes'
 // lines to the output in input order, whatever the timing; tally sees every
 // outcome in input order (on the calling thread). A progress bar shows on a
 // terminal. Returns the seconds from the first puzzle worked on to the end.
@@ -243,5 +271,5 @@ using CollectionWork =
 // input, and a bad line there stops the run after the results of the lines
 // before it. With keepGoing a bad line is an outcome like any other and the
 // whole input is read a window at a time.
-double workThroughCollection(const std::string& arg, CliStreams& io, int jobs, bool keepGoing,
+double workThroughCollection(const std::string& arg, CliStreams& io, const CollectionRun& run,
                              const CollectionWork& work, const std::function<void(const PuzzleOutcome&)>& tally);

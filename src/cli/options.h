@@ -37,6 +37,12 @@ inline constexpr CliOption JSON{.name = "--json"};
 inline constexpr CliOption JOBS{.name = "--jobs", .kind = CliOption::WHOLE, .lo = 1, .hi = MAX_JOBS};
 inline constexpr CliOption SOLVE{.name = "--solve"};
 inline constexpr CliOption OUTPUT{.name = "--output", .alias = "-o", .kind = CliOption::VALUE};
+// Of the commands that work through a collection (batch, count).
+inline constexpr CliOption QUIET{.name = "--quiet", .alias = "-q"};
+inline constexpr CliOption ECHO_LINE{.name = "--echo"};
+// Line numbers are long long: up to 10^18 leaves room for any input after it.
+inline constexpr CliOption FIRST_LINE{
+    .name = "--first-line", .kind = CliOption::WHOLE, .lo = 1, .hi = 1000000000000000000ULL, .range = "1 to 10^18"};
 }  // namespace opt
 
 using CliOptions = std::span<const CliOption* const>;

@@ -146,7 +146,9 @@ TEST_F(Cli, UsageErrorsExitTwo)
         {{"batch", "--jobs", "2x", "-"}, "not '2x'"},
         {{"count", "--limit", "0", "-"}, "--limit takes a whole number from 1 to 10^18, not '0'"},
         {{"count", "--limit=1000000000000000001"}, "not '1000000000000000001'"},
-        {{"count", "--json"}, "unknown option '--json'"},
+        {{"count", "--keep-going"}, "unknown option '--keep-going'"},
+        {{"batch", "--first-line", "0", "-"}, "--first-line takes a whole number from 1 to 10^18, not '0'"},
+        {{"count", "--first-line=x"}, "not 'x'"},
         {{"count", "--jobs", "300"}, "not '300'"},
         {{"generate", "--size", "12"}, "--size takes 9 or 16, not '12'"},
         {{"generate", "--stars", "6"}, "--stars takes 1 to 5 or 'any', not '6'"},
@@ -960,6 +962,130 @@ TEST_F(Cli, BatchKeepGoingRatesTheGoodLinesAndNamesTheBadOnes)
     EXPECT_NE(windows.err.find("8991 puzzles"), std::string::npos) << windows.err;
     EXPECT_NE(windows.out.find("\n9000\tbad\t"), std::string::npos);
     EXPECT_NE(windows.out.find("\n4999\t"), std::string::npos);
+}
+
+TEST_F(Cli, CountJsonIsOneObjectPerPuzzle)
+{
+    const std::string input = CLASSIC + "\n# comment\n" + RECTANGLE + "\n" + REPEATED + "\n";
+    const CliRun plain = cli({"count", "--json", "--jobs", "2"}, input);
+    ASSERT_EQ(plain.code, EXIT_OK) << plain;
+    EXPECT_EQ(plain.out, "{\"line\":1,\"count\":1}\n{\"line\":3,\"count\":2}\n{\"line\":4,\"count\":0}\n");
+    EXPECT_NE(plain.err.find("no solution 1, one 1, more than one 1"), std::string::npos) << plain;
+
+    // With --solution the text's third column, null where it shows '-'.
+    const CliRun solution = cli({"count", "--json", "--solution", "--limit", "1"}, input);
+    ASSERT_EQ(solution.code, EXIT_OK) << solution;
+    const std::string rectangleSolution = cli({"count", "--solution", "--limit", "1"}, RECTANGLE).out.substr(4, 81);
+    EXPECT_EQ(solution.out, "{\"line\":1,\"count\":1,\"solution\":\"" + CLASSIC_SOLUTION + "\"}\n" +
+                                "{\"line\":3,\"count\":1,\"solution\":\"" + rectangleSolution + "\"}\n" +
+                                "{\"line\":4,\"count\":0,\"solution\":null}\n");
+}
+
+TEST_F(Cli, QuietLeavesStandardErrorToErrors)
+{
+    const std::string input = CLASSIC + "\n" + RECTANGLE + "\n";
+    const std::vector<std::string> commands[] = {
+        {"batch"}, {"batch", "--json", "--keep-going"}, {"count", "--solution"}, {"count", "--json"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0] + " " + command.back());
+        const CliRun loud = cli(command, input, true);
+        for (const char* quiet : {"--quiet", "-q"}) {
+            std::vector<std::string> args = command;
+            args.emplace_back(quiet);
+            const CliRun r = cli(args, input, true);  // a terminal: not even a progress bar
+            EXPECT_EQ(r.code, EXIT_OK) << r;
+            EXPECT_EQ(r.out, loud.out);
+            EXPECT_EQ(r.err, "") << r;
+            EXPECT_NE(loud.err, "");
+        }
+    }
+    // Failures are still told.
+    const CliRun bad = cli({"count", "-q"}, input + "12\n");
+    EXPECT_EQ(bad.code, EXIT_BAD_INPUT) << bad;
+    EXPECT_NE(bad.err.find("dolkamine-cli count: standard input:3: a puzzle line has"), std::string::npos) << bad;
+    const CliRun kept = cli({"batch", "--keep-going", "--quiet"}, "12\n" + input + "x\n");
+    EXPECT_EQ(kept.code, EXIT_BAD_INPUT) << kept;
+    EXPECT_EQ(kept.err, "dolkamine-cli batch: 2 bad lines\n") << kept;
+}
+
+TEST_F(Cli, EchoAddsThePuzzleLineToEachResult)
+{
+    // Written with '0' for empty cells and a lowercase digit: echoed in the
+    // one spelling of a puzzle line.
+    std::string zeros = CLASSIC;
+    std::replace(zeros.begin(), zeros.end(), '.', '0');
+    std::string big(256, '.');
+    big[0] = 'a';
+    const std::string input = zeros + "\n" + big + "\nbad\n" + RECTANGLE + "\n";
+    const std::string bigEchoed = "A" + big.substr(1);
+    const std::string good = zeros + "\n" + big + "\n\n" + RECTANGLE + "\n";  // the same line numbers
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string in;
+        std::vector<std::string> echoed;  // per result line: what ends it
+    };
+    const Case cases[] = {
+        {{"batch"}, good, {"\t" + CLASSIC, "\t" + bigEchoed, "\t" + RECTANGLE}},
+        {{"batch", "--keep-going"}, input, {"\t" + CLASSIC, "\t" + bigEchoed, "\t-", "\t" + RECTANGLE}},
+        {{"count", "--solution"}, good, {"\t" + CLASSIC, "\t" + bigEchoed, "\t" + RECTANGLE}},
+        {{"batch", "--json"},
+         good,
+         {",\"puzzle\":\"" + CLASSIC + "\"}", ",\"puzzle\":\"" + bigEchoed + "\"}",
+          ",\"puzzle\":\"" + RECTANGLE + "\"}"}},
+        {{"batch", "--json", "--keep-going"},
+         input,
+         {",\"puzzle\":\"" + CLASSIC + "\"}", ",\"puzzle\":\"" + bigEchoed + "\"}", "\"}",
+          ",\"puzzle\":\"" + RECTANGLE + "\"}"}},
+        {{"count", "--json"},
+         good,
+         {",\"puzzle\":\"" + CLASSIC + "\"}", ",\"puzzle\":\"" + bigEchoed + "\"}",
+          ",\"puzzle\":\"" + RECTANGLE + "\"}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const CliRun without = cli(c.args, c.in);
+        std::vector<std::string> args = c.args;
+        args.emplace_back("--echo");
+        const CliRun with = cli(args, c.in);
+        EXPECT_EQ(with.code, without.code);
+        // Each result as without the option, the echo added at its end.
+        std::istringstream plain(without.out);
+        std::string expected;
+        size_t i = 0;
+        for (std::string line; std::getline(plain, line); ++i) {
+            ASSERT_LT(i, c.echoed.size()) << without;
+            const bool object = line.back() == '}';
+            if (object && c.echoed[i] == "\"}")  // a bad line's object has no puzzle
+                expected += line + "\n";
+            else
+                expected += (object ? line.substr(0, line.size() - 1) : line) + c.echoed[i] + "\n";
+        }
+        EXPECT_EQ(i, c.echoed.size()) << without;
+        EXPECT_EQ(with.out, expected);
+    }
+}
+
+TEST_F(Cli, FirstLineShiftsEveryLineNumber)
+{
+    const std::string input = "# two\n" + CLASSIC + "\n\n" + RECTANGLE + "\n";
+    EXPECT_EQ(cli({"count", "--first-line", "1000"}, input).out, "1001\t1\n1003\t2\n");
+    EXPECT_EQ(cli({"count", "--first-line=1", "--json"}, input).out,
+              "{\"line\":2,\"count\":1}\n{\"line\":4,\"count\":2}\n");
+    const std::string whole = cli({"batch"}, input).out;
+    EXPECT_EQ(cli({"batch", "--first-line", "41"}, input).out,
+              "42" + whole.substr(1, whole.find('\n')) + "44" + whole.substr(whole.find('\n') + 2));
+    EXPECT_EQ(cli({"batch", "--first-line", "1000000000000000000", "--json"}, CLASSIC).out.substr(0, 28),
+              "{\"line\":1000000000000000000,");
+
+    // In the messages too, and in the results of bad lines.
+    const CliRun bad = cli({"batch", "--first-line", "7"}, input + "x\n");
+    EXPECT_EQ(bad.code, EXIT_BAD_INPUT) << bad;
+    EXPECT_NE(bad.err.find("standard input:11: a puzzle line has"), std::string::npos) << bad;
+    const CliRun badCount = cli({"count", "--first-line", "7"}, "x\n" + input);
+    EXPECT_NE(badCount.err.find("standard input:7: a puzzle line has"), std::string::npos) << badCount;
+    const CliRun kept = cli({"batch", "--first-line", "7", "--keep-going", "--json"}, input + "x\n");
+    EXPECT_NE(kept.out.find("{\"line\":11,\"status\":\"bad\""), std::string::npos) << kept;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "cli/clitools.h"
 #include "cli/json.h"
 #include "cli/options.h"
+#include "io/iotest.h"
 
 namespace {
 
@@ -177,6 +180,128 @@ TEST(JsonWriter, SeparatesMembersAndEscapesStrings)
     std::string lines;
     JsonWriter(lines).beginObject().endObject().beginObject().key("k").string("v").endObject();
     EXPECT_EQ(lines, "{}{\"k\":\"v\"}");
+}
+
+// What the bash completion offers for a command line whose last word is
+// being typed, run by a real bash in folder dir.
+std::set<std::string> completions(const std::vector<std::string>& words, const std::string& dir = ".")
+{
+    std::string script = "cd '" + dir + "' && source '" DOLKAMINE_COMPLETION_SCRIPT "' && COMP_WORDS=(";
+    for (const std::string& w : words)
+        script += "'" + w + "' ";
+    script +=
+        "); COMP_CWORD=" + std::to_string(words.size() - 1) + "; _dolkamine_cli && printf '%s\\n' \"${COMPREPLY[@]}\"";
+    std::string command = "bash --norc --noprofile -c '";
+    for (const char ch : script)
+        command += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    command += "'";
+    std::set<std::string> offered;
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    if (!pipe)
+        return offered;
+    std::string line;
+    for (int ch; (ch = std::fgetc(pipe)) != EOF;) {
+        if (ch != '\n') {
+            line += static_cast<char>(ch);
+        } else if (!line.empty()) {
+            offered.insert(line);
+            line.clear();
+        }
+    }
+    EXPECT_EQ(pclose(pipe), 0) << script;
+    return offered;
+}
+
+std::set<std::string> words(std::string_view list)
+{
+    std::set<std::string> set;
+    while (!list.empty()) {
+        const size_t bar = std::min(list.find_first_of("| "), list.size());
+        if (bar > 0)
+            set.emplace(list.substr(0, bar));
+        list.remove_prefix(std::min(bar + 1, list.size()));
+    }
+    return set;
+}
+
+TEST(BashCompletion, OffersTheCommandsAndEachOnesDeclaredOptions)
+{
+    std::set<std::string> names;
+    for (const CliCommand* c : COMMANDS)
+        names.insert(c->name);
+    std::set<std::string> top = names;
+    top.insert({"help", "--help"});
+    EXPECT_EQ(completions({"dolkamine-cli", ""}), top);
+    EXPECT_EQ(completions({"dolkamine-cli", "help", ""}), names);
+    EXPECT_EQ(completions({"dolkamine-cli", "ba"}), std::set<std::string>{"batch"});
+
+    for (const CliCommand* c : COMMANDS) {
+        SCOPED_TRACE(c->name);
+        std::set<std::string> declared{"--help"};
+        for (const CliOption* o : c->options) {
+            declared.emplace(o->name);
+            if (!o->alias.empty())
+                declared.emplace(o->alias);
+            // The words a choice takes, after its option.
+            if (o->kind == CliOption::CHOICE) {
+                EXPECT_EQ(completions({"dolkamine-cli", c->name, std::string(o->name), ""}), words(o->choices))
+                    << o->name;
+            }
+        }
+        EXPECT_EQ(completions({"dolkamine-cli", c->name, "-"}), declared);
+    }
+}
+
+TEST(BashCompletion, OffersValuesAndFilesByWhatTheyAre)
+{
+    ScratchDir dir;
+    for (const char* name : {"a.dlk", "B.DLK", "set.txt", "page.pdf", "board.png", "notes.md"})
+        std::ofstream(dir / name) << "x";
+    std::filesystem::create_directory(dir / "more");
+    std::filesystem::create_directory(dir / "only");
+    std::ofstream(dir / "only" / "raw") << "x";
+    const std::string in = dir.path().string();
+    struct Case {
+        std::vector<std::string> words;  // after the program's name
+        std::set<std::string> offered;
+    };
+    const Case cases[] = {
+        {{"generate", "--size", ""}, {"9", "16"}},
+        {{"generate", "--stars", ""}, {"1", "2", "3", "4", "5", "any"}},
+        {{"generate", "--diagonal", "--symmetry", "rot"}, {"rot180", "rot90"}},
+        {{"print", "--per-page", ""}, {"1", "2", "4", "6"}},
+        {{"batch", "--jobs", ""}, {}},
+        {{"generate", "-o", ""}, {"a.dlk", "B.DLK", "more", "only"}},
+        {{"solve", "--output", ""}, {"a.dlk", "B.DLK", "more", "only"}},
+        {{"solve", ""}, {"a.dlk", "B.DLK", "set.txt", "more", "only"}},
+        {{"batch", "--json", ""}, {"set.txt", "more", "only"}},
+        {{"count", "s"}, {"set.txt"}},
+        {{"text", ""}, {"a.dlk", "B.DLK", "more", "only"}},
+        {{"text", "a.dlk", "-o", ""}, {"set.txt", "more", "only"}},
+        {{"render", "a.dlk", "-o", ""}, {"board.png", "more", "only"}},
+        {{"print", "a.dlk", "-o", ""}, {"page.pdf", "more", "only"}},
+        {{"convert", "a.dlk", ""}, {"a.dlk", "B.DLK", "set.txt", "more", "only"}},
+        // Inside a folder without a file of the kind: every file.
+        {{"batch", "only/"}, {"only/raw"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> line{"dolkamine-cli"};
+        line.insert(line.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(c.words[0] + " " + c.words[c.words.size() - 2] + " '" + c.words.back() + "'");
+        EXPECT_EQ(completions(line, in), c.offered);
+    }
+}
+
+TEST(BashCompletion, IsRegisteredForTheProgram)
+{
+    FILE* pipe = popen(
+        "bash --norc --noprofile -c \"source '" DOLKAMINE_COMPLETION_SCRIPT "' && complete -p dolkamine-cli\"", "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(std::string(buffer, n), "complete -F _dolkamine_cli dolkamine-cli\n");
 }
 
 }  // namespace
