@@ -231,7 +231,7 @@ TEST(BashCompletion, OffersTheCommandsAndEachOnesDeclaredOptions)
     for (const CliCommand* c : COMMANDS)
         names.insert(c->name);
     std::set<std::string> top = names;
-    top.insert({"help", "--help"});
+    top.insert({"help", "--help", "--version"});
     EXPECT_EQ(completions({"dolkamine-cli", ""}), top);
     EXPECT_EQ(completions({"dolkamine-cli", "help", ""}), names);
     EXPECT_EQ(completions({"dolkamine-cli", "ba"}), std::set<std::string>{"batch"});
