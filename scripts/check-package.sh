@@ -41,7 +41,7 @@ dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I"
 # Files: everything expected, nothing else.
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' | grep -v '/$' | sort >"$scratch/files"
 expected=(
-  /usr/bin/dolkamine /usr/bin/dolkamine-cli /usr/libexec/dolkamine/dolkamine-cli-qt
+  /usr/games/dolkamine /usr/games/dolkamine-cli /usr/libexec/dolkamine/dolkamine-cli-qt
   /usr/share/applications/dolkamine.desktop
   /usr/share/metainfo/org.dolkamine.dolkamine.metainfo.xml
   /usr/share/mime/packages/dolkamine.xml
@@ -104,11 +104,11 @@ ok "manual pages"
 
 # The programs from the unpacked copy: every library found, the CLI and its
 # Qt helper (found in ../libexec/dolkamine) work, the window starts.
-for exe in "$root/usr/bin/dolkamine" "$root/usr/libexec/dolkamine/dolkamine-cli-qt"; do
+for exe in "$root/usr/games/dolkamine" "$root/usr/games/dolkamine-cli" "$root/usr/libexec/dolkamine/dolkamine-cli-qt"; do
   if ldd "$exe" | grep -q 'not found'; then fail "$(basename "$exe"): $(ldd "$exe" | grep 'not found')"; fi
 done
 line=53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79
-cli=$root/usr/bin/dolkamine-cli
+cli=$root/usr/games/dolkamine-cli
 "$cli" solve --json "$line" | grep -q '"status":"solved"' || fail "packaged dolkamine-cli solve"
 "$cli" render "$line" -o "$scratch/board.png" 2>"$scratch/err" || fail "packaged dolkamine-cli render: $(cat "$scratch/err")"
 [ -s "$scratch/err" ] && fail "render wrote to stderr: $(cat "$scratch/err")"
@@ -119,7 +119,7 @@ printf '%s\n%s\n' "$line" "$line" >"$scratch/two.txt"
 [ "$(head -c 5 "$scratch/booklet.pdf")" = "%PDF-" ] || fail "print wrote no PDF"
 cp "$src/tests/data/worked_example.dlk" "$scratch/"
 set +e
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch timeout 3 "$root/usr/bin/dolkamine" "$scratch/worked_example.dlk" \
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch timeout 3 "$root/usr/games/dolkamine" "$scratch/worked_example.dlk" \
   >"$scratch/app.log" 2>&1
 code=$?
 set -e
