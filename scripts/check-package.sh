@@ -42,6 +42,7 @@ dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I"
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' | grep -v '/$' | sort >"$scratch/files"
 expected=(
   /usr/games/dolkamine /usr/games/dolkamine-cli /usr/libexec/dolkamine/dolkamine-cli-qt
+  /usr/share/doc/dolkamine/copyright /usr/share/doc/dolkamine/changelog.gz
   /usr/share/applications/dolkamine.desktop
   /usr/share/metainfo/org.dolkamine.dolkamine.metainfo.xml
   /usr/share/mime/packages/dolkamine.xml
