@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built build folder and
 # checks it without installing it: its name, control fields and computed
-# dependencies, its file list, the desktop entry, the AppStream metainfo, the
-# data file's MIME type, the manual pages, and that the programs run from an
-# unpacked copy.
+# dependencies, its file list, lintian's verdict, the desktop entry, the
+# AppStream metainfo, the data file's MIME type, the manual pages, and that
+# the programs run from an unpacked copy.
 #
 #   scripts/check-package.sh BUILD_DIR
 set -euo pipefail
@@ -59,6 +59,19 @@ if ! diff -u "$scratch/expected" "$scratch/files" >"$scratch/files.diff"; then
 else
   ok "${#expected[@]} files, as expected"
 fi
+
+# lintian, with every tag shown: no error and no warning, except a bogus
+# mail host while the maintainer is the default placeholder (the address is
+# given when the package is built: DOLKAMINE_MAINTAINER). Its whole report
+# is kept beside the package.
+allowed=
+case "$(field Maintainer)" in *@localhost\>) allowed="bogus-mail-host bogus-mail-host-in-debian-changelog" ;; esac
+lintian -EviIL +pedantic --fail-on none "$deb" >"$out/lintian.log" 2>"$scratch/lintian.err" ||
+  fail "lintian did not run: $(cat "$scratch/lintian.err")"
+grep -E '^[EWIPX]: ' "$out/lintian.log" || true
+bad=$(awk -v allowed=" $allowed " '/^[EW]: / && index(allowed, " " $3 " ") == 0' "$out/lintian.log")
+[ -z "$bad" ] || fail "lintian: $bad"
+ok "lintian: $(grep -cE '^[EW]: ' "$out/lintian.log" || true) errors and warnings, allowed: ${allowed:-none}"
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
