@@ -60,16 +60,17 @@ else
   ok "${#expected[@]} files, as expected"
 fi
 
-# lintian, with every tag shown: no error and no warning, except a bogus
-# mail host while the maintainer is the default placeholder (the address is
-# given when the package is built: DOLKAMINE_MAINTAINER). Its whole report
-# is kept beside the package.
+# lintian, with every tag shown: no error, no warning and no hardening tag
+# of any level (PIE, read-only relocations, fortified functions), except a
+# bogus mail host while the maintainer is the default placeholder (the
+# address is given when the package is built: DOLKAMINE_MAINTAINER). Its
+# whole report is kept beside the package.
 allowed=
 case "$(field Maintainer)" in *@localhost\>) allowed="bogus-mail-host bogus-mail-host-in-debian-changelog" ;; esac
 lintian -EviIL +pedantic --fail-on none "$deb" >"$out/lintian.log" 2>"$scratch/lintian.err" ||
   fail "lintian did not run: $(cat "$scratch/lintian.err")"
 grep -E '^[EWIPX]: ' "$out/lintian.log" || true
-bad=$(awk -v allowed=" $allowed " '/^[EW]: / && index(allowed, " " $3 " ") == 0' "$out/lintian.log")
+bad=$(awk -v allowed=" $allowed " '(/^[EW]: / || $3 ~ /^hardening-/) && index(allowed, " " $3 " ") == 0' "$out/lintian.log")
 [ -z "$bad" ] || fail "lintian: $bad"
 ok "lintian: $(grep -cE '^[EW]: ' "$out/lintian.log" || true) errors and warnings, allowed: ${allowed:-none}"
 
