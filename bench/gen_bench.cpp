@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solution counter on the puzzle sets and the generator at every size,
 // rule and star level.
 //

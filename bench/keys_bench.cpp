@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board window on Qt's offscreen platform: one key handled and its
 // repaint painted (a digit entered and taken back, a cursor step), and the
 // automatic answer's press until the window paints an uncovered area again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paste (Ctrl+V) of a clipboard text far longer than any puzzle: from the
 // command until the refusal is told, on Qt's offscreen platform, with the
 // process's peak memory afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Solver benchmarks: the fast engine and the reference loops on the same
 // boards. Each iteration solves a whole set; the figures to quote are the
 // medians of the repetitions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the data-file loader. Every input must either load
 // a state inside the data model's limits, which saves back to the same bytes,
 // or be refused with nothing but the status and the resize flag changed.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built build folder and
 # checks it without installing it: its name, control fields and computed
-# dependencies, its file list, the desktop entry, the AppStream metainfo, the
-# data file's MIME type, the manual pages, and that the programs run from an
-# unpacked copy.
+# dependencies, its file list, lintian's verdict, the desktop entry, the
+# AppStream metainfo, the data file's MIME type, the manual pages, and that
+# the programs run from an unpacked copy.
 #
 #   scripts/check-package.sh BUILD_DIR
 set -euo pipefail
@@ -44,7 +44,8 @@ dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I"
 # Files: everything expected, nothing else.
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' | grep -v '/$' | sort >"$scratch/files"
 expected=(
-  /usr/bin/dolkamine /usr/bin/dolkamine-cli /usr/libexec/dolkamine/dolkamine-cli-qt
+  /usr/games/dolkamine /usr/games/dolkamine-cli /usr/libexec/dolkamine/dolkamine-cli-qt
+  /usr/share/doc/dolkamine/copyright /usr/share/doc/dolkamine/changelog.gz
   /usr/share/applications/dolkamine.desktop
   /usr/share/metainfo/org.dolkamine.dolkamine.metainfo.xml
   /usr/share/mime/packages/dolkamine.xml
@@ -66,6 +67,20 @@ if ! diff -u "$scratch/expected" "$scratch/files" >"$scratch/files.diff"; then
 else
   ok "${#expected[@]} files, as expected"
 fi
+
+# lintian, with every tag shown: no error, no warning and no hardening tag
+# of any level (PIE, read-only relocations, fortified functions), except a
+# bogus mail host while the maintainer is the default placeholder (the
+# address is given when the package is built: DOLKAMINE_MAINTAINER). Its
+# whole report is kept beside the package.
+allowed=
+case "$(field Maintainer)" in *@localhost\>) allowed="bogus-mail-host bogus-mail-host-in-debian-changelog" ;; esac
+lintian -EviIL +pedantic --fail-on none "$deb" >"$out/lintian.log" 2>"$scratch/lintian.err" ||
+  fail "lintian did not run: $(cat "$scratch/lintian.err")"
+grep -E '^[EWIPX]: ' "$out/lintian.log" || true
+bad=$(awk -v allowed=" $allowed " '(/^[EW]: / || $3 ~ /^hardening-/) && index(allowed, " " $3 " ") == 0' "$out/lintian.log")
+[ -z "$bad" ] || fail "lintian: $bad"
+ok "lintian: $(grep -cE '^[EW]: ' "$out/lintian.log" || true) errors and warnings, allowed: ${allowed:-none}"
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
@@ -152,11 +167,11 @@ ok "bash completion"
 
 # The programs from the unpacked copy: every library found, the CLI and its
 # Qt helper (found in ../libexec/dolkamine) work, the window starts.
-for exe in "$root/usr/bin/dolkamine" "$root/usr/libexec/dolkamine/dolkamine-cli-qt"; do
+for exe in "$root/usr/games/dolkamine" "$root/usr/games/dolkamine-cli" "$root/usr/libexec/dolkamine/dolkamine-cli-qt"; do
   if ldd "$exe" | grep -q 'not found'; then fail "$(basename "$exe"): $(ldd "$exe" | grep 'not found')"; fi
 done
 line=53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79
-cli=$root/usr/bin/dolkamine-cli
+cli=$root/usr/games/dolkamine-cli
 "$cli" solve --json "$line" | grep -q '"status":"solved"' || fail "packaged dolkamine-cli solve"
 "$cli" render "$line" -o "$scratch/board.png" 2>"$scratch/err" || fail "packaged dolkamine-cli render: $(cat "$scratch/err")"
 [ -s "$scratch/err" ] && fail "render wrote to stderr: $(cat "$scratch/err")"
@@ -167,7 +182,7 @@ printf '%s\n%s\n' "$line" "$line" >"$scratch/two.txt"
 [ "$(head -c 5 "$scratch/booklet.pdf")" = "%PDF-" ] || fail "print wrote no PDF"
 cp "$src/tests/data/worked_example.dlk" "$scratch/"
 set +e
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch timeout 3 "$root/usr/bin/dolkamine" "$scratch/worked_example.dlk" \
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch timeout 3 "$root/usr/games/dolkamine" "$scratch/worked_example.dlk" \
   >"$scratch/app.log" 2>&1
 code=$?
 set -e

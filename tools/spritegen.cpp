@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the board window's sprite sheet (216 x 488) and the two icons, and
 // writes them as 4-bit BMP files with the 16-colour VGA palette. Run by hand
 // after changing the artwork; its output is committed in res/:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application: one document, one main window, one view. It answers the
 // commands that belong to no window: the Help dialogs, a new document and the
 // exit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the application shell, UTF-8: menus, dialogs, file filters and
 // the messages of failed writes. Half-width katakana and full-width spaces
 // (U+3000) are part of the texts as written here.

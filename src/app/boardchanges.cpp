@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/boardchanges.h"
 
 #include "board/board.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the close question compares: the part of the program-wide state that
 // is the user's work (the board, its marks and the move history). The mode,
 // the status line, the selected digit and the paint phase are left out: they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The five dialogs of the program, built from templates in dialog units: the
 // size confirmation (131), the About box (100), the rules (132) and the two
 // operation helps (133, 134). Dialog units turn into pixels through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/doc.h"
 
 #include "play/texts.h"

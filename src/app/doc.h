@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document: part of the document/view frame, holding nothing. The puzzle
 // lives in the program-wide variables and the view loads and saves it, so the
 // document is never modified; the main window itself asks before a changed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file dialogs of the three file commands and the message box of a write
 // that failed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program: the application object, its main window and the message loop.
 #include "app/app.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/mainframe.h"
 
 #include "app/app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: the menu bar, the accelerators and the board view as its
 // only content (no toolbar, no status bar). Every menu item and accelerator
 // sends its command id through routeCommand, which offers it to the view and

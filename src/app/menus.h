@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar, as data: the main window builds its menus from this table
 // (and its shortcuts from the key table, view/keys.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/newpuzzle.h"
 
 #include "app/apptexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The new-puzzle command of ours: a small dialog that chooses the star level
 // and the symmetry of the givens (both remembered in the user's settings; the
 // size and the diagonal rule are the current ones), and the job that makes

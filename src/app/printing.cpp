@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/printing.h"
 
 #include "app/apptexts.h"

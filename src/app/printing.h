@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The File menu's printing commands: print (with the print dialog), print
 // direct (without), print preview and printer setup. The job asks the board
 // view for the printer and for the page (see CDolkamineView's printing

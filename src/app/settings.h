@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choices of ours the program remembers between runs, kept with QSettings
 // in the user's configuration folder ($XDG_CONFIG_HOME/dolkamine/dolkamine.conf).
 // Nothing of the puzzle is kept there: the board lives in the data files only.

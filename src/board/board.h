@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole puzzle state: program-wide variables of fixed size and width,
 // read and written directly by every part of the program.
 #pragma once

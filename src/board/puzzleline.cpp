@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/puzzleline.h"
 
 #include <algorithm>

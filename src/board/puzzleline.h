@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puzzles written as one line: 81 characters for 9 x 9, 256 for 16 x 16, row
 // by row from the top-left; '1'-'9' are digits 1 to 9, 'A'-'G' (either case)
 // 10 to 16, '.' or '0' an empty cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machinery of a state list: a list names each variable once, as
 // X(type, name, start value, what resetBoard does to it), and the macros
 // below turn it into the declarations, the definitions with their start

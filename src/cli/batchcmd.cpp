@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // batch: rates a whole collection of puzzle lines in one process.
 #include <cstdio>
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dolkamine-cli: solving, rating, converting and exporting without a window.
 #pragma once
 

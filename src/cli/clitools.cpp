@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/clitools.h"
 
 #include <fcntl.h>

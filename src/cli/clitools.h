@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the subcommands share: the command table entry, argument parsing,
 // reading inputs, writing outputs, and failures that carry their exit code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // convert: puzzle lines to data files and back.
 #include "board/board.h"
 #include "board/puzzleline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // count: how many solutions each puzzle line of a collection has, up to a limit.
 #include <cstdio>
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The threads that share the work of a collection (batch, count) and the
 // sharing itself.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painted subcommands, as the plain dolkamine-cli knows them: it runs
 // dolkamine-cli-qt with the same arguments. That program is looked for only
 // beside this one (the build tree) and in ../libexec/dolkamine (an install),

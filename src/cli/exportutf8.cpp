@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/exportutf8.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text export for a UTF-8 terminal: the same grid, the same CR LF line
 // ends, its Shift_JIS characters written in UTF-8.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // generate: new puzzles of a chosen size, rule, star level and symmetry.
 #include <chrono>
 #include <cstdio>

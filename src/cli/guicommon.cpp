@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/guicommon.h"
 
 #include <sys/stat.h>

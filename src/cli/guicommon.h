@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the painted subcommands (render, print) share: a GUI application
 // object for fonts and images, and their output file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hint: the next step on a board, as the window's hint finds it.
 #include <ostream>
 

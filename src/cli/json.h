@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one writer of the command line's JSON: compact, members in the order
 // written, appended to a string (batch writes one object a puzzle, so no
 // tree is built).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of the subcommands, each declared once with its aliases, its
 // kind and its range, and the command line split by them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // print: the printed page as a one-page A4 PDF, drawn by the same page routine
 // as the window's printing, without a display (Qt Gui on the offscreen
 // platform, no widgets); or a booklet of several puzzles a page, each drawn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // render: the board window's picture as a PNG, painted as the window paints
 // it, without a display (Qt Gui on the offscreen platform, no widgets).
 #include <QBuffer>

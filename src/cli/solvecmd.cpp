@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // solve: what the window's automatic-answer button does, for one puzzle.
 #include <ostream>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // text: the text export of the board in a data file.
 #include "cli/clitools.h"
 #include "cli/exportutf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/verdict.h"
 
 #include <iterator>

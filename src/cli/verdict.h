@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a solve is reported: the status line as the window words it, the star
 // rating, the verdict names and the JSON object of solve and batch.
 #pragma once

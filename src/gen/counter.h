@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact solution counter: how many ways a board can be completed, up to a
 // limit. Unlike the automatic solver it does not rate and never gives up on a
 // board: it searches until it knows (or until a node limit or a stop request

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gen/counter9.h"
 
 #include <bit>

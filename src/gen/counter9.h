@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the searches behind countSolutions share, and their 9x9 one: the
 // general bit-board search specialised for nine digits, on a smaller board
 // that is cheaper to copy and to update. With a node limit or a random order

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The puzzle generator: a new puzzle of a chosen size, rule and star level
 // whose solution is unique (proven by the counter) and which the automatic
 // solver ends "solved" with exactly the stars asked for. It touches no

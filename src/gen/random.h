@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small pseudo-random generator of our own (xoshiro256**, seeded through
 // splitmix64) with its own ways of drawing numbers and shuffling. The
 // standard library's engines are portable but its distributions and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/datafile.h"
 
 #include <fcntl.h>

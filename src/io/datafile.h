@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data file (.dlk): the whole interaction state in a few kilobytes.
 //
 // Every field is one byte holding its value plus 0x30 ('0'), cut to 8 bits;

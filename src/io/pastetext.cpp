@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/pastetext.h"
 
 #include <vector>

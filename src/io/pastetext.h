@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puzzles taken from pasted text: the first puzzle line in it (81 or 256
 // cells, written close or with blanks between them), or else the first grid
 // written over 9 or 16 lines in the usual plain-text forms, with separators

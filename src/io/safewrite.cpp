@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/safewrite.h"
 
 #include <fcntl.h>

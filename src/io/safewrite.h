@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a whole file so that a failure never costs the file that was there.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "io/textexport.h"
 
 #include "board/board.h"

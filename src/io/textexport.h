@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text export: the board drawn as a grid of box-drawing characters, in
 // Shift_JIS (code page 932) with CR LF line ends, for reading and printing
 // elsewhere. The program never reads it back.

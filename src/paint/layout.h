@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board window's pixel layout: where every element stands, the colours,
 // and where each image lies in the sprite sheet. The painting draws with these
 // numbers and the mouse code derives its hit areas and repaint rectangles from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "paint/paint.h"
 
 #include "board/board.h"

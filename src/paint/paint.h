@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painting of the board window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our drawing layer: a small device context over QPainter with the calls the
 // board painting and the printed page are written in (pens, solid brushes,
 // SelectObject, Rectangle, MoveTo/LineTo, Arc, text with background mode and

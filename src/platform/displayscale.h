@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board window shown bigger: the view keeps painting its screen image in
 // board pixels, and the widget shows each board pixel as percent / 100 device
 // pixels. Every device pixel takes the board pixel under its centre (nearest

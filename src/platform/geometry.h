@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangles and colours as the drawing layer takes them. Plain values with
 // no window-system type, so layout arithmetic and hit-testing need no Qt.
 #pragma once

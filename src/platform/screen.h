@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's screen: the client area kept as an image, with the region that
 // waits to be painted and whether it is to be erased first. Repaint requests
 // only grow the region; painting runs the view's drawing routine on the image,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting the main window to the board: the board code asks for an outer size
 // (frame, caption and menu included); the window system tells us how thick
 // its frame is, and the main window how much room its menu bar and other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help while playing: the next step explained, the answers checked against
 // the unique solution, the way back to before the first mistake, how many
 // solutions the givens have, and what caused a contradiction. Every aid reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of play: what each press of the board window does to the
 // program-wide state, by mode, with the move history and its undo and the
 // automatic answer's sequence around the solver. Standard C++ only, so the

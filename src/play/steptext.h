@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The words for a step of the solver's path: one fill-in of the patterns in
 // texts.h, for the window, the command line's hint and solve --steps alike.
 // Standard C++ only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts that the board window, the printed page and the command line
 // show, UTF-8. The trailing full-width spaces
 // (U+3000) are part of each message: they blank what a longer message left.

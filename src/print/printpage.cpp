@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "print/printpage.h"
 
 #include "board/board.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed page: the program title and the board at a fixed physical size,
 // givens in blue and answers in green. Drawn in 0.1 mm units (MM_LOMETRIC),
 // x to the right and y upwards from the top-left corner of the printable

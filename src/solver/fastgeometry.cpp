@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast engine's tables: the units in visiting order, each cell's units,
 // and the same sets as bit masks of cells and of band words.
 #include <algorithm>

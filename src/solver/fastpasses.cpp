@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four deduction passes on the fast engine's state, in the reference
 // passes' visiting orders and with their early returns.
 #ifdef __SSE2__

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast engine's placement: seeding the state from a board, placing a
 // digit, and taking the program-wide board in and writing it back.
 #include "solver/faststate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast engine's trial search and solve driver, and its two entry points:
 // the window's solve on the program-wide board and the rating of a puzzle
 // line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast engine's state and tables, shared by its sources:
 // fastgeometry.cpp (the tables), fastplacement.cpp (seeding, placing,
 // loading and storing the board), fastpasses.cpp (the four passes) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four deduction passes, written loop for loop on g_board. The two harder
 // passes stop at their first finding, so the visiting orders below decide
 // what is done first and how often the difficulty counter rises.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many processors this process may use, for every count of threads the
 // program starts (the window's solve and generator, the CLI's --jobs default).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trial search and the solve driver, written loop for loop on g_board.
 #include "solver/solver.h"
 

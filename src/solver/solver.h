@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automatic solver. Every operation works on the program-wide board and
 // reports through program-wide variables (g_status, g_remaining, g_progress,
 // g_difficulty, g_alt*).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's menu commands: loading and saving the data file, the text export,
 // the board size and the diagonal rule, with the update handlers that set the
 // check marks of the Settings menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command ids of the menus and accelerators, the update interface that sets a
 // menu item's check mark, and what the view asks of the window around it when
 // a command needs the user (a path, a confirmation, a failure to report).

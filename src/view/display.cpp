@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display scale of ours: the view paints its screen image in board pixels
 // exactly as at 100 %, and the widget shows it bigger, each board pixel as
 // scale / 100 device pixels (platform/displayscale). Presses are mapped back

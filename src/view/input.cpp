@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse input of the board window: each press is hit-tested against the
 // layout and handed to the play action of the area it hit; the view then asks
 // for the repaint that the action returns. Every action happens on a press;

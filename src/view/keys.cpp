@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board window's keys: the one table of them, and keyboard play. Every
 // key runs the play action that the matching mouse press runs, so modes, the
 // history and the repaints stay those of the mouse; the cell cursor is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board window's keys, in one table: each row is a line of the key help
 // (or of no help, for the keys it leaves out) with the keys it names and what
 // each one does. The board's key handler, the main window's accelerators, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hint menu's commands and the marks they draw over the board. Each mark
 // stays until the next press on the window, the next key that acts or the
 // next command. The marks are drawn over the window's picture as it is shown,

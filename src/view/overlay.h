@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the aids of the hint menu draw over the board: marks on cells, kept
 // until the next press or command. The board itself is painted as always;
 // these marks are drawn on top of it only while they are set.

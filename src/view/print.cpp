@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board view's part in printing: the job (app/printing) asks it for the
 // printer and for each page; the page itself is print/printpage's.
 #include "view/view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one print job knows while it runs, shared by the job (app/printing)
 // and the view's printing members.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board window: a widget that shows the view's screen image. Repaint
 // requests grow the screen's invalid region; the paint runs OnDraw on the
 // image clipped to it and the widget shows the result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work off the window's thread: the automatic answer and the solution
 // count. While either runs the solver or the counter owns what it reads and
 // writes, and the window shows its kept picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window, its menus, accelerators and command routing, the settings
 // commands with their check marks and the size question, and the program's start.
 #include "app/apptest.h"

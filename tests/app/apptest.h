@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real main window on Qt's offscreen platform: a fixture that starts it
 // the way the program does and closes it after the test, and a helper that
 // answers the next modal window (a dialog or message box) from inside its

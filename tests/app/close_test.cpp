@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The close question: asked before a changed board is closed (close box or
 // the exit item) or replaced (confirmDiscard), never for a board as it was
 // started, loaded or saved, or an empty one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four Help dialogs: opened by their commands, owned by the main window,
 // with their titles, texts, sizes and positions; none changes the puzzle.
 #include "app/apptest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading, saving and the text export through the File menu: the path comes
 // from the test in place of the file dialog, except where the dialog itself is
 // the subject.

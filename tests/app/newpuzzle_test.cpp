@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our new-puzzle command: the dialog from the File menu and Ctrl+N, the
 // remembered choice, the puzzle made off the window's thread landing in answer
 // mode, a cancel and a time budget used up leaving the board alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own dialogs speak Japanese: the translation loaded at start-up turns
 // the buttons and titles of the message boxes, the file dialogs and the
 // printing dialogs into Japanese whatever the locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long random session on the real main window: presses anywhere on the
 // board window and the menu commands (the size dialog answered at random, the
 // file dialogs by the test), checking after every step that each program-wide

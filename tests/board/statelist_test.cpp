@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one list of the program-wide state: what follows from it (the copy,
 // putting a copy back, the start values, resetBoard) reaches every variable.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/cli.h"
 #include "cli/clitools.h"
 #include "cli/verdict.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dolkamine-cli text in UTF-8: on a terminal by default, with --utf8 anywhere;
 // a file or a pipe keeps the Shift_JIS bytes.
 #include "cli/cli.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's own toolkit: the options as declared against the help
 // texts, the checking of their values, the JSON writer.
 #include <gtest/gtest.h>

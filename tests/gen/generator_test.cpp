@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gen/generator.h"
 
 #include <gtest/gtest.h>

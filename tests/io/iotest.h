@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the file-format tests: fixtures, byte buffers and a scratch folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puzzles read from pasted text: puzzle lines and grids in the usual plain
 // forms are taken, anything else is refused with its fault.
 #include "io/pastetext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing layer's pixel rules, read back from QImages.
 #include "platform/dc.h"
 #include "support/qtapp.h"

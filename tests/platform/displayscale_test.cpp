@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display scale's arithmetic: which board pixel each device pixel shows,
 // the scaled picture against Qt's own nearest-neighbour upscaling, the teal
 // beyond the painted area, the default that follows the device pixel ratio,

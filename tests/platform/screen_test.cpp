@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's screen: repaint requests, the invalid region, the erase, and
 // the window fitting arithmetic.
 #include "platform/screen.h"

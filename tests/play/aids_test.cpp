@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The aids while playing: the explained hint on a table of boards (each kind
 // of single, pair- and box-line-led singles, the assumption case, at both
 // sizes and with the diagonal rule), the answer check, the way back to before

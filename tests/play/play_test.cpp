@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of play without a window: each press action's effect on the
 // program-wide state and the repaint it asks for, by mode, and the move
 // history with its 200-record rule.

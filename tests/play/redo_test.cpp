@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Undo and redo on the move history: redo makes taken-back moves again in
 // order, as the mouse made them, until a new move or another board change
 // empties the list; the 200-record rule holds for redone moves too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dolkamine-cli print, run in-process; the PDF is turned into a picture by
 // poppler's pdftoppm at 254 dpi, where one pixel is 0.1 mm of the A4 sheet.
 #include "board/board.h"

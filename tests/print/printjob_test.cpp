@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's printing: the view's printing members, the print job with its
 // one page, the print dialog question, the preview, and the four File menu
 // commands routed through the main window (Qt's offscreen platform).

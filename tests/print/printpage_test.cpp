@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed page, drawn onto an image at 254 dpi: one logical unit (0.1 mm)
 // is one pixel, and logical (x, y) lands on pixel (x, -y).
 #include "board/board.h"

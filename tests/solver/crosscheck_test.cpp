@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast engine against the reference loops on many boards: every byte of
 // the board, both snapshot slots and every counter must come out the same.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Complete grids and boards made from them, for tests that need many boards.
 #pragma once
 

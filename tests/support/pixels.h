@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading painted pixels in tests: colours, and the committed sprite sheet
 // to compare tiles with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One Qt application object for a whole test program, made before the first
 // test and destroyed after the last. The platform (offscreen) comes from the
 // test's environment; a test program may give the offscreen platform screens

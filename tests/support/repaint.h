@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers for the play actions' repaint requests: short names for the
 // expected values and a printer for readable failures.
 #pragma once

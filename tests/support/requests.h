@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers for the view's repaint requests: the three kinds the board
 // window makes, and a printer for readable failures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers: a fixture that puts every program-wide variable back to its
 // start value, and small board builders.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A copy of every program-wide puzzle variable, to show that an operation
 // changed exactly what it should. Needs no test framework (the fuzz target
 // uses it too).

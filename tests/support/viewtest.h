@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixture holding the board window on the offscreen platform, shown and
 // painted once: the first paint sets up the 9 x 9 board.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hint menu on the real board window (Qt's offscreen platform): the marks
 // each command draws on what the window shows, the hint's second press, and
 // that every mark goes away at the next press leaving the very pixels that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display scale on the real board window (Qt's offscreen platform): a
 // press anywhere on the widget hits what the board pixel shown there hits at
 // 100 %, the window shows the screen image upscaled (whole factors exactly as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse input and the mode machine, driven on the real board window on
 // Qt's offscreen platform: presses at pixel coordinates, then the program-wide
 // state, the repaint requests the view made and a few pixels of its screen.

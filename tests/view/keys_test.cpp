@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard play, the Edit commands and the automatic answer off the window's
 // thread, on the real board window (Qt's offscreen platform): each key runs
 // the play action of the matching mouse press; the cursor is drawn only over

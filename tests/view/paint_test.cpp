@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board painting, read back pixel by pixel from the view's screen image.
 // Coordinates come from the layout numbers; images are compared with their
 // source rectangles in the sprite sheet.

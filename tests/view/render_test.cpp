@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dolkamine-cli render, run in-process: the PNG is the painted window.
 #include "board/board.h"
 #include "cli/cli.h"

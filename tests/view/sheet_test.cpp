@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed sprite sheet against its layout: every image where the
 // painting copies it from, in its colours, and white everywhere else.
 #include "platform/dc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board window widget on Qt's offscreen platform: the first paint, the
 // window fit and the repaint requests going through the widget.
 #include "board/board.h"
