@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dolkamine-cli(6) against the program's own help: every command of --help
 // has its subsection, and each subsection lists exactly the options of that
 // command's help.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a manual page's source for the tests that keep it true: the
 // sections, and the words set in bold on the item lines of a .TP list (where
 // a page names its options and keys).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dolkamine(6) against the one key table: the page's KEYS list names every
 // key of the table, under the name the menus show, and no other.
 #include <gtest/gtest.h>
