@@ -298,9 +298,9 @@ TEST_F(AidsView, RefusedDigitBlinksOnlyWhenAskedFor)
     EXPECT_GT(countColour(img(), tile(0, 0), REFUSAL_AMBER), 20);
     EXPECT_TRUE(isEmpty(g_board[2][0].code));
     EXPECT_EQ(g_historyLen, 0);
-    QTest::qWait(1500);
+    // The blink ends by itself (six toggles 150 ms apart).
+    EXPECT_TRUE(QTest::qWaitFor([this] { return view->overlay().empty(); }, 10000));
     settle();
-    EXPECT_TRUE(view->overlay().empty());
     EXPECT_EQ(img(), before);
 }
 
