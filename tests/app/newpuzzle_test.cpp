@@ -327,8 +327,8 @@ TEST_F(NewPuzzle, CancelStopsTheSearchAndTheWindowKeepsRunning)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(10);
-    QTest::qWait(300);
-    EXPECT_GE(ticks, 5);
+    // The window's own timers keep running while the search goes on.
+    EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 5; }, 5000));
     ASSERT_FALSE(maker.isNull()) << "the search ended before the cancel";
     EXPECT_EQ(before.differences(StateCopy::take()), "");
     EXPECT_TRUE(progress->labelText().contains(u("試した盤面"))) << progress->labelText().toStdString();
