@@ -950,7 +950,11 @@ TEST(CommandLine, HelpAndVersionBeforeTheFileOrTheEnd)
         {{"dolkamine", "--", "--help"}, nullptr},
         {{"dolkamine", "--helpful"}, nullptr},
     };
+    // The texts, not their addresses: a constant's literal may stand once in
+    // each translation unit.
+    auto text = [](const char* answer) { return answer ? std::string(answer) : std::string("(none)"); };
     for (const Case& c : cases)
-        EXPECT_EQ(commandLineAnswer(static_cast<int>(c.argv.size()), c.argv.data()), c.answer) << c.argv.back();
+        EXPECT_EQ(text(commandLineAnswer(static_cast<int>(c.argv.size()), c.argv.data())), text(c.answer))
+            << c.argv.back();
     EXPECT_EQ(std::string(apptexts::COMMAND_LINE_VERSION), std::string("dolkamine ") + DOLKAMINE_VERSION + "\n");
 }
