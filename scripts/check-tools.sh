@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes sure that every program the scripts and the tests call would be there
-# on a new machine too: it must come from a Debian package that packages.txt
+# on a new machine too: it must come from a Debian package that install-deps.sh
 # lists, from one that those depend on, or from the essential and required
 # packages every Debian system has. A program put on this machine by hand, or
 # by a package nothing here asks for, fails the check with its name and its
@@ -28,7 +28,7 @@ SYSTEM_PATH=/usr/sbin:/usr/bin:/sbin:/bin
 # required), and those the installer's list pulls in: each listed package and,
 # over and over, every installed alternative of each of their dependencies,
 # directly or through a package that provides it.
-mapfile -t listed < <(sed -e 's/#.*//' scripts/packages.txt | tr -s ' \t' '\n' | grep -v '^$')
+mapfile -t listed < <(scripts/install-deps.sh --list)
 declare -A installed=() base=() wanted=()
 while read -r kind name; do
   case $kind in
@@ -67,7 +67,7 @@ done < <(dpkg-query -W -f='${Package}\t${Status}\t${Essential}\t${Priority}\t${P
       }
     }')
 for p in "${listed[@]}"; do
-  [ -n "${installed[$p]:-}" ] || fail "package $p of scripts/packages.txt is not installed (scripts/install-deps.sh installs it)"
+  [ -n "${installed[$p]:-}" ] || fail "package $p listed by scripts/install-deps.sh is not installed (the script installs it)"
 done
 
 # The package each program file belongs to (from dpkg's file lists), looked
@@ -110,7 +110,8 @@ while IFS= read -r f; do shell_files+=("$f"); done < <(
 )
 for f in "${shell_files[@]}"; do
   [ -f "$f" ] || continue
-  for w in $(sed -E 's/(^|[[:space:]])#.*$//' "$f" | tr -c 'A-Za-z0-9_.+-' '\n' | grep -E '^[A-Za-z][A-Za-z0-9_.+-]*$' | sort -u); do
+  # The installer's list names packages, not programs: it is left out.
+  for w in $(sed -E -e '/^packages=\(/,/^\)/d' -e 's/(^|[[:space:]])#.*$//' "$f" | tr -c 'A-Za-z0-9_.+-' '\n' | grep -E '^[A-Za-z][A-Za-z0-9_.+-]*$' | sort -u); do
     calledBy[$w]="${calledBy[$w]:-} $f"
   done
 done
@@ -140,7 +141,7 @@ for w in "${!calledBy[@]}"; do
   if [ -z "${listedProgram[$w]:-}" ]; then
     fail "$w (package $pkg, called by $where) is not listed in scripts/programs.txt"
   elif [ -z "${wanted[$pkg]:-}" ]; then
-    fail "$w (package $pkg, called by $where) comes from a package that scripts/packages.txt neither lists nor pulls in"
+    fail "$w (package $pkg, called by $where) comes from a package that scripts/install-deps.sh neither lists nor pulls in"
   fi
   here=$(type -P "$w" 2>/dev/null || true)
   if [ -n "$here" ] && [ "$here" != "$path" ] && ! owner "$here" >/dev/null; then
@@ -159,7 +160,7 @@ for w in "${!listedProgram[@]}"; do
     if [[ " ${listed[*]} " == *" $pkg "* ]] || [ -n "${wanted[$pkg]:-}" ]; then
       fail "$w (called by ${where:-nothing}) is missing although its package $pkg is listed (scripts/install-deps.sh installs it)"
     else
-      fail "$w (called by ${where:-nothing}) is not installed: its package $pkg is not in scripts/packages.txt"
+      fail "$w (called by ${where:-nothing}) is not installed: its package $pkg is not listed in scripts/install-deps.sh"
     fi
   elif ! owner "$path" >/dev/null; then
     [ -n "${calledBy[$w]:-}" ] || fail "$w ($path) belongs to no Debian package: it was put there by hand"

@@ -1,10 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs (scripts/packages.txt), only
-# those that are missing.
+# Installs the Debian packages the project needs, only those that are missing.
+# Every program the scripts and the tests call must come from one of these or
+# from a package these depend on (check-tools.sh makes sure, reading the list
+# with --list).
+#
+#   scripts/install-deps.sh          install what is missing
+#   scripts/install-deps.sh --list   print the packages, one a line
 set -euo pipefail
-cd "$(dirname "$0")"
 
-mapfile -t packages < <(sed -e 's/#.*//' packages.txt | tr -s ' \t' '\n' | grep -v '^$')
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  # tests, benchmarks and fuzzing
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  # the layout check of CI
+  clang-format
+  # the window system and Qt's own Japanese texts
+  qt6-base-dev libgl-dev
+  qt6-translations-l10n
+  # the end-to-end tests: X server, input, screenshots, clipboard, a window
+  # manager; the printed pages turned into pictures
+  xvfb x11-utils xdotool xclip imagemagick poppler-utils openbox
+  # the desktop icons' PNG sizes, rendered from their drawing at build time
+  librsvg2-bin
+  # the package check (cpack runs file)
+  dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils man-db
+  # the package's own lint
+  lintian
+  # fonts with Japanese glyphs
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+)
+
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
