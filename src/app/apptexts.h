@@ -37,6 +37,8 @@ inline constexpr const char* ITEM_SCALE_300 = "表示倍率 300%(&3)";
 inline constexpr const char* SCALE_DOES_NOT_FIT = "この倍率ではウィンドウが画面に収まりません";
 // Ours, last: the two diagonals lightly shaded while the diagonal rule is on.
 inline constexpr const char* ITEM_SHADE_DIAGONALS = "対角線に薄く色を付ける(&T)";
+inline constexpr const char* ITEM_SAME_DIGIT_TINT = "同じ数字に色を付ける(&L)";
+inline constexpr const char* ITEM_SHOW_CLASHES = "重なった数字をすぐに示す(&K)";
 
 // Help menu: the blank before (&R), (&Q) and (&A) is a full-width space.
 inline constexpr const char* ITEM_HELP_RULES = "ドルカミーネ　ルール説明(&R)";
@@ -59,6 +61,9 @@ inline constexpr const char* ITEM_UNDO = "元に戻す(&U)";
 inline constexpr const char* ITEM_REDO = "やり直し(&R)";
 inline constexpr const char* ITEM_COPY = "問題をコピー(&C)";
 inline constexpr const char* ITEM_PASTE = "問題を貼り付け(&P)";
+inline constexpr const char* ITEM_NOTES_MODE = "メモモード(&N)";
+inline constexpr const char* ITEM_FILL_NOTES = "候補を全部書く(&M)";
+inline constexpr const char* ITEM_PRUNE_NOTES = "答えを入れたら同じ列・行・ブロックのメモを消す(&E)";
 
 // A paste that found no puzzle.
 inline constexpr const char* PASTE_TITLE = "貼り付け";

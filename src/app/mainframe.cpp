@@ -87,6 +87,9 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     connect(view_, &CDolkamineView::displayScaleChosen, this, [](int percent) { storeDisplayScale(percent); });
     view_->setShadeDiagonals(storedShadeDiagonals());
     connect(view_, &CDolkamineView::shadeDiagonalsChosen, this, [](bool on) { storeShadeDiagonals(on); });
+    for (const unsigned id : {ID_PRUNE_NOTES, ID_SAME_DIGIT_TINT, ID_SHOW_CLASHES})
+        applyPlaySetting(*view_, id, storedPlaySetting(id));
+    connect(view_, &CDolkamineView::playSettingChosen, this, [](unsigned id, bool on) { storePlaySetting(id, on); });
     buildMenus();
     buildAccelerators();
     // The menus follow the automatic answer: board commands are greyed out
@@ -114,6 +117,10 @@ ViewPrompts CMainFrame::dialogPrompts()
     };
     p.reportPasteFailure = [this](bool clipboardEmpty) { showPasteFailure(clipboardEmpty, this); };
     p.confirmReplace = [this] { return confirmDiscard(); };
+    p.confirmKeyLoss = [this](const char* question) {
+        return QMessageBox::question(this, QString::fromUtf8(texts::APP_NAME), QString::fromUtf8(question),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
     return p;
 }
 
@@ -135,7 +142,7 @@ void CMainFrame::buildMenus()
             QAction* action = menu->addAction(menuItemText(m, item));
             action->setData(item.id);
             action->setCheckable(item.checkable);
-            if (item.checkable) {
+            if (item.checkable && !item.independent) {
                 if (!group)
                     group = new QActionGroup(menu);
                 group->addAction(action);

@@ -11,6 +11,9 @@ struct MenuItemDef {
     const char* text;  // UTF-8, "&" before the mnemonic; null for a separator
     unsigned id;       // command id; 0 for a separator
     bool checkable;    // carries a check mark set by an update handler
+    // A check mark of its own, on or off whatever its neighbours' are (the
+    // other checkable items between two separators are alternatives).
+    bool independent = false;
 };
 
 struct MenuDef {

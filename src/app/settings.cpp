@@ -2,6 +2,9 @@
 #include "app/settings.h"
 
 #include "platform/displayscale.h"
+#include "play/game.h"
+#include "view/commands.h"
+#include "view/view.h"
 
 #include <QSettings>
 
@@ -44,6 +47,51 @@ bool storedShadeDiagonals()
 }
 
 void storeShadeDiagonals(bool on) { programSettings()->setValue(QString::fromLatin1(SHADE_DIAGONALS_KEY), on); }
+
+namespace {
+
+struct PlaySetting {
+    unsigned id;
+    const char* key;
+    bool byDefault;
+};
+constexpr PlaySetting PLAY_SETTINGS[] = {
+    {ID_PRUNE_NOTES, "play/pruneNotes", true},
+    {ID_SAME_DIGIT_TINT, "play/sameDigitTint", false},
+    {ID_SHOW_CLASHES, "play/showClashes", false},
+};
+
+const PlaySetting* playSetting(unsigned id)
+{
+    for (const PlaySetting& s : PLAY_SETTINGS)
+        if (s.id == id)
+            return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+bool storedPlaySetting(unsigned id)
+{
+    const PlaySetting* s = playSetting(id);
+    return s && programSettings()->value(QString::fromLatin1(s->key), s->byDefault).toBool();
+}
+
+void storePlaySetting(unsigned id, bool on)
+{
+    if (const PlaySetting* s = playSetting(id))
+        programSettings()->setValue(QString::fromLatin1(s->key), on);
+}
+
+void applyPlaySetting(CDolkamineView& view, unsigned id, bool on)
+{
+    switch (id) {
+    case ID_PRUNE_NOTES: game::setPruneNotes(on); break;
+    case ID_SAME_DIGIT_TINT: view.setSameDigitTint(on); break;
+    case ID_SHOW_CLASHES: view.setShowClashes(on); break;
+    default: break;
+    }
+}
 
 void forgetSettings()
 {

@@ -22,5 +22,13 @@ void storeDisplayScale(int percent);
 bool storedShadeDiagonals();
 void storeShadeDiagonals(bool on);
 
+// The settings of the notes and of the help that does not spoil, by their
+// command (ID_PRUNE_NOTES on until chosen, the others off), and how each one
+// is put on the view.
+class CDolkamineView;
+bool storedPlaySetting(unsigned id);
+void storePlaySetting(unsigned id, bool on);
+void applyPlaySetting(CDolkamineView& view, unsigned id, bool on);
+
 // Forgets every remembered choice (the next start uses the defaults).
 void forgetSettings();

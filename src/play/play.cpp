@@ -12,9 +12,6 @@ namespace {
 
 // The redo list: history records that undo took back, the newest last. It
 // can never hold more than the history did, so the history's capacity bounds it.
-struct RedoRecord {
-    uint8_t col, row, digit;
-};
 RedoRecord redoList[HISTORY_CAPACITY];
 int redoLen = 0;
 
@@ -262,6 +259,20 @@ Repaint redo()
 }
 
 void clearRedo() { redoLen = 0; }
+
+RedoList takeRedo()
+{
+    RedoList list;
+    std::memcpy(list.records, redoList, sizeof redoList);
+    list.len = redoLen;
+    return list;
+}
+
+void putRedo(const RedoList& list)
+{
+    std::memcpy(redoList, list.records, sizeof redoList);
+    redoLen = list.len;
+}
 
 int redoCount() { return redoLen; }
 

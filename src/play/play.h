@@ -96,6 +96,18 @@ Repaint redo();
 void clearRedo();
 int redoCount();
 
+// The redo list itself, copied whole (the game's step journal keeps it with
+// each step, so that a step taken back brings back what could be redone).
+struct RedoRecord {
+    uint8_t col, row, digit;
+};
+struct RedoList {
+    RedoRecord records[HISTORY_CAPACITY];
+    int len;
+};
+RedoList takeRedo();
+void putRedo(const RedoList& list);
+
 // Every program-wide puzzle variable, copied whole, so a window can put the
 // state back as it was (an automatic answer that the user cancels).
 struct SavedState;

@@ -180,4 +180,20 @@ inline constexpr const char* KEYS_BACK_TO_MISTAKE = "F5　　　　　　　　"
 inline constexpr const char* KEYS_BACK_TO_MISTAKE_MEANING = "間違える前まで戻します．";
 inline constexpr const char* KEYS_COUNT = "F7　　　　　　　　";
 inline constexpr const char* KEYS_COUNT_MEANING = "解の数を調べます．";
+inline constexpr const char* KEYS_NOTES_MODE = "N　　　　　　　　 ";
+inline constexpr const char* KEYS_NOTES_MODE_MEANING =
+    "メモモードを切り替えます．メモモードでは数字キーと左クリックが空きマスのメモを書いたり消したりします．";
+inline constexpr const char* KEYS_NOTE_DIGITS = "Ctrl＋1～9，Ctrl＋A～G";
+inline constexpr const char* KEYS_NOTE_DIGITS_MEANING =
+    "カーソルのマスにその数字のメモを書く／消します（12はCtrl＋Shift＋C）．";
+inline constexpr const char* KEYS_FILL_NOTES = "M　　　　　　　　 ";
+inline constexpr const char* KEYS_FILL_NOTES_MEANING = "候補を全部書きます（空きマスすべてに入りうる数字のメモ）．";
+}  // namespace texts
+
+// The player's notes and the keys that ask first (ours).
+namespace texts {
+inline constexpr const char* NOTES_MODE_LABEL = "メモ入力中";
+inline constexpr const char* ASK_BACK_TO_START = "答えとメモをすべて消して最初に戻りますか？（Ctrl＋Zで元に戻せます）";
+inline constexpr const char* ASK_TO_SETUP = "メモをすべて消して作成モードへ移りますか？（Ctrl＋Zで元に戻せます）";
+inline constexpr const char* ASK_AUTO_ANSWER = "自動解答で答えを表示しますか？（Ctrl＋Zで元に戻せます）";
 }  // namespace texts

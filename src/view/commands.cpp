@@ -6,6 +6,7 @@
 #include "io/datafile.h"
 #include "io/pastetext.h"
 #include "io/textexport.h"
+#include "play/game.h"
 #include "play/play.h"
 #include "view/view.h"
 
@@ -49,6 +50,11 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
         case ID_DIAGONAL_OFF: OnUpdateDiagonalOff(cmdUI); return true;
         case ID_DIAGONAL_ON: OnUpdateDiagonalOn(cmdUI); return true;
         case ID_SHADE_DIAGONALS: cmdUI->SetCheck(shadeDiagonals_ ? 1 : 0); return true;
+        case ID_NOTES_MODE: cmdUI->SetCheck(notesMode_ ? 1 : 0); return true;
+        case ID_FILL_NOTES: cmdUI->Enable(g_mode == MODE_ANSWER || g_mode == MODE_ANSWERING); return true;
+        case ID_PRUNE_NOTES: cmdUI->SetCheck(game::pruneNotes() ? 1 : 0); return true;
+        case ID_SAME_DIGIT_TINT: cmdUI->SetCheck(sameDigitTint_ ? 1 : 0); return true;
+        case ID_SHOW_CLASHES: cmdUI->SetCheck(showClashes_ ? 1 : 0); return true;
         default:
             if (scaleOfCommand(id)) {
                 OnUpdateDisplayScale(cmdUI);
@@ -75,6 +81,20 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
     case ID_SHADE_DIAGONALS:
         setShadeDiagonals(!shadeDiagonals_);
         emit shadeDiagonalsChosen(shadeDiagonals_);
+        return true;
+    case ID_NOTES_MODE: setNotesMode(!notesMode_); return true;
+    case ID_FILL_NOTES: OnFillNotes(); return true;
+    case ID_PRUNE_NOTES:
+        game::setPruneNotes(!game::pruneNotes());
+        emit playSettingChosen(id, game::pruneNotes());
+        return true;
+    case ID_SAME_DIGIT_TINT:
+        setSameDigitTint(!sameDigitTint_);
+        emit playSettingChosen(id, sameDigitTint_);
+        return true;
+    case ID_SHOW_CLASHES:
+        setShowClashes(!showClashes_);
+        emit playSettingChosen(id, showClashes_);
         return true;
     default:
         if (const int percent = scaleOfCommand(id)) {
@@ -103,6 +123,8 @@ void CDolkamineView::openDataFile(const std::string& path)
     InvalidateRect(nullptr, false);
     if (!loaded)
         return;  // the board, and so its file, is the one before
+    game::forget();
+    updateAidsEverywhere();
     dataPath_ = path;
     if (fileListener_)
         fileListener_(FileCommand::LoadData);
@@ -165,6 +187,7 @@ void CDolkamineView::changeBoxSize(uint8_t boxSize)
     g_boxSize = boxSize;
     g_paintPhase = PAINT_RESET;
     play::clearRedo();
+    game::forget();
     InvalidateRect(nullptr, false);
     if (boardReplacedListener_)
         boardReplacedListener_();
@@ -186,8 +209,17 @@ void CDolkamineView::OnUpdateSize16(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_boxSize
 void CDolkamineView::OnUpdateDiagonalOff(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_diagonal == 0); }
 void CDolkamineView::OnUpdateDiagonalOn(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_diagonal == 1); }
 
-void CDolkamineView::OnEditUndo() { applyRepaint(play::undo()); }
-void CDolkamineView::OnEditRedo() { applyRepaint(play::redo()); }
+void CDolkamineView::OnEditUndo()
+{
+    applyRepaint(game::undo());
+    gameChanged();
+}
+
+void CDolkamineView::OnEditRedo()
+{
+    applyRepaint(game::redo());
+    gameChanged();
+}
 
 // The puzzle line first (the form the command line and other programs read),
 // then the text export's picture for reading in a mail or a chat.
@@ -237,6 +269,7 @@ void CDolkamineView::enterNewPuzzle(const PuzzleLine& puzzle)
     const bool resized = puzzle.boxSize != g_boxSize || g_size == 0;
     // A new puzzle in answer mode; the diagonal setting stays as it is.
     play::enterPuzzleForAnswering(puzzle);
+    game::forget();
     g_paintPhase = PAINT_BACKGROUND;
     if (resized)
         g_resizePending = 1;
@@ -247,8 +280,8 @@ void CDolkamineView::enterNewPuzzle(const PuzzleLine& puzzle)
         boardReplacedListener_();
 }
 
-void CDolkamineView::OnUpdateEditUndo(CCmdUI* pCmdUI) { pCmdUI->Enable(play::canUndo()); }
-void CDolkamineView::OnUpdateEditRedo(CCmdUI* pCmdUI) { pCmdUI->Enable(play::canRedo()); }
+void CDolkamineView::OnUpdateEditUndo(CCmdUI* pCmdUI) { pCmdUI->Enable(game::canUndo()); }
+void CDolkamineView::OnUpdateEditRedo(CCmdUI* pCmdUI) { pCmdUI->Enable(game::canRedo()); }
 void CDolkamineView::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(g_size != 0); }
 void CDolkamineView::OnUpdateEditPaste(CCmdUI* pCmdUI)
 {

@@ -47,6 +47,12 @@ constexpr unsigned ID_SCALE_200 = 32882;
 constexpr unsigned ID_SCALE_300 = 32883;
 // Ours, last in the Settings menu: shade the two diagonals when they are units.
 constexpr unsigned ID_SHADE_DIAGONALS = 32884;
+// The player's notes and the help that does not spoil (ours).
+constexpr unsigned ID_NOTES_MODE = 32900;
+constexpr unsigned ID_FILL_NOTES = 32901;
+constexpr unsigned ID_PRUNE_NOTES = 32902;
+constexpr unsigned ID_SAME_DIGIT_TINT = 32903;
+constexpr unsigned ID_SHOW_CLASHES = 32904;
 // The percent of a display scale command; 0 for any other command.
 constexpr int scaleOfCommand(unsigned id)
 {
@@ -91,4 +97,7 @@ struct ViewPrompts {
     // board (the close question of a changed board): true to go on, false to
     // keep the board as it is. Empty: go on.
     std::function<bool()> confirmReplace;
+    // Asked before F2 or F3 throws the player's answers or notes away (the
+    // question's text): true to go on. Empty: go on.
+    std::function<bool(const char* question)> confirmKeyLoss;
 };

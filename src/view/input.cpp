@@ -4,6 +4,7 @@
 // for the repaint that the action returns. Every action happens on a press;
 // releases only end the capture.
 #include "paint/layout.h"
+#include "play/game.h"
 #include "play/play.h"
 #include "view/view.h"
 
@@ -35,6 +36,9 @@ void CDolkamineView::applyRepaint(const play::Repaint& repaint)
     }
     case play::Repaint::ALL: InvalidateRect(nullptr, false); break;
     }
+    // The tint follows the digit lit, and the rings every digit on the board.
+    if (repaint.kind != play::Repaint::NONE && (tintShowing() || showClashes_))
+        updateAidsEverywhere();
 }
 
 void CDolkamineView::OnLButtonDown(QPoint point)
@@ -49,24 +53,66 @@ void CDolkamineView::OnLButtonDown(QPoint point)
     if (layout::strictlyInside(layout::boardHitArea(n), x, y))
         pressCell(layout::colAt(x), layout::rowAt(y));
     if (layout::strictlyInside(layout::lowerButtonHitArea(n), x, y))
-        applyRepaint(play::pressLowerButton());
-    if (layout::strictlyInside(layout::upperButtonHitArea(n), x, y)) {
-        // The automatic answer runs on a thread of its own; the analysing
-        // message is painted (with an erase) before it starts and stays on
-        // screen while it runs.
-        if (play::upperButtonSolves())
-            startSolve();
-        else
-            applyRepaint(play::pressUpperButton());
+        pressLowerButton();
+    if (layout::strictlyInside(layout::upperButtonHitArea(n), x, y))
+        pressUpperButton();
+}
+
+void CDolkamineView::pressLowerButton()
+{
+    {
+        game::StepScope step;
+        applyRepaint(game::pressLowerButton());
     }
+    gameChanged();
+}
+
+void CDolkamineView::pressUpperButton()
+{
+    // The automatic answer runs on a thread of its own; the analysing
+    // message is painted (with an erase) before it starts and stays on
+    // screen while it runs.
+    if (play::upperButtonSolves()) {
+        startSolve();
+        return;
+    }
+    {
+        game::StepScope step;
+        applyRepaint(game::pressUpperButton());
+    }
+    gameChanged();
 }
 
 void CDolkamineView::pressCell(int col, int row)
 {
-    const play::Repaint repaint = play::enterDigit(col, row);
+    // In the notes mode an empty cell of answer mode takes a note; anything
+    // else is pressed as always.
+    if (notesMode_ && game::canNote(col, row)) {
+        toggleNoteAt(col, row, g_digit);
+        return;
+    }
+    play::Repaint repaint;
+    {
+        game::StepScope step;
+        repaint = game::enterDigit(col, row);
+    }
     applyRepaint(repaint);
     if (repaint.kind == play::Repaint::NONE)
         noteRefusal(col, row);
+    else
+        gameChanged();
+}
+
+void CDolkamineView::clearCellAt(int col, int row)
+{
+    play::Repaint repaint;
+    {
+        game::StepScope step;
+        repaint = play::clearCell(col, row);
+    }
+    applyRepaint(repaint);
+    if (repaint.kind != play::Repaint::NONE)
+        gameChanged();
 }
 
 void CDolkamineView::OnLButtonUp() { ReleaseCapture(); }
@@ -77,7 +123,7 @@ void CDolkamineView::OnRButtonDown(QPoint point)
     dismissOverlay();
     const int x = point.x(), y = point.y();
     if (layout::strictlyInside(layout::boardHitArea(g_size), x, y))
-        applyRepaint(play::clearCell(layout::colAt(x), layout::rowAt(y)));
+        clearCellAt(layout::colAt(x), layout::rowAt(y));
 }
 
 void CDolkamineView::OnRButtonUp() { ReleaseCapture(); }

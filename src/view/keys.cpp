@@ -6,6 +6,7 @@
 #include "view/keys.h"
 
 #include "paint/layout.h"
+#include "play/game.h"
 #include "play/play.h"
 #include "play/texts.h"
 #include "view/commands.h"
@@ -20,6 +21,8 @@ namespace {
 KeyBinding command(QKeyCombination key, unsigned id) { return {key, KeyAct::COMMAND, id}; }
 KeyBinding onBoard(QKeyCombination key, KeyAct act) { return {key, act}; }
 KeyBinding digitKey(Qt::Key key, int digit) { return {key, KeyAct::DIGIT, 0, digit}; }
+// Ctrl+C stays the copy command; with Shift it reaches the board as note 12.
+KeyBinding noteKey(Qt::Key key, int digit) { return {Qt::CTRL | key, KeyAct::NOTE, 0, digit}; }
 
 }  // namespace
 
@@ -89,6 +92,15 @@ const std::vector<KeyRow>& keyTable()
          KEYS_BACK_TO_MISTAKE_MEANING,
          {command(QKeyCombination(Qt::Key_F5), ID_AID_BACK_TO_MISTAKE)}},
         {KEYS_COUNT, KEYS_COUNT_MEANING, {command(QKeyCombination(Qt::Key_F7), ID_AID_COUNT)}},
+        // The player's notes (ours).
+        {KEYS_NOTES_MODE, KEYS_NOTES_MODE_MEANING, {command(QKeyCombination(Qt::Key_N), ID_NOTES_MODE)}},
+        {KEYS_NOTE_DIGITS,
+         KEYS_NOTE_DIGITS_MEANING,
+         {noteKey(Qt::Key_1, 1), noteKey(Qt::Key_2, 2), noteKey(Qt::Key_3, 3), noteKey(Qt::Key_4, 4),
+          noteKey(Qt::Key_5, 5), noteKey(Qt::Key_6, 6), noteKey(Qt::Key_7, 7), noteKey(Qt::Key_8, 8),
+          noteKey(Qt::Key_9, 9), noteKey(Qt::Key_A, 10), noteKey(Qt::Key_B, 11), noteKey(Qt::Key_C, 12),
+          noteKey(Qt::Key_D, 13), noteKey(Qt::Key_E, 14), noteKey(Qt::Key_F, 15), noteKey(Qt::Key_G, 16)}},
+        {KEYS_FILL_NOTES, KEYS_FILL_NOTES_MEANING, {command(QKeyCombination(Qt::Key_M), ID_FILL_NOTES)}},
     };
     return table;
 }
@@ -135,6 +147,9 @@ void CDolkamineView::setCursorCell(int col, int row, bool shown)
     cursorShown_ = shown;
     if (cursorShown_)
         update(tile(cursorCol_, cursorRow_));
+    // The digit lit may follow the cursor.
+    if (tintShowing())
+        updateAidsEverywhere();
 }
 
 bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -193,14 +208,11 @@ bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return true;
     case KeyAct::UPPER_BUTTON:
         dismissOverlay();
-        if (play::upperButtonSolves())
-            startSolve();
-        else
-            applyRepaint(play::pressUpperButton());
+        pressButtonByKey(true);
         return true;
     case KeyAct::LOWER_BUTTON:
         dismissOverlay();
-        applyRepaint(play::pressLowerButton());
+        pressButtonByKey(false);
         return true;
     case KeyAct::DIGIT:
         // The press on the digit's bar tile, then the press on the cursor's
@@ -212,10 +224,17 @@ bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         applyRepaint(play::selectDigit(b->digit));
         pressCell(col, row);
         return true;
+    case KeyAct::NOTE:
+        if (b->digit > n)
+            return false;
+        dismissOverlay();
+        setCursorCell(col, row, true);
+        toggleNoteAt(col, row, b->digit);
+        return true;
     case KeyAct::CLEAR:
         dismissOverlay();
         setCursorCell(col, row, true);
-        applyRepaint(play::clearCell(col, row));
+        clearCellAt(col, row);
         return true;
     case KeyAct::COMMAND: break;  // the main window's shortcuts
     }
@@ -228,4 +247,26 @@ void CDolkamineView::keyPressEvent(QKeyEvent* event)
         event->accept();
     else
         QWidget::keyPressEvent(event);
+}
+
+void CDolkamineView::pressButtonByKey(bool upper)
+{
+    // A key is pressed by accident more easily than a button: before the
+    // player's answers or notes go, the key asks (Ctrl+Z brings them back
+    // all the same). The buttons themselves never ask.
+    const char* question = nullptr;
+    if (upper) {
+        if (play::upperButtonSolves() && (game::anyNotes() || game::canUndo()))
+            question = texts::ASK_AUTO_ANSWER;
+    } else if (g_mode == MODE_ANSWERING) {
+        question = texts::ASK_BACK_TO_START;
+    } else if (g_mode == MODE_ANSWER && game::anyNotes()) {
+        question = texts::ASK_TO_SETUP;
+    }
+    if (question && prompts_.confirmKeyLoss && !prompts_.confirmKeyLoss(question))
+        return;
+    if (upper)
+        pressUpperButton();
+    else
+        pressLowerButton();
 }

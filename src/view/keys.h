@@ -29,6 +29,7 @@ enum class KeyAct : uint8_t {
     FIRST_CELL,
     LAST_CELL,
     DIGIT,       // picks the digit and enters it in the cursor's cell
+    NOTE,        // turns the digit's note in the cursor's cell on or off
     CLEAR,       // empties the cursor's cell, as the right button does
     DIGIT_UP,    // the digit bar's choice one up, round the ends
     DIGIT_DOWN,  // ... one down
@@ -45,7 +46,7 @@ struct KeyBinding {
     QKeyCombination key;
     KeyAct act;
     unsigned command = 0;  // COMMAND: its command id
-    int digit = 0;         // DIGIT: 1 to 16
+    int digit = 0;         // DIGIT, NOTE: 1 to 16
 };
 
 struct KeyRow {

@@ -8,6 +8,7 @@
 
 #include "paint/layout.h"
 #include "play/aids.h"
+#include "play/game.h"
 #include "play/texts.h"
 #include "view/view.h"
 
@@ -131,7 +132,11 @@ void CDolkamineView::OnAidHint()
         dismissOverlay();
         if ((g_mode == MODE_ANSWER || g_mode == MODE_ANSWERING) && isEmpty(g_board[c.col][c.row].code)) {
             applyRepaint(play::selectDigit(d));
-            applyRepaint(play::enterDigit(c.col, c.row));
+            {
+                game::StepScope step;
+                applyRepaint(game::enterDigit(c.col, c.row));
+            }
+            gameChanged();
         }
         return;
     }
@@ -185,7 +190,11 @@ void CDolkamineView::OnAidBackToMistake()
     switch (before.verdict) {
     case play::SolutionSurvey::ONE: {
         int undone = 0;
-        applyRepaint(play::undoToBeforeFirstMistake(&undone));
+        {
+            game::StepScope step;
+            applyRepaint(play::undoToBeforeFirstMistake(&undone));
+        }
+        gameChanged();
         if (undone == 0 && before.wrong.empty())
             message = texts::AID_CHECK_ALL_RIGHT;
         else if (!play::checkAnswers().wrong.empty())

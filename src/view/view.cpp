@@ -79,6 +79,7 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
         inPaintEvent_ = false;
         shownSize_ = g_size;
         shadedSize_ = shadeDiagonals_ && g_diagonal == 1 ? g_size : 0;
+        takeShownNotes();
     }
     // While the work runs off the window's thread nothing is drawn anew: the
     // kept picture is shown (after Esc during a solve, the one of before the
@@ -88,7 +89,13 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
     // with them drawn over it, made afresh for the part being painted in a
     // buffer of our own (a pixel or two beyond, for the pixels a scale shares
     // between neighbours). The rest of the buffer is never shown.
-    const QRect board = aidsShowing() ? toQRect(layout::boardRect(shownSize_)) & picture.rect() : QRect();
+    QRect board;
+    if (aidsShowing()) {
+        board = toQRect(layout::boardRect(shownSize_));
+        if (notesMode_)
+            board |= notesLabelRect();
+        board &= picture.rect();
+    }
     QRegion plain(event->rect());
     QRegion withAids = board.isEmpty() ? QRegion() : plain & toWidget(board);
     if (!withAids.isEmpty()) {
@@ -128,7 +135,7 @@ bool CDolkamineView::aidsShowing() const
 {
     const bool marks = !overlay_.empty() && !blinkHidden_;
     const bool cursor = cursorShown_ && cursorCol_ < shownSize_ && cursorRow_ < shownSize_;
-    return marks || cursor || shadedSize_ != 0;
+    return marks || cursor || shadedSize_ != 0 || notesShowing();
 }
 
 QImage CDolkamineView::composeShown(const QImage& picture) const
@@ -140,6 +147,12 @@ QImage CDolkamineView::composeShown(const QImage& picture) const
 
 void CDolkamineView::drawAids(QImage& image, const QRect& clip) const
 {
+    {
+        QPainter p(&image);
+        p.setClipRect(clip);
+        drawNotes(p);
+        drawNotesLabel(p);
+    }
     if (!overlay_.empty() && !blinkHidden_) {
         CDC dc(&image);
         dc.setClipRegion(QRegion(clip));

@@ -6,6 +6,7 @@
 
 #include "platform/dc.h"
 #include "platform/screen.h"
+#include "play/game.h"
 #include "play/play.h"
 #include "view/commands.h"
 #include "view/overlay.h"
@@ -199,9 +200,32 @@ public:
         aidMessageHandler_ = std::move(handler);
     }
 
+    // The player's notes (notes.cpp). In the notes mode a digit key or a left
+    // press on an empty cell of answer mode notes the digit there instead of
+    // entering it; a label below the buttons says the mode is on.
+    void setNotesMode(bool on);
+    bool notesMode() const { return notesMode_; }
+    void OnFillNotes();
+    // A note of digit turned on or off in cell (col, row), as one step.
+    void toggleNoteAt(int col, int row, int digit);
+    // Ours, off until chosen: the cells and notes holding the digit lit (the
+    // one under the cursor, else the selected one) tinted; every digit that
+    // stands twice in a unit ringed.
+    void setSameDigitTint(bool on);
+    bool sameDigitTint() const { return sameDigitTint_; }
+    void setShowClashes(bool on);
+    bool showClashes() const { return showClashes_; }
+    QRect notesLabelRect() const;
+
     ~CDolkamineView() override;
 
 signals:
+    // The player changed the game: an answer, a note, a button, undo or redo.
+    void gameMoved();
+    void notesModeChanged(bool on);
+    // The user turned a setting of the notes' or of the help's on or off
+    // (ID_PRUNE_NOTES, ID_SAME_DIGIT_TINT, ID_SHOW_CLASHES).
+    void playSettingChosen(unsigned id, bool on);
     // The work off the window's thread started (true) or ended (false).
     void busyChanged(bool busy);
     // The user chose another display scale (percent).
@@ -237,6 +261,15 @@ private:
     // A left press on the board's cell (col, row), from the mouse or a key:
     // the selected digit entered, or the refusal blinked when asked for.
     void pressCell(int col, int row);
+    // A right press on the cell, from the mouse or a key.
+    void clearCellAt(int col, int row);
+    // The two buttons, from the mouse or a key (once the key's question, if
+    // any, is answered).
+    void pressLowerButton();
+    void pressUpperButton();
+    // F2 and F3: the buttons, asking first when the player's answers or
+    // notes would be lost.
+    void pressButtonByKey(bool upper);
 
     // overlay.cpp: the marks over the board and the refused press's blink.
     void showOverlay(AidOverlay overlay, const std::string& message);
@@ -292,6 +325,27 @@ private:
     int shownSize_ = 0;
     int shadedSize_ = 0;
     void drawDiagonalShade(QPainter& p) const;
+
+    // notes.cpp: what the notes, the tint and the clash rings show, taken
+    // while the window owns the puzzle variables.
+    void takeShownNotes();
+    bool notesShowing() const;
+    bool tintShowing() const;
+    void drawNotes(QPainter& p) const;
+    void drawNotesLabel(QPainter& p) const;
+    void showNoteChanges();
+    void updateAidsEverywhere();
+    // After every change of the game by the player: the notes shown again,
+    // the tint and clashes followed, and the window told.
+    void gameChanged();
+    bool notesMode_ = false;
+    bool sameDigitTint_ = false;
+    bool showClashes_ = false;
+    bool anyNoteShown_ = false;
+    game::NoteMask shownNotes_[MAX_SIZE][MAX_SIZE] = {};
+    uint8_t shownDigits_[MAX_SIZE][MAX_SIZE] = {};
+    int shownDigit_ = 1;
+    game::CellSet clashes_;
 
     CScreen screen_;
     ViewPrompts prompts_;

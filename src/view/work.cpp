@@ -3,6 +3,7 @@
 // count. While either runs the solver or the counter owns what it reads and
 // writes, and the window shows its kept picture.
 #include "play/aids.h"
+#include "play/game.h"
 #include "play/play.h"
 #include "view/view.h"
 
@@ -27,6 +28,8 @@ void CDolkamineView::startWork(Work work, std::function<void()> body)
 
 void CDolkamineView::startSolve()
 {
+    // The automatic answer is one step of the game, from the press to its end.
+    game::beginStep();
     beforeSolve_ = play::saveState();
     beforeSolveImage_ = screen_.image().copy();
     play::beginAutoSolve();
@@ -79,6 +82,8 @@ void CDolkamineView::finishWork()
         }
         beforeSolve_.reset();
         beforeSolveImage_ = QImage();
+        game::endStep();
+        gameChanged();
     } else if (done == Work::COUNT) {
         if (!cancelled_)
             showCountResult(*countResult_);

@@ -67,7 +67,12 @@ const std::vector<ExpectedMenu> kMenus = {
       {"やり直し(&R)\tCtrl+Y", 57644},
       {nullptr, 0},
       {"問題をコピー(&C)\tCtrl+C", 57634},
-      {"問題を貼り付け(&P)\tCtrl+V", 57637}}},
+      {"問題を貼り付け(&P)\tCtrl+V", 57637},
+      // The player's notes.
+      {nullptr, 0},
+      {"メモモード(&N)\tN", 32900},
+      {"候補を全部書く(&M)\tM", 32901},
+      {"答えを入れたら同じ列・行・ブロックのメモを消す(&E)", 32902}}},
     {"設定(&S)",
      {{" 9* 9  (&M)", 32771},
       {"16*16  (&L)", 32772},
@@ -81,7 +86,9 @@ const std::vector<ExpectedMenu> kMenus = {
       {"表示倍率 200%(&2)", 32882},
       {"表示倍率 300%(&3)", 32883},
       {nullptr, 0},
-      {"対角線に薄く色を付ける(&T)", 32884}}},
+      {"対角線に薄く色を付ける(&T)", 32884},
+      {"同じ数字に色を付ける(&L)", 32903},
+      {"重なった数字をすぐに示す(&K)", 32904}}},
     // Ours: the hint menu between Settings and Help.
     {"ヒント(&K)",
      {{"ヒント(&H)\tH", 32840},
@@ -137,18 +144,21 @@ TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
             EXPECT_EQ(frame->commandAction(e.id), items[i]);
             // Keys are on the accelerator table, never shown beside an item.
             EXPECT_TRUE(items[i]->shortcut().isEmpty());
-            // On a new board there is nothing to take back or make again;
-            // the clipboard of the test may be empty.
-            if (e.id == ID_EDIT_UNDO || e.id == ID_EDIT_REDO) {
+            // On a new board there is nothing to take back or make again,
+            // and no note to write in setup mode; the clipboard of the test
+            // may be empty.
+            if (e.id == ID_EDIT_UNDO || e.id == ID_EDIT_REDO || e.id == 32901) {
                 EXPECT_FALSE(items[i]->isEnabled());
             } else if (e.id != ID_EDIT_PASTE) {
                 EXPECT_TRUE(items[i]->isEnabled());
             }
             // Only the four settings, our display scales, our diagonal
-            // shading and our blink switch carry check marks.
+            // shading, our blink switch, the notes mode and our settings of
+            // the notes and the board's help carry check marks.
             EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
                                                    e.id == ID_DIAGONAL_ON || e.id == 32845 ||
-                                                   (e.id >= 32880 && e.id <= 32884));
+                                                   (e.id >= 32880 && e.id <= 32884) || e.id == 32900 ||
+                                                   (e.id >= 32902 && e.id <= 32904));
         }
     }
     // The blanks that are easy to get wrong, one character at a time.
@@ -213,6 +223,9 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
         {QKeySequence(QStringLiteral("F4")), 32841},
         {QKeySequence(QStringLiteral("F5")), 32842},
         {QKeySequence(QStringLiteral("F7")), 32843},
+        // Ours: the notes.
+        {QKeySequence(QStringLiteral("N")), 32900},
+        {QKeySequence(QStringLiteral("M")), 32901},
     };
     const std::vector<QAction*>& keys = frame->acceleratorActions();
     ASSERT_EQ(keys.size(), expected.size());
@@ -268,7 +281,7 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
         QApplication::processEvents();
         view->waitForSolve();
     }
-    for (const QKeyCombination other : {QKeyCombination(Qt::Key_X), Qt::CTRL | Qt::Key_1, Qt::CTRL | Qt::Key_F2,
+    for (const QKeyCombination other : {QKeyCombination(Qt::Key_X), Qt::CTRL | Qt::Key_0, Qt::CTRL | Qt::Key_F2,
                                         QKeyCombination(Qt::Key_F8), Qt::ALT | Qt::Key_Left})
         EXPECT_FALSE(view->OnKeyDown(other.key(), other.keyboardModifiers()))
             << QKeySequence(other).toString().toStdString();
@@ -294,6 +307,9 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
         u("F4　　　　　　　　：答え合わせをします．"),
         u("F5　　　　　　　　：間違える前まで戻します．"),
         u("F7　　　　　　　　：解の数を調べます．"),
+        u("N　　　　　　　　 ：メモモードを切り替えます．メモモードでは数字キーと左クリックが空きマスのメモを書いたり消したりします．"),
+        u("Ctrl＋1～9，Ctrl＋A～G：カーソルのマスにその数字のメモを書く／消します（12はCtrl＋Shift＋C）．"),
+        u("M　　　　　　　　 ：候補を全部書きます（空きマスすべてに入りうる数字のメモ）．"),
     };
     QString title, text;
     answerNextModal([&](QWidget* modal) {

@@ -13,15 +13,18 @@
 
 namespace {
 
-// The page's key names, with a range such as "1-9" standing for each key in it.
+// The page's key names, with a range such as "1-9" or "Ctrl+A-G" standing
+// for each key in it.
 std::set<std::string> pageKeys()
 {
     const std::string page = manpage::readPage(DOLKAMINE_PAGE);
     std::set<std::string> keys;
     for (const std::string& w : manpage::boldItems(manpage::section(page, ".SH KEYS"))) {
-        if (w.size() == 3 && w[1] == '-' && w[0] < w[2]) {
-            for (char c = w[0]; c <= w[2]; ++c)
-                keys.insert(std::string(1, c));
+        const size_t n = w.size();
+        const std::string prefix = n >= 3 ? w.substr(0, n - 3) : std::string();
+        if (n >= 3 && w[n - 2] == '-' && w[n - 3] < w[n - 1] && (prefix.empty() || prefix.back() == '+')) {
+            for (char c = w[n - 3]; c <= w[n - 1]; ++c)
+                keys.insert(prefix + c);
         } else {
             keys.insert(w);
         }
