@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "play/game.h"
 #include "support/state.h"
 #include "view/view.h"
 
@@ -17,6 +18,8 @@ protected:
     void SetUp() override
     {
         StateTest::SetUp();
+        game::forget();
+        game::setPruneNotes(true);
         view = std::make_unique<CDolkamineView>();
         view->show();
         settle();
