@@ -14,8 +14,9 @@ namespace {
 
 // Glyphs drawn pixel by pixel, so that they stay sharp in the few pixels a
 // note has and grow with the board at a display scale: 5 x 7 for the nine
-// notes of a 9 x 9 cell, 3 x 5 (and a narrow 1 for 10 to 16) for the
-// sixteen of a 16 x 16 cell. '#' is a pixel.
+// notes of a 9 x 9 cell, 3 x 5 for the sixteen of a 16 x 16 cell, where 10
+// to 16 are the letters A to G that their keys type (two digits in six
+// pixels run into their neighbours). '#' is a pixel.
 const char* const BIG[9][7] = {
     {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
     {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
@@ -32,6 +33,11 @@ const char* const SMALL[10][5] = {
     {"##.", "..#", ".#.", "..#", "##."}, {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "##.", "..#", "##."},
     {".##", "#..", "###", "#.#", "###"}, {"###", "..#", ".#.", ".#.", ".#."}, {"###", "#.#", "###", "#.#", "###"},
     {"###", "#.#", "###", "..#", "##."},
+};
+const char* const LETTERS[7][5] = {
+    {".#.", "#.#", "###", "#.#", "#.#"}, {"##.", "#.#", "##.", "#.#", "##."}, {".##", "#..", "#..", "#..", ".##"},
+    {"##.", "#.#", "#.#", "#.#", "##."}, {"###", "#..", "##.", "#..", "###"}, {"###", "#..", "##.", "#..", "#.."},
+    {".##", "#..", "#.#", "#.#", ".##"},
 };
 
 constexpr QColor noteColor() { return QColor(96, 96, 96); }
@@ -64,13 +70,7 @@ void drawNote(QPainter& p, int x, int y, int d, int n, const QColor& color)
         drawGlyph(p, sx + 1, sy, BIG[d - 1], 7, color);
         return;
     }
-    if (d < 10) {
-        drawGlyph(p, sx + 1, sy, SMALL[d], 5, color);
-        return;
-    }
-    // 10 to 16: a one-pixel 1 beside the second digit, five pixels in all.
-    p.fillRect(sx, sy, 1, 5, color);
-    drawGlyph(p, sx + 2, sy, SMALL[d - 10], 5, color);
+    drawGlyph(p, sx + 1, sy, d < 10 ? SMALL[d] : LETTERS[d - 10], 5, color);
 }
 
 QRect tileRect(int col, int row) { return QRect(layout::cellX(col), layout::cellY(row), layout::TILE, layout::TILE); }
@@ -131,7 +131,7 @@ void CDolkamineView::drawNotes(QPainter& p) const
             }
             if (clashes_.has(c, r)) {
                 QPen pen(clashColor(), 2, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin);
-                pen.setDashPattern({2, 2});
+                pen.setDashPattern({3, 2});
                 p.setPen(pen);
                 p.setBrush(Qt::NoBrush);
                 p.drawEllipse(QRectF(x + 3, y + 3, layout::TILE - 6, layout::TILE - 6));
