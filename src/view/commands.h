@@ -47,6 +47,8 @@ constexpr unsigned ID_SCALE_200 = 32882;
 constexpr unsigned ID_SCALE_300 = 32883;
 // Ours, last in the Settings menu: shade the two diagonals when they are units.
 constexpr unsigned ID_SHADE_DIAGONALS = 32884;
+// Ours, after the new puzzle in the File menu: the puzzle of the day.
+constexpr unsigned ID_FILE_DAILY = 32930;
 // The percent of a display scale command; 0 for any other command.
 constexpr int scaleOfCommand(unsigned id)
 {
