@@ -13,7 +13,7 @@ _dolkamine_cli_options() {
     batch) echo "--diagonal --json --jobs --keep-going --echo --quiet -q --first-line" ;;
     count) echo "--diagonal --limit --jobs --solution --json --quiet -q --first-line --echo" ;;
     hint) echo "--diagonal --json" ;;
-    generate) echo "--size --diagonal --stars --symmetry --count --seed --jobs --budget --json -o" ;;
+    generate) echo "--size --diagonal --stars --symmetry --count --seed --jobs --budget --json -o --daily" ;;
     convert) echo "" ;;
     text) echo "--utf8 --shift-jis -o --output" ;;
     render) echo "--diagonal --solve -o --output" ;;
@@ -73,6 +73,8 @@ _dolkamine_cli() {
     generate:--stars) COMPREPLY=($(compgen -W "1 2 3 4 5 any" -- "$cur")); return ;;
     generate:--symmetry) COMPREPLY=($(compgen -W "none rot180 rot90 mirror diagonals" -- "$cur")); return ;;
     print:--per-page) COMPREPLY=($(compgen -W "1 2 4 6" -- "$cur")); return ;;
+    # The date is optional: today's is offered, and the options after a '-'.
+    generate:--daily) [[ $cur != -* ]] && { COMPREPLY=($(compgen -W "$(date +%F)" -- "$cur")); return; } ;;
     *:--jobs | *:--limit | *:--first-line | *:--count | *:--seed | *:--budget) return ;;
     solve:-o | solve:--output | generate:-o) _dolkamine_cli_files "$cur" dlk; return ;;
     text:-o | text:--output) _dolkamine_cli_files "$cur" txt; return ;;

@@ -15,6 +15,8 @@ inline constexpr const char* MENU_EDIT = "編集(&E)";
 
 // File menu. The new-puzzle item is ours, at the top.
 inline constexpr const char* ITEM_NEW_PUZZLE = "新しい問題(&N)...";
+// Ours, after it.
+inline constexpr const char* ITEM_DAILY_PUZZLE = "今日の問題(&D)...";
 inline constexpr const char* ITEM_OPEN = "ﾃﾞｰﾀを読み込む(&O)";
 inline constexpr const char* ITEM_SAVE_AS = "ﾃﾞｰﾀを保存する(&A)";
 inline constexpr const char* ITEM_SAVE_TEXT = "ﾃｷｽﾄ形式で保存(&T)";
@@ -158,6 +160,19 @@ inline constexpr const char* NEW_PUZZLE_WORKING =
 inline constexpr const char* NEW_PUZZLE_OUT_OF_TIME =
     "%2秒の内に難易度 %1 の問題を作れませんでした．\n"
     "盤面はそのままです．もう一度試すか，別の難易度を選んでください．";
+
+// The puzzle of the day (ours): the same puzzle for everyone on the same
+// date, its stars by the weekday; the size and the diagonal rule are the
+// current settings.
+inline constexpr const char* DAILY_TITLE = "今日の問題";
+inline constexpr const char* DAILY_DATE = "日付：";
+// %1 year, %2 month, %3 day, %4 the weekday's letter.
+inline constexpr const char* DAILY_DATE_FORMAT = "%1年%2月%3日（%4）";
+// Monday first.
+inline constexpr const char* DAILY_WEEKDAYS[7] = {"月", "火", "水", "木", "金", "土", "日"};
+inline constexpr const char* DAILY_STARS = "難易度：";
+inline constexpr const char* DAILY_NOTE = "同じ日の同じ盤なら，だれが作っても同じ問題です．\n"
+                                          "難易度は曜日で決まります（月曜の★1つから金曜の★5つまで，土日は★5つ）．";
 
 // The desktop entry's name and the version (the project's, from the build).
 inline constexpr const char* APP_VERSION = DOLKAMINE_VERSION;

@@ -101,6 +101,7 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     setCommandHandler(ID_FILE_PRINT_DIRECT, [this] { onFilePrint(*view_, true); });
     setCommandHandler(ID_FILE_PRINT_PREVIEW, [this] { onFilePrintPreview(*view_); });
     setCommandHandler(ID_FILE_PRINT_SETUP, [this] { onFilePrintSetup(this); });
+    setCommandHandler(ID_FILE_DAILY, [this] { dailyPuzzle(); });
     updateCommandUI();
 }
 
@@ -323,10 +324,29 @@ void CMainFrame::newPuzzle()
     request.stars = choice->stars;
     request.symmetry = choice->symmetry;
     request.seed = newPuzzleSeed_ ? *newPuzzleSeed_ : QRandomGenerator::global()->generate64();
-    request.budgetSeconds = newPuzzleBudget_;
-    request.jobs = availableProcessors();
-    maker_ = new CPuzzleMaker(request, this);
-    const int stars = choice->stars;
+    startMaking(request, QString::fromUtf8(apptexts::NEW_PUZZLE_TITLE), QString());
+}
+
+void CMainFrame::dailyPuzzle()
+{
+    if (puzzleMaker())
+        return;  // one at a time
+    const CalendarDate date = dailyDate_ ? *dailyDate_ : todayLocal();
+    const GenRequest request = dailyRequest(date, g_boxSize, g_diagonal != 0);
+    CDailyPuzzleDlg dlg(date, request.boxSize, request.diagonal, this);
+    if (dlg.exec() != QDialog::Accepted || !confirmDiscard())
+        return;
+    startMaking(request, QString::fromUtf8(apptexts::DAILY_TITLE), dlg.summary());
+}
+
+void CMainFrame::startMaking(const GenRequest& request, const QString& title, const QString& headline)
+{
+    GenRequest job = request;
+    job.budgetSeconds = newPuzzleBudget_;
+    job.jobs = availableProcessors();
+    maker_ = new CPuzzleMaker(job, this);
+    maker_->setCaption(title, headline);
+    const int stars = request.stars;
     connect(maker_, &CPuzzleMaker::made, this, [this, stars](const GenResult& result) { puzzleMade(result, stars); });
     maker_->start();
 }

@@ -96,6 +96,14 @@ public:
     void setNewPuzzleBudget(double seconds) { newPuzzleBudget_ = seconds; }
     void setNewPuzzleSeed(std::optional<uint64_t> seed) { newPuzzleSeed_ = seed; }
 
+    // The puzzle of the day (its File menu item and Ctrl+T): its dialog shows
+    // the date and the weekday's stars for the current size and diagonal
+    // rule; then it goes as a new puzzle does, the same puzzle the command
+    // line's generate --daily makes for the date.
+    void dailyPuzzle();
+    // Tests fix the day (today by the local clock when none is set).
+    void setDailyDate(std::optional<CalendarDate> date) { dailyDate_ = date; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -114,9 +122,13 @@ private:
     std::vector<uint8_t> freshWork_;
     std::function<SaveAnswer()> saveQuestion_;
     void puzzleMade(const GenResult& result, int stars);
+    // Runs the generator for request off the window's thread; the progress
+    // dialog bears title and headline.
+    void startMaking(const GenRequest& request, const QString& title, const QString& headline);
     std::function<std::optional<NewPuzzleChoice>()> newPuzzleQuestion_;
     double newPuzzleBudget_ = 30;
     std::optional<uint64_t> newPuzzleSeed_;
+    std::optional<CalendarDate> dailyDate_;
     QPointer<CPuzzleMaker> maker_;
     bool asking_ = false;
     bool closingForGood_ = false;

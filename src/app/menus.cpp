@@ -16,6 +16,7 @@ const std::vector<MenuDef>& menuTable()
         {MENU_FILE,
          {
              {ITEM_NEW_PUZZLE, ID_FILE_NEW, false},
+             {ITEM_DAILY_PUZZLE, ID_FILE_DAILY, false},
              {nullptr, 0, false},
              {ITEM_OPEN, ID_FILE_OPEN, false},
              {ITEM_SAVE_AS, ID_FILE_SAVE_AS, false},

@@ -34,6 +34,13 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 // How long a search runs before its progress dialog is shown.
 constexpr qint64 PROGRESS_DELAY_MS = 300;
 
+// The size and the diagonal rule in words, as both dialogs name the board.
+QString boardText(int boxSize, bool diagonal)
+{
+    return u(boxSize == 4 ? NEW_PUZZLE_SIZE_16 : NEW_PUZZLE_SIZE_9) + QStringLiteral("　") +
+           u(diagonal ? NEW_PUZZLE_DIAGONAL_ON : NEW_PUZZLE_DIAGONAL_OFF);
+}
+
 }  // namespace
 
 NewPuzzleChoice rememberedNewPuzzleChoice()
@@ -67,9 +74,7 @@ CNewPuzzleDlg::CNewPuzzleDlg(int boxSize, bool diagonal, QWidget* parent) : QDia
     setFont(dialogFont());
 
     auto* grid = new QGridLayout(this);
-    auto* board = new QLabel(u(boxSize == 4 ? NEW_PUZZLE_SIZE_16 : NEW_PUZZLE_SIZE_9) + QStringLiteral("　") +
-                                 u(diagonal ? NEW_PUZZLE_DIAGONAL_ON : NEW_PUZZLE_DIAGONAL_OFF),
-                             this);
+    auto* board = new QLabel(boardText(boxSize, diagonal), this);
     board->setObjectName(QStringLiteral("board"));
     grid->addWidget(new QLabel(u(NEW_PUZZLE_BOARD), this), 0, 0);
     grid->addWidget(board, 0, 1);
@@ -126,7 +131,50 @@ std::optional<NewPuzzleChoice> CNewPuzzleDlg::ask()
     return c;
 }
 
-CPuzzleMaker::CPuzzleMaker(const GenRequest& request, QWidget* parent) : QObject(parent), request_(request)
+QString dailyDateText(const CalendarDate& date)
+{
+    return u(DAILY_DATE_FORMAT).arg(date.year).arg(date.month).arg(date.day).arg(u(DAILY_WEEKDAYS[weekdayOf(date)]));
+}
+
+CDailyPuzzleDlg::CDailyPuzzleDlg(const CalendarDate& date, int boxSize, bool diagonal, QWidget* parent)
+        : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dailyPuzzleDialog"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setWindowTitle(u(DAILY_TITLE));
+    setFont(dialogFont());
+
+    const QString stars = u(texts::STARS[dailyStars(date) - 1]);
+    summary_ = dailyDateText(date) + QStringLiteral("　") + stars;
+    auto* grid = new QGridLayout(this);
+    const auto row = [&](int at, const char* caption, const QString& text, const QString& name) {
+        auto* value = new QLabel(text, this);
+        value->setObjectName(name);
+        grid->addWidget(new QLabel(u(caption), this), at, 0);
+        grid->addWidget(value, at, 1);
+    };
+    row(0, NEW_PUZZLE_BOARD, boardText(boxSize, diagonal), QStringLiteral("board"));
+    row(1, DAILY_DATE, dailyDateText(date), QStringLiteral("date"));
+    row(2, DAILY_STARS, stars, QStringLiteral("stars"));
+    grid->addWidget(new QLabel(u(NEW_PUZZLE_SETTINGS_HINT), this), 3, 0, 1, 2);
+    grid->addWidget(new QLabel(u(DAILY_NOTE), this), 4, 0, 1, 2);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(u(NEW_PUZZLE_MAKE), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(u(CANCEL), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("IDOK"));
+    cancel->setObjectName(QStringLiteral("IDCANCEL"));
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    grid->addWidget(buttons, 5, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    ok->setFocus();
+}
+
+CPuzzleMaker::CPuzzleMaker(const GenRequest& request, QWidget* parent)
+        : QObject(parent), request_(request), title_(u(NEW_PUZZLE_TITLE))
 {
     request_.cancel = &cancel_;
     // Called on the generator's threads: only a counter is written there;
@@ -143,6 +191,12 @@ CPuzzleMaker::~CPuzzleMaker()
         delete thread_;
     }
     delete progress_.data();
+}
+
+void CPuzzleMaker::setCaption(const QString& title, const QString& headline)
+{
+    title_ = title;
+    headline_ = headline;
 }
 
 void CPuzzleMaker::start()
@@ -189,11 +243,12 @@ void CPuzzleMaker::showProgress()
     auto* parentWidget = qobject_cast<QWidget*>(parent());
     progress_ = new QProgressDialog(parentWidget);
     progress_->setObjectName(QStringLiteral("newPuzzleProgress"));
-    progress_->setWindowTitle(u(NEW_PUZZLE_TITLE));
+    progress_->setWindowTitle(title_);
     progress_->setFont(dialogFont());
     QElapsedTimer clock;
     clock.start();
-    progress_->setLabelText(u(NEW_PUZZLE_WORKING).arg(0).arg(0));
+    const QString headline = headline_.isEmpty() ? QString() : headline_ + QLatin1Char('\n');
+    progress_->setLabelText(headline + u(NEW_PUZZLE_WORKING).arg(0).arg(0));
     progress_->setCancelButtonText(u(CANCEL));
     progress_->setRange(0, 0);  // a busy bar: how long it takes is not known
     progress_->setAutoClose(false);
@@ -208,10 +263,11 @@ void CPuzzleMaker::showProgress()
     // milliseconds (under a window manager such a flash can leave the main
     // window inactive, its shortcuts dead until it is activated anew).
     ticker_ = new QTimer(this);
-    connect(ticker_, &QTimer::timeout, this, [this, clock] {
+    connect(ticker_, &QTimer::timeout, this, [this, clock, headline] {
         if (!progress_)
             return;
         progress_->setLabelText(
+            headline +
             u(NEW_PUZZLE_WORKING).arg(clock.elapsed() / 1000).arg(attempts_.load(std::memory_order_relaxed)));
         if (!progress_->isVisible() && clock.elapsed() >= PROGRESS_DELAY_MS) {
             progress_->show();

@@ -2,9 +2,11 @@
 // The new-puzzle command of ours: a small dialog that chooses the star level
 // and the symmetry of the givens (both remembered in the user's settings; the
 // size and the diagonal rule are the current ones), and the job that makes
-// the puzzle on a thread of its own while the window goes on running.
+// the puzzle on a thread of its own while the window goes on running. The
+// puzzle of the day has a dialog of its own and the same job.
 #pragma once
 
+#include "gen/daily.h"
 #include "gen/generator.h"
 
 #include <QDialog>
@@ -45,6 +47,23 @@ private:
     QComboBox* symmetry_;
 };
 
+// The puzzle of the day's dialog: the board ("board", as in the new-puzzle
+// dialog), the date with its weekday ("date") and the day's stars ("stars"),
+// with "IDOK" to make it and "IDCANCEL".
+class CDailyPuzzleDlg : public QDialog {
+    Q_OBJECT
+public:
+    CDailyPuzzleDlg(const CalendarDate& date, int boxSize, bool diagonal, QWidget* parent);
+    // The date and the stars in a line, for the progress dialog.
+    QString summary() const { return summary_; }
+
+private:
+    QString summary_;
+};
+
+// The date in words with its weekday: "2026年1月5日（月）".
+QString dailyDateText(const CalendarDate& date);
+
 // One generation. start() runs the generator on a thread of its own; when it
 // runs longer than a moment, a window-modal progress dialog shows
 // ("newPuzzleProgress", a busy bar, the grids tried so far and a cancel
@@ -58,6 +77,9 @@ public:
     CPuzzleMaker(const GenRequest& request, QWidget* parent);
     ~CPuzzleMaker() override;
 
+    // The progress dialog's title (the new puzzle's by default) and a line
+    // above its text; set before start().
+    void setCaption(const QString& title, const QString& headline);
     void start();
     // Stops the generator at its next step (the rating under way, if any,
     // runs to its end) and closes the progress dialog; nothing is sent.
@@ -88,4 +110,6 @@ private:
     QPointer<QProgressDialog> progress_;
     QTimer* ticker_ = nullptr;
     bool holding_ = false;
+    QString title_;
+    QString headline_;
 };

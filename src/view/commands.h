@@ -53,6 +53,8 @@ constexpr unsigned ID_FILL_NOTES = 32901;
 constexpr unsigned ID_PRUNE_NOTES = 32902;
 constexpr unsigned ID_SAME_DIGIT_TINT = 32903;
 constexpr unsigned ID_SHOW_CLASHES = 32904;
+// Ours, after the new puzzle in the File menu: the puzzle of the day.
+constexpr unsigned ID_FILE_DAILY = 32930;
 // The percent of a display scale command; 0 for any other command.
 constexpr int scaleOfCommand(unsigned id)
 {

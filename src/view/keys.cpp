@@ -65,6 +65,8 @@ const std::vector<KeyRow>& keyTable()
         {KEYS_F2, KEYS_F2_MEANING, {onBoard(Qt::Key_F2, UPPER_BUTTON)}},
         {KEYS_F3, KEYS_F3_MEANING, {onBoard(Qt::Key_F3, LOWER_BUTTON)}},
         {KEYS_NEW, KEYS_NEW_MEANING, {command(Qt::CTRL | Qt::Key_N, ID_FILE_NEW)}},
+        // Ours: T for today. Ctrl+D stays free for the notes of digit 13.
+        {KEYS_DAILY, KEYS_DAILY_MEANING, {command(Qt::CTRL | Qt::Key_T, ID_FILE_DAILY)}},
         {nullptr, nullptr, {command(Qt::CTRL | Qt::Key_O, ID_FILE_OPEN)}},
         {nullptr, nullptr, {command(Qt::CTRL | Qt::Key_S, ID_FILE_SAVE)}},
         {nullptr, nullptr, {command(Qt::CTRL | Qt::Key_P, ID_FILE_PRINT)}},

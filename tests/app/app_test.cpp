@@ -51,6 +51,8 @@ const std::vector<ExpectedMenu> kMenus = {
     {"ﾌｧｲﾙ(&F)",
      {// Ours: a new puzzle from the generator, on the new-document command.
       {"新しい問題(&N)...", 57600},
+      // Ours: the puzzle of the day.
+      {"今日の問題(&D)...", 32930},
       {nullptr, 0},
       {"ﾃﾞｰﾀを読み込む(&O)", 57601},
       {"ﾃﾞｰﾀを保存する(&A)", 57604},
@@ -203,6 +205,7 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
     // In the key table's order: redo beside undo, as in the key help.
     const std::vector<std::pair<QKeySequence, unsigned>> expected = {
         {QKeySequence(QStringLiteral("Ctrl+N")), 57600},
+        {QKeySequence(QStringLiteral("Ctrl+T")), 32930},  // ours: the puzzle of the day
         {QKeySequence(QStringLiteral("Ctrl+O")), 57601},
         {QKeySequence(QStringLiteral("Ctrl+S")), 57603},
         {QKeySequence(QStringLiteral("Ctrl+P")), 57607},
@@ -298,6 +301,7 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
         u("F2　　　　　　　　：上のボタン（全クリア／自動解答／1つ戻る）を押します．"),
         u("F3　　　　　　　　：下のボタン（解答モードへ／作成モードへ／最初に戻る）を押します．"),
         u("Ctrl＋N　　　　　 ：新しい問題を作ります（難易度と数字の配置を選びます）．"),
+        u("Ctrl＋T　　　　　 ：今日の問題を作ります（難易度は曜日で決まります）．"),
         u("Ctrl＋Z，Alt＋BackSpace：1つ戻します．"),
         u("Ctrl＋Y，Ctrl＋Shift＋Z：戻した数字をやり直します．"),
         u("Ctrl＋C　　　　　 ：問題をテキストでコピーします．"),

@@ -8,6 +8,7 @@
 #include <ios>
 #include <sstream>
 
+#include "gen/daily.h"
 #include "io/datafile.h"
 #include "io/iotest.h"
 #include "support/state.h"
@@ -161,6 +162,15 @@ TEST_F(Cli, UsageErrorsExitTwo)
         {{"generate", "--count", "2", "-o", "a.dlk"}, "-o writes one puzzle"},
         {{"generate", "-o", "a.txt"}, "-o names a data file"},
         {{"generate", "extra"}, "unexpected argument 'extra'"},
+        {{"generate", "--daily", "2026-02-29"}, "(month 2 of 2026 has no day 29), not '2026-02-29'"},
+        {{"generate", "--daily", "2026-13-01"}, "there is no month 13"},
+        {{"generate", "--daily", "26-1-5"}, "--daily takes a date YYYY-MM-DD (a date is written YYYY-MM-DD)"},
+        {{"generate", "--size", "16", "--daily", "tomorrow"}, "not 'tomorrow'"},
+        {{"generate", "--daily", "2026-01-05", "2026-01-06"}, "unexpected argument '2026-01-06'"},
+        {{"generate", "--daily", "--stars", "3"}, "--daily makes the day's one puzzle: it takes no --stars"},
+        {{"generate", "--seed", "4", "--daily"}, "it takes no --seed"},
+        {{"generate", "--daily", "--symmetry", "none"}, "it takes no --symmetry"},
+        {{"generate", "--daily", "--count", "2"}, "it takes no --count"},
         {{"convert", "a.dlk"}, "missing OUT"},
         {{"convert", "in.txt", "out.txt"}, "which way"},
         {{"convert", "-", "-"}, "which way"},
@@ -664,6 +674,40 @@ TEST_F(Cli, GenerateMakesPuzzlesAsAsked)
     EXPECT_EQ(late.code, EXIT_NOT_REACHED) << late;
     EXPECT_EQ(late.out, "");
     EXPECT_NE(late.err.find("0 of 1 puzzles made; time budget used up"), std::string::npos) << late;
+}
+
+// --daily gives the core's puzzle of the day for the date, size and rule
+// (today's without a date), its stars those of the weekday.
+TEST_F(Cli, GenerateDailyMakesTheDaysPuzzle)
+{
+    struct Case {
+        const char* date;
+        int size;
+        bool diagonal;
+    };
+    const Case cases[] = {{"2026-01-05", 9, false}, {"2026-01-09", 9, true}, {"2026-01-06", 16, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + std::to_string(c.size) + (c.diagonal ? " diagonal" : ""));
+        CalendarDate date;
+        ASSERT_TRUE(parseCalendarDate(c.date, date));
+        const GenResult core = generatePuzzle(dailyRequest(date, c.size == 16 ? 4 : 3, c.diagonal));
+        ASSERT_EQ(core.end, GenResult::End::Done) << core.report;
+        std::vector<std::string> args{"generate", "--daily", c.date, "--size", std::to_string(c.size), "--json"};
+        if (c.diagonal)
+            args.push_back("--diagonal");
+        const CliRun r = cli(args);
+        ASSERT_EQ(r.code, EXIT_OK) << r;
+        EXPECT_EQ(r.out, "{\"puzzle\":\"" + formatPuzzleLine(core.puzzle) + "\",\"stars\":" +
+                             std::to_string(dailyStars(date)) + ",\"difficulty\":" + std::to_string(core.difficulty) +
+                             ",\"givens\":" + std::to_string(core.givens) + ",\"date\":\"" + c.date + "\"}\n");
+        EXPECT_NE(r.err.find("(the puzzle of " + std::string(c.date)), std::string::npos) << r;
+    }
+    const CalendarDate before = todayLocal();
+    const CliRun today = cli({"generate", "--daily"});
+    if (!(todayLocal() == before))
+        GTEST_SKIP() << "the date changed while the test ran";
+    ASSERT_EQ(today.code, EXIT_OK) << today;
+    EXPECT_EQ(today.out, cli({"generate", "--daily", formatCalendarDate(before)}).out);
 }
 
 TEST_F(Cli, ConvertBothWays)

@@ -13,6 +13,7 @@
 #include "cli/clitools.h"
 #include "cli/json.h"
 #include "cli/options.h"
+#include "gen/daily.h"
 #include "io/iotest.h"
 
 namespace {
@@ -292,6 +293,19 @@ TEST(BashCompletion, OffersValuesAndFilesByWhatTheyAre)
         SCOPED_TRACE(c.words[0] + " " + c.words[c.words.size() - 2] + " '" + c.words.back() + "'");
         EXPECT_EQ(completions(line, in), c.offered);
     }
+}
+
+// After --daily: today's date, by the local clock as the program reads it,
+// or the options once a '-' is typed.
+TEST(BashCompletion, OffersTodayAfterDaily)
+{
+    const CalendarDate before = todayLocal();
+    const std::set<std::string> offered = completions({"dolkamine-cli", "generate", "--daily", ""});
+    if (!(todayLocal() == before))
+        GTEST_SKIP() << "the date changed while the test ran";
+    EXPECT_EQ(offered, std::set<std::string>{formatCalendarDate(before)});
+    EXPECT_EQ(completions({"dolkamine-cli", "generate", "--daily", "--j"}),
+              (std::set<std::string>{"--jobs", "--json"}));
 }
 
 TEST(BashCompletion, IsRegisteredForTheProgram)
