@@ -113,6 +113,7 @@ ViewPrompts CMainFrame::dialogPrompts()
         showWriteFailure(command, path, reason, this);
     };
     p.reportPasteFailure = [this](bool clipboardEmpty) { showPasteFailure(clipboardEmpty, this); };
+    p.reportDiagonalOff = [this](bool givensClash) { showDiagonalTurnedOff(givensClash, this); };
     p.confirmReplace = [this] { return confirmDiscard(); };
     return p;
 }
