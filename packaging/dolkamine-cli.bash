@@ -17,7 +17,7 @@ _dolkamine_cli_options() {
     convert) echo "" ;;
     text) echo "--utf8 --shift-jis -o --output" ;;
     render) echo "--diagonal --solve -o --output" ;;
-    print) echo "--solve --per-page --solutions -o --output" ;;
+    print) echo "--solve --per-page --solutions --diagonal -o --output" ;;
     esac
 }
 

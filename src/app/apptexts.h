@@ -74,6 +74,12 @@ inline constexpr const char* PASTE_NO_PUZZLE =
     "クリップボードの文字から問題を読み取れませんでした．\n"
     "81文字（16*16は256文字）の問題の行か，9行または16行の盤面をコピーしてください．\n"
     "空白のマスは「.」「0」「_」「*」で表します．";
+// A paste without the diagonal line whose puzzle cannot be a diagonal one:
+// the rule went off.
+inline constexpr const char* PASTE_DIAGONAL_CLASH =
+    "貼り付けた問題は対角線上に同じ数字があるので，「対角線なし」にしました．";
+inline constexpr const char* PASTE_DIAGONAL_NO_SOLUTION =
+    "貼り付けた問題は対角線ありでは解がないので，「対角線なし」にしました．";
 
 // Help item and dialog of ours: every key of the board window (its lines are
 // made from the key table, view/keys.h).

@@ -65,3 +65,10 @@ void showPasteFailure(bool clipboardEmpty, QWidget* parent)
     QMessageBox::warning(parent, QString::fromUtf8(apptexts::PASTE_TITLE),
                          QString::fromUtf8(clipboardEmpty ? apptexts::PASTE_EMPTY : apptexts::PASTE_NO_PUZZLE));
 }
+
+void showDiagonalTurnedOff(bool givensClash, QWidget* parent)
+{
+    QMessageBox::information(
+        parent, QString::fromUtf8(apptexts::PASTE_TITLE),
+        QString::fromUtf8(givensClash ? apptexts::PASTE_DIAGONAL_CLASH : apptexts::PASTE_DIAGONAL_NO_SOLUTION));
+}

@@ -25,3 +25,5 @@ std::optional<std::string> askPathWithDialog(FileCommand command, QWidget* paren
 void showWriteFailure(FileCommand command, const std::string& path, const std::string& reason, QWidget* parent);
 // A paste that found no puzzle on the clipboard (or no text at all).
 void showPasteFailure(bool clipboardEmpty, QWidget* parent);
+// Tells the user that a pasted puzzle turned the diagonal rule off, and why.
+void showDiagonalTurnedOff(bool givensClash, QWidget* parent);

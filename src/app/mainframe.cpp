@@ -117,6 +117,7 @@ ViewPrompts CMainFrame::dialogPrompts()
         showWriteFailure(command, path, reason, this);
     };
     p.reportPasteFailure = [this](bool clipboardEmpty) { showPasteFailure(clipboardEmpty, this); };
+    p.reportDiagonalOff = [this](bool givensClash) { showDiagonalTurnedOff(givensClash, this); };
     p.confirmReplace = [this] { return confirmDiscard(); };
     p.confirmKeyLoss = [this](const char* question) {
         return QMessageBox::question(this, QString::fromUtf8(texts::APP_NAME), QString::fromUtf8(question),

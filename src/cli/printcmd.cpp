@@ -67,6 +67,7 @@ Layout layoutFor(int perPage)
 struct BookletPuzzle {
     int number;  // 1-based, in file order
     PuzzleLine givens;
+    bool diagonal;  // the two diagonals are units: drawn, and rated so
     PuzzleRating rating;
 };
 
@@ -138,6 +139,8 @@ void drawSlot(QPainter& painter, double dotsPer01mm, const BookletPuzzle& p, boo
     {
         CDC dc(&painter);
         drawPrintedPage(&dc, PrintedParts::GridOnly);
+        if (p.diagonal)
+            drawPrintedDiagonals(&dc);
     }
     painter.restore();
     // The caption shrinks with the grid, but stays readable.
@@ -190,7 +193,7 @@ void scanBooklet(const std::string& input, CliStreams& io, const std::function<v
 
 // The puzzles of a file (or of standard input for "-"), every line checked
 // before anything is drawn.
-std::vector<BookletPuzzle> readBooklet(const std::string& input, CliStreams& io)
+std::vector<BookletPuzzle> readBooklet(const std::string& input, bool diagonal, CliStreams& io)
 {
     std::vector<BookletPuzzle> puzzles;
     std::string failure;  // the first bad line
@@ -204,6 +207,7 @@ std::vector<BookletPuzzle> readBooklet(const std::string& input, CliStreams& io)
             return;
         }
         p.number = static_cast<int>(puzzles.size()) + 1;
+        p.diagonal = diagonal;
         puzzles.push_back(p);
     });
     if (!failure.empty())
@@ -211,7 +215,7 @@ std::vector<BookletPuzzle> readBooklet(const std::string& input, CliStreams& io)
     if (puzzles.empty())
         failInput(inputName(input) + ": no puzzle line");
     for (BookletPuzzle& p : puzzles)
-        p.rating = ratePuzzle(p.givens, false);
+        p.rating = ratePuzzle(p.givens, p.diagonal);
     return puzzles;
 }
 
@@ -252,7 +256,7 @@ void writePdf(const std::string& output, CliStreams& io, const std::function<voi
 
 constexpr CliOption PER_PAGE{.name = "--per-page", .kind = CliOption::CHOICE, .choices = "1|2|4|6"};
 constexpr CliOption SOLUTIONS{.name = "--solutions"};
-const CliOption* const OPTIONS[] = {&opt::SOLVE, &PER_PAGE, &SOLUTIONS, &opt::OUTPUT};
+const CliOption* const OPTIONS[] = {&opt::SOLVE, &PER_PAGE, &SOLUTIONS, &opt::DIAGONAL, &opt::OUTPUT};
 
 int runPrint(const std::vector<std::string>& args, CliStreams& io)
 {
@@ -260,7 +264,9 @@ int runPrint(const std::vector<std::string>& args, CliStreams& io)
     const std::string& input = a.positional[0];
     const std::string output = paintedOutputArg(a, "the output PDF is missing (-o OUT.pdf)");
 
-    const bool booklet = a.has(PER_PAGE) || a.has(SOLUTIONS) || holdsSeveralLines(input, io);
+    // The printed page never shows the diagonal rule, so a diagonal puzzle
+    // prints as a booklet, which does.
+    const bool booklet = a.has(PER_PAGE) || a.has(SOLUTIONS) || a.has(opt::DIAGONAL) || holdsSeveralLines(input, io);
     if (booklet) {
         // The choices are single digits.
         const std::string* perPageArg = a.choice(PER_PAGE);
@@ -269,7 +275,7 @@ int runPrint(const std::vector<std::string>& args, CliStreams& io)
             failUsage("--solve prints one board; a file of puzzles takes --solutions");
         if (isDataFileName(input))
             failUsage("a booklet is printed from puzzle lines, not from a data file");
-        const std::vector<BookletPuzzle> puzzles = readBooklet(input, io);
+        const std::vector<BookletPuzzle> puzzles = readBooklet(input, a.has(opt::DIAGONAL), io);
         writePdf(output, io, [&](QPdfWriter& writer, QPainter& painter) {
             drawBooklet(writer, painter, puzzles, perPage, a.has(SOLUTIONS));
         });
@@ -296,7 +302,8 @@ extern const CliCommand PRINT_COMMAND = {
     "print",
     "the printed page as a one-page PDF file, or a booklet of puzzles",
     "Usage: dolkamine-cli print [--solve] INPUT -o OUT.pdf\n"
-    "       dolkamine-cli print [--per-page 1|2|4|6] [--solutions] FILE -o OUT.pdf\n"
+    "       dolkamine-cli print [--per-page 1|2|4|6] [--solutions] [--diagonal] FILE\n"
+    "                           -o OUT.pdf\n"
     "\n"
     "Draws the page the window's print command prints and writes it as a\n"
     "one-page A4 PDF. INPUT is a data file (*.dlk) or a puzzle line (or a file\n"
@@ -308,7 +315,7 @@ extern const CliCommand PRINT_COMMAND = {
     "and the status are not printed.\n"
     "\n"
     "A FILE of several puzzle lines (blank lines and '#' lines skipped), or any\n"
-    "input with --per-page or --solutions, prints as a booklet:\n"
+    "input with --per-page, --solutions or --diagonal, prints as a booklet:\n"
     "each A4 page titled like the printed page, its puzzles numbered in file\n"
     "order with their stars (or the status of a puzzle without one solution),\n"
     "each grid as on the printed page, made smaller where the page holds\n"
@@ -319,6 +326,8 @@ extern const CliCommand PRINT_COMMAND = {
     "                  does, so that the answers are printed too (one board)\n"
     "  --per-page N    puzzles on a booklet page: 1 (default), 2, 4 or 6\n"
     "  --solutions     add the solution pages after the puzzles\n"
+    "  --diagonal      the two main diagonals are units too: each grid shows\n"
+    "                  them, and the stars and solutions follow the rule\n"
 
     "  -o, --output OUT.pdf\n"
     "                  the PDF to write ('-' for standard output)\n"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "io/pastetext.h"
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -147,4 +149,22 @@ PasteFault puzzleFromText(std::string_view text, PuzzleLine& out)
         ++rows;
     }
     return gridDone() ? PasteFault::NONE : PasteFault::NO_PUZZLE;
+}
+
+bool textMarksDiagonal(std::string_view text)
+{
+    if (text.size() > PASTE_TEXT_LIMIT)
+        return false;
+    std::string_view line;
+    for (Lines lines(text); lines.next(line);) {
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            continue;
+        line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+        if (line.size() == DIAGONAL_LINE.size() &&
+            std::equal(line.begin(), line.end(), DIAGONAL_LINE.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            return true;
+    }
+    return false;
 }

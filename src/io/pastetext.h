@@ -26,3 +26,12 @@ inline constexpr std::size_t PASTE_TEXT_LIMIT = 1024 * 1024;
 // ordinary text). A puzzle line anywhere wins over a grid. A text longer
 // than PASTE_TEXT_LIMIT is NO_PUZZLE, whatever it holds.
 PasteFault puzzleFromText(std::string_view text, PuzzleLine& out);
+
+// The line a copy writes after the puzzle line when the diagonal rule is on.
+// It is a '#' comment, so that our command-line readers, our paste from
+// before it and other programs pass over it as they pass over any comment.
+inline constexpr std::string_view DIAGONAL_LINE = "# diagonal";
+
+// True when one of the text's lines is DIAGONAL_LINE (blanks around it and
+// the letters' case aside). A text longer than PASTE_TEXT_LIMIT says nothing.
+bool textMarksDiagonal(std::string_view text);

@@ -16,6 +16,7 @@ namespace {
 // window waiting on a board of 256 nearly empty cells; a stopped count is
 // reported as not known.
 constexpr uint64_t COUNT_NODE_LIMIT = 2'000'000;
+constexpr uint64_t PASTE_NODE_LIMIT = COUNT_NODE_LIMIT / 10;
 
 // The digit of a filled cell, 0 for an empty one.
 int digitAt(int col, int row)
@@ -388,6 +389,32 @@ SolutionSurvey surveySolutions(const PuzzleLine& givens, bool diagonal, const st
 }
 
 SolutionSurvey surveySolutions() { return surveySolutions(givensOfBoard(), g_diagonal == 1); }
+
+DiagonalFit diagonalFit(const PuzzleLine& givens)
+{
+    const int n = givens.boxSize * givens.boxSize;
+    for (const bool anti : {false, true}) {
+        uint32_t seen = 0;  // bit d for digit d
+        for (int i = 0; i < n; ++i) {
+            const int d = givens.digit[i][anti ? n - 1 - i : i];
+            if (d && (seen & (1u << d)))
+                return DiagonalFit::CLASH;
+            if (d)
+                seen |= 1u << d;
+        }
+    }
+    // Only whether a completion exists matters, so the counts stop at the
+    // first; a paste waits for them on the window's thread, hence a node
+    // limit of their own, a tenth of the aids'.
+    CountOptions options;
+    options.limit = 1;
+    options.nodeLimit = PASTE_NODE_LIMIT;
+    const SolutionCount under = countSolutions(givens, true, options);
+    if (under.count > 0 || !under.complete)
+        return DiagonalFit::FITS;
+    const SolutionCount without = countSolutions(givens, false, options);
+    return without.count > 0 ? DiagonalFit::NO_SOLUTION : DiagonalFit::FITS;
+}
 
 AnswerCheck checkAnswers()
 {

@@ -87,6 +87,15 @@ SolutionSurvey surveySolutions(const PuzzleLine& givens, bool diagonal, const st
 // The givens of the board as a puzzle of its size.
 PuzzleLine givensOfBoard();
 
+// Whether the diagonal rule fits a puzzle that came without a word about it
+// (a paste of a puzzle of another program, or of ours copied without the
+// rule): CLASH when a digit stands twice on a diagonal among its givens,
+// NO_SOLUTION when the givens have no completion under the rule but one
+// without it, FITS otherwise, also when the counts stop at their node limit
+// before they know (so a sparse 16 x 16 keeps the rule at once).
+enum class DiagonalFit { FITS, CLASH, NO_SOLUTION };
+DiagonalFit diagonalFit(const PuzzleLine& givens);
+
 // The answers checked against the unique solution of the givens.
 struct AnswerCheck {
     SolutionSurvey::Verdict verdict = SolutionSurvey::UNKNOWN;

@@ -13,6 +13,8 @@ constexpr int FW_BOLD = 700;
 constexpr COLORREF BLACK = RGB(0, 0, 0);
 constexpr COLORREF BLUE = RGB(0, 0, 255);   // givens
 constexpr COLORREF GREEN = RGB(0, 128, 0);  // answers
+constexpr COLORREF DIAGONAL_GREY = RGB(160, 160, 160);
+constexpr int DIAGONAL_PEN_WIDTH = 6;  // 0.6 mm, between the thin and the thick lines
 
 // Bold italic in the page's Mincho face; only the height differs between the
 // title and the digits.
@@ -114,4 +116,32 @@ void drawPrintedPage(CDC* pDC, PrintedParts parts)
 
     // 8.
     pDC->SelectObject(oldPen);
+}
+
+void drawPrintedDiagonals(CDC* pDC)
+{
+    using namespace printpage;
+    const int n = g_size <= MAX_SIZE ? g_size : MAX_SIZE;
+    const int span = CELL * n;
+    pDC->SetMapMode(MM_LOMETRIC);
+    CPen pen(PS_SOLID, DIAGONAL_PEN_WIDTH, DIAGONAL_GREY);
+    CPen* oldPen = pDC->SelectObject(&pen);
+    pDC->MoveTo(GRID_X, GRID_Y);
+    pDC->LineTo(GRID_X + span, GRID_Y - span);
+    pDC->MoveTo(GRID_X + span, GRID_Y);
+    pDC->LineTo(GRID_X, GRID_Y - span);
+    pDC->SelectObject(oldPen);
+
+    CFont digitFont;
+    createPageFont(digitFont, DIGIT_FONT_HEIGHT);
+    CFont* oldFont = pDC->SelectObject(&digitFont);
+    for (int col = 0; col < n; ++col)
+        for (const int row : {col, n - 1 - col}) {
+            CellText t;
+            if (cellText(g_board[col][row].code, t)) {
+                pDC->SetTextColor(t.color);
+                pDC->TextOut(GRID_X + CELL * col + t.insetX, GRID_Y - CELL * row - TEXT_INSET_Y, t.figures);
+            }
+        }
+    pDC->SelectObject(oldFont);
 }

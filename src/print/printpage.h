@@ -37,3 +37,9 @@ inline constexpr const char* FONT_FACE = "ＭＳ 明朝";
 // booklet that puts several grids under a title of its own.
 enum class PrintedParts { Whole, GridOnly };
 void drawPrintedPage(CDC* pDC, PrintedParts parts = PrintedParts::Whole);
+
+// A booklet's mark of a diagonal puzzle, over the grid drawPrintedPage drew
+// from the same state: the grid's two diagonals as light grey lines, with
+// the figures of the cells they cross drawn again over them, so that no
+// figure is crossed out.
+void drawPrintedDiagonals(CDC* pDC);

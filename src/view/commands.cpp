@@ -6,6 +6,7 @@
 #include "io/datafile.h"
 #include "io/pastetext.h"
 #include "io/textexport.h"
+#include "play/aids.h"
 #include "play/game.h"
 #include "play/play.h"
 #include "view/view.h"
@@ -222,12 +223,16 @@ void CDolkamineView::OnEditRedo()
 }
 
 // The puzzle line first (the form the command line and other programs read),
-// then the text export's picture for reading in a mail or a chat.
+// the diagonal line when the rule is on, then the text export's picture for
+// reading in a mail or a chat.
 void CDolkamineView::OnEditCopy()
 {
     if (g_size == 0)
         return;
-    const std::string text = formatBoardLine() + "\n\n" + textExportUtf8();
+    std::string text = formatBoardLine() + "\n";
+    if (g_diagonal == 1)
+        text += std::string(DIAGONAL_LINE) + "\n";
+    text += "\n" + textExportUtf8();
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
@@ -259,7 +264,19 @@ bool CDolkamineView::pastePuzzleText(const std::string& text)
     // or keep it (then nothing changes, the redo list included).
     if (prompts_.confirmReplace && !prompts_.confirmReplace())
         return false;
-    enterNewPuzzle(puzzle);
+    // A copy of ours says when the rule is on. A text without that line may
+    // still be a diagonal puzzle, so the rule stays on unless the puzzle
+    // cannot be one; the user is told when it goes off.
+    play::DiagonalFit fit = play::DiagonalFit::FITS;
+    if (textMarksDiagonal(text))
+        g_diagonal = 1;
+    else if (g_diagonal == 1)
+        fit = play::diagonalFit(puzzle);
+    if (fit != play::DiagonalFit::FITS)
+        g_diagonal = 0;
+    enterNewPuzzle(puzzle);  // repaints the whole window, the rule's label too
+    if (fit != play::DiagonalFit::FITS && prompts_.reportDiagonalOff)
+        prompts_.reportDiagonalOff(fit == play::DiagonalFit::CLASH);
     return true;
 }
 

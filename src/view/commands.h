@@ -95,6 +95,10 @@ struct ViewPrompts {
     std::function<void(FileCommand, const std::string& path, const std::string& reason)> reportWriteFailure;
     // Tells the user that the clipboard held no puzzle (or no text at all).
     std::function<void(bool clipboardEmpty)> reportPasteFailure;
+    // Tells the user that a pasted puzzle turned the diagonal rule off: its
+    // givens repeat a digit on a diagonal (givensClash), or it has a
+    // solution only without the rule.
+    std::function<void(bool givensClash)> reportDiagonalOff;
     // Asked before a pasted puzzle or a confirmed size change replaces the
     // board (the close question of a changed board): true to go on, false to
     // keep the board as it is. Empty: go on.

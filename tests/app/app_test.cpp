@@ -452,6 +452,36 @@ TEST_F(App, EditKeysUndoRedoAndPaste)
     EXPECT_EQ(g_historyLen, 0);
 }
 
+// Ours: Ctrl+V of a standard puzzle (its one solution breaks the diagonal
+// rule) while the rule is on turns it off and says why in a message box of
+// the paste; the check marks follow.
+TEST_F(App, PasteThatTurnsTheDiagonalRuleOffSaysSo)
+{
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    frame->routeCommand(ID_DIAGONAL_ON);
+    QApplication::processEvents();
+    const std::string line = "......9219.1......2...7..4...7..238...3...1.68....3.94........76....14...8..9..6.";
+    QApplication::clipboard()->setText(QString::fromStdString(line));
+    QString title, told;
+    answerNextModal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            title = box->windowTitle();
+            told = box->text();
+        }
+        modal->close();
+    });
+    QTest::keyClick(frame, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(modalsAnswered, 1);
+    EXPECT_EQ(title.toStdString(), apptexts::PASTE_TITLE);
+    EXPECT_EQ(told.toStdString(), apptexts::PASTE_DIAGONAL_NO_SOLUTION);
+    EXPECT_EQ(formatBoardLine(), line);
+    EXPECT_EQ(g_diagonal, 0);
+    frame->updateCommandUI();
+    EXPECT_EQ(checks(frame), (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(App, KeysOfLoadSaveAndPrintReachTheirCommands)
 {
     frame->activateWindow();

@@ -159,3 +159,36 @@ TEST(PasteText, BadTextsAreRefused)
 }
 
 }  // namespace
+
+// The diagonal line of a copy, on a line of its own, found wherever it
+// stands; anything like it but not it says nothing. The puzzle is read
+// around it as before.
+TEST(PasteText, DiagonalLineIsFoundOnALineOfItsOwn)
+{
+    const std::string d(DIAGONAL_LINE);
+    struct Case {
+        std::string text;
+        bool marked;
+        bool puzzle;  // LINE9 is read from the text
+    };
+    const Case cases[] = {
+        {LINE9 + "\n" + d + "\n\npicture\n", true, true},
+        {LINE9 + "\r\n  " + d + " \t\r\n", true, true},
+        {"# DIAGONAL\n" + grid9(".", "", "", ""), true, true},
+        {LINE9 + "\n\n", false, true},
+        {LINE9 + "\n# diagonals\n", false, true},
+        {LINE9 + "\ndiagonal\n", false, true},
+        {LINE9 + " " + d + "\n", false, false},
+        {padded(LINE9 + "\n" + d, PASTE_TEXT_LIMIT + 1), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 120));
+        EXPECT_EQ(textMarksDiagonal(c.text), c.marked);
+        PuzzleLine p;
+        const bool read = puzzleFromText(c.text, p) == PasteFault::NONE;
+        EXPECT_EQ(read, c.puzzle);
+        if (read) {
+            EXPECT_EQ(formatPuzzleLine(p), LINE9);
+        }
+    }
+}

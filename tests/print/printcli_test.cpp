@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,7 +200,7 @@ TEST_F(PrintCli, BadUsageInputAndOutput)
     const Case cases[] = {
         {{EASY}, 2},                                       // no output
         {{}, 2},                                           // no input
-        {{EASY, "-o", "x.pdf", "--diagonal"}, 2},          // an option it does not have
+        {{EASY, "-o", "x.pdf", "--json"}, 2},              // an option it does not have
         {{"12345", "-o", "x.pdf"}, 3},                     // not a puzzle line
         {{"/nonexistent/board.dlk", "-o", "x.pdf"}, 3},    // no such data file
         {{EASY, "-o", "/nonexistent/folder/out.pdf"}, 4},  // cannot write
@@ -319,6 +320,90 @@ TEST_F(Booklet, FourAPageKeepThePrintedGridAndNumberTheirPuzzles)
     }
     EXPECT_EQ(text.count(QString::fromUtf8("簡易ドルカミーネ")), 4);
     EXPECT_EQ(text.count(QString::fromUtf8("簡易ドルカミーネ 解答")), 2);
+}
+
+// The first diagonal puzzle of each size in the crosscheck file.
+std::vector<std::string> diagonalPuzzles()
+{
+    std::vector<std::string> out;
+    std::ifstream in(DOLKAMINE_TEST_DATA "/crosscheck_puzzles.txt");
+    std::string text;
+    for (size_t length : {81, 256}) {
+        in.clear();
+        in.seekg(0);
+        while (std::getline(in, text)) {
+            std::istringstream fields(text);
+            std::string kind, line;
+            if (fields >> kind >> line && kind == "D" && line.size() == length) {
+                out.push_back(line);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// With --diagonal each grid shows its two diagonals, light grey lines that
+// pass behind the figures (every given keeps all its pixels), and each
+// caption the stars of the puzzle under the rule; without it, neither.
+TEST_F(Booklet, DiagonalPuzzlesShowTheirDiagonalsAndTheirStars)
+{
+    const std::vector<std::string> lines = diagonalPuzzles();
+    ASSERT_EQ(lines.size(), 2u);
+    QFile f(path("d.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const std::string& line : lines)
+        f.write(QByteArray::fromStdString(line) + "\n");
+    f.close();
+
+    const QRgb grey = qRgb(160, 160, 160), blue = qRgb(0, 0, 255);
+    std::vector<std::vector<int>> bluePlain(2);  // each cell's given pixels without the rule
+    for (const bool diagonal : {false, true}) {
+        SCOPED_TRACE(diagonal ? "--diagonal" : "no rule");
+        std::vector<std::string> args = {"--per-page", "1", pathStd("d.txt"), "-o", pathStd("d.pdf")};
+        if (diagonal)
+            args.insert(args.begin(), "--diagonal");
+        QFile::remove(path("d.pdf"));
+        ASSERT_EQ(run(args), 0) << err_;
+        QString text = poppler(QStringLiteral("pdftotext"), {path("d.pdf"), QStringLiteral("-")});
+        text.replace(QChar(0x3000), QLatin1Char(' '));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            PuzzleLine p;
+            ASSERT_TRUE(parsePuzzleLine(lines[i], p));
+            const int n = p.boxSize * p.boxSize;
+            // One 8 mm grid a page, centred in the 170 mm between the side
+            // margins, 38 mm from the sheet's top.
+            const int gridX = 200 + (1700 - 80 * n) / 2, gridY = 380;
+            const QImage img = rasterizePage(path("d.pdf"), static_cast<int>(i) + 1);
+            ASSERT_FALSE(img.isNull());
+            for (int row = 0; row < n; ++row)
+                for (int col = 0; col < n; ++col) {
+                    const QRect inside(gridX + 80 * col + 3, gridY + 80 * row + 3, 74, 74);
+                    const bool onDiagonal = col == row || col == n - 1 - row;
+                    EXPECT_EQ(countColour(img, inside, grey) > 40, diagonal && onDiagonal)
+                        << n << " x " << n << " cell " << col << ", " << row;
+                    const int given = countColour(img, inside, blue);
+                    if (!diagonal) {
+                        bluePlain[i].push_back(given);
+                    } else {
+                        EXPECT_EQ(given, bluePlain[i][static_cast<size_t>(row * n + col)])
+                            << n << " x " << n << " cell " << col << ", " << row;
+                    }
+                }
+            const PuzzleRating r = ratePuzzle(p, diagonal, false);
+            const PuzzleRating other = ratePuzzle(p, !diagonal, false);
+            auto caption = [&](const PuzzleRating& rating) {
+                return QString::fromUtf8(
+                    "問題 " + std::to_string(i + 1) + " " +
+                    (rating.status == STATUS_SOLVED ? starString(rating.difficulty) : statusMessage(rating.status)));
+            };
+            if (diagonal) {
+                ASSERT_EQ(r.status, STATUS_SOLVED) << "a diagonal puzzle has its stars under the rule";
+            }
+            ASSERT_NE(caption(r), caption(other)) << "the rule shows in the caption";
+            EXPECT_TRUE(text.contains(caption(r))) << caption(r).toStdString() << "\n" << text.toStdString();
+        }
+    }
 }
 
 // Blank and comment lines follow the rule of every command that reads a

@@ -333,10 +333,11 @@ TEST_F(Keys, PasteEntersANewPuzzleOrChangesNothing)
         EXPECT_TRUE(play::canRedo());
     }
 
-    // A 16 x 16 line: the board grows, the givens stand, answer mode.
+    // A 16 x 16 line: the board grows, the givens stand, answer mode. A
+    // diagonal puzzle, so that the rule stays on.
     std::string line16;
     for (const auto& [kind, line] : crosscheckPuzzles())
-        if (line.size() == 256 && line16.empty())
+        if (kind == "D" && line.size() == 256 && line16.empty())
             line16 = line;
     ASSERT_FALSE(line16.empty());
     EXPECT_TRUE(view->pastePuzzleText("from a web page:\r\n" + line16 + "\r\n"));
