@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "board/puzzleline.h"
 #include "paint/layout.h"
+#include "play/game.h"
 #include "play/play.h"
 #include "solver/solver.h"
 #include "view/view.h"
@@ -34,6 +35,7 @@ std::unique_ptr<CDolkamineView> answeringView(int b)
     resetProgramState();
     resetSolverState();
     play::clearRedo();
+    game::forget();
     auto view = std::make_unique<CDolkamineView>();
     view->show();
     QApplication::processEvents();
@@ -76,6 +78,37 @@ void BM_CursorStep(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CursorStep)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// A note key (Ctrl+5) in the cursor's cell, painted, on a board whose every
+// empty cell is full of notes (the worst the notes draw), with the step it
+// files for undo (one key per iteration).
+void BM_NoteKey(benchmark::State& state)
+{
+    auto view = answeringView(static_cast<int>(state.range(0)));
+    g_diagonal = 1;
+    view->OnFillNotes();
+    view->repaint();
+    for (auto _ : state) {
+        QTest::keyClick(view.get(), Qt::Key_5, Qt::ControlModifier);
+        view->repaint();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NoteKey)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// "候補を全部書く" on an empty board with the diagonal rule, as the command
+// runs it (the step for undo included), without its paint.
+void BM_FillNotes(benchmark::State& state)
+{
+    auto view = answeringView(static_cast<int>(state.range(0)));
+    g_diagonal = 1;
+    for (auto _ : state) {
+        game::clearNotes();
+        view->OnFillNotes();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FillNotes)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // From the press of "自動解答" on an empty 16 x 16 board with the diagonal
 // rule (the solver keeps working) until the window has painted an uncovered

@@ -8,7 +8,12 @@
 #include "play/texts.h"
 #include "view/view.h"
 
+#include <QImage>
 #include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
 
 namespace {
 
@@ -46,12 +51,28 @@ constexpr QColor noteColor() { return QColor(96, 96, 96); }
 constexpr QColor tintColor() { return QColor(255, 236, 150); }
 constexpr QColor clashColor() { return QColor(200, 0, 90); }
 
-void drawGlyph(QPainter& p, int x, int y, const char* const* rows, int height, const QColor& color)
+// A glyph as an image of its pixels in the notes' colour on a clear ground,
+// made once: drawing one image is far cheaper than a rectangle a pixel.
+QImage glyphImage(const char* const* rows, int height)
 {
+    const QColor color = noteColor();
+    const int width = static_cast<int>(std::strlen(rows[0]));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     for (int r = 0; r < height; ++r)
-        for (int c = 0; rows[r][c]; ++c)
+        for (int c = 0; c < width; ++c)
             if (rows[r][c] == '#')
-                p.fillRect(x + c, y + r, 1, 1, color);
+                image.setPixel(c, r, color.rgba());
+    return image;
+}
+
+void drawGlyph(QPainter& p, int x, int y, const char* const* rows, int height)
+{
+    static std::map<const char* const*, QImage> made;
+    auto it = made.find(rows);
+    if (it == made.end())
+        it = made.emplace(rows, glyphImage(rows, height)).first;
+    p.drawImage(x, y, it->second);
 }
 
 // Where note d stands in the cell whose tile starts at (x, y): a square of
@@ -62,15 +83,15 @@ QRect noteSlot(int x, int y, int d, int n)
     return QRect(x + 2 + side * ((d - 1) % per), y + 2 + side * ((d - 1) / per), side, side);
 }
 
-void drawNote(QPainter& p, int x, int y, int d, int n, const QColor& color)
+void drawNote(QPainter& p, int x, int y, int d, int n)
 {
     const QRect slot = noteSlot(x, y, d, n);
     const int sx = slot.x(), sy = slot.y();
     if (n == 9) {
-        drawGlyph(p, sx + 1, sy, BIG[d - 1], 7, color);
+        drawGlyph(p, sx + 1, sy, BIG[d - 1], 7);
         return;
     }
-    drawGlyph(p, sx + 1, sy, d < 10 ? SMALL[d] : LETTERS[d - 10], 5, color);
+    drawGlyph(p, sx + 1, sy, d < 10 ? SMALL[d] : LETTERS[d - 10], 5);
 }
 
 QRect tileRect(int col, int row) { return QRect(layout::cellX(col), layout::cellY(row), layout::TILE, layout::TILE); }
@@ -99,18 +120,27 @@ bool CDolkamineView::notesShowing() const { return anyNoteShown_ || notesMode_ |
 
 bool CDolkamineView::tintShowing() const { return sameDigitTint_ && shownSize_ != 0; }
 
-void CDolkamineView::drawNotes(QPainter& p) const
+void CDolkamineView::drawNotes(QPainter& p, const QRect& clip) const
 {
     const int n = shownSize_;
     if (n != 9 && n != 16)
         return;
+    // Only the cells the paint reaches: a key repaints one tile, and the
+    // notes of a full 16 x 16 board are some four thousand glyphs.
+    const auto cellRange = [](int from, int to, int origin, int n) {
+        const int first = std::clamp((from - origin) / layout::PITCH - 1, 0, n - 1);
+        const int last = std::clamp((to - origin) / layout::PITCH + 1, 0, n - 1);
+        return std::pair{first, last};
+    };
+    const auto [c0, c1] = cellRange(clip.left(), clip.right(), layout::BOARD_X, n);
+    const auto [r0, r1] = cellRange(clip.top(), clip.bottom(), layout::BOARD_Y, n);
     // The digit lit: the one under the cursor when the cursor shows on a
     // filled cell, else the one selected on the bar.
     int lit = shownDigit_;
     if (cursorShown_ && cursorCol_ < n && cursorRow_ < n && shownDigits_[cursorCol_][cursorRow_] != 0)
         lit = shownDigits_[cursorCol_][cursorRow_];
-    for (int c = 0; c < n; ++c)
-        for (int r = 0; r < n; ++r) {
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r) {
             const int x = layout::cellX(c), y = layout::cellY(r);
             const bool litCell = tintShowing() && shownDigits_[c][r] == lit;
             if (litCell) {
@@ -127,7 +157,7 @@ void CDolkamineView::drawNotes(QPainter& p) const
                     continue;
                 if (tintShowing() && d == lit)
                     p.fillRect(noteSlot(x, y, d, n), tintColor());
-                drawNote(p, x, y, d, n, noteColor());
+                drawNote(p, x, y, d, n);
             }
             if (clashes_.has(c, r)) {
                 QPen pen(clashColor(), 2, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin);

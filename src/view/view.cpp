@@ -150,7 +150,7 @@ void CDolkamineView::drawAids(QImage& image, const QRect& clip) const
     {
         QPainter p(&image);
         p.setClipRect(clip);
-        drawNotes(p);
+        drawNotes(p, clip);
         drawNotesLabel(p);
     }
     if (!overlay_.empty() && !blinkHidden_) {

@@ -331,7 +331,7 @@ private:
     void takeShownNotes();
     bool notesShowing() const;
     bool tintShowing() const;
-    void drawNotes(QPainter& p) const;
+    void drawNotes(QPainter& p, const QRect& clip) const;
     void drawNotesLabel(QPainter& p) const;
     void showNoteChanges();
     void updateAidsEverywhere();
