@@ -87,6 +87,8 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     connect(view_, &CDolkamineView::displayScaleChosen, this, [](int percent) { storeDisplayScale(percent); });
     view_->setShadeDiagonals(storedShadeDiagonals());
     connect(view_, &CDolkamineView::shadeDiagonalsChosen, this, [](bool on) { storeShadeDiagonals(on); });
+    view_->setStagedHints(storedStagedHints());
+    connect(view_, &CDolkamineView::stagedHintsChosen, this, [](bool on) { storeStagedHints(on); });
     buildMenus();
     buildAccelerators();
     // The menus follow the automatic answer: board commands are greyed out

@@ -22,5 +22,9 @@ void storeDisplayScale(int percent);
 bool storedShadeDiagonals();
 void storeShadeDiagonals(bool on);
 
+// Whether the hint command tells every hint in stages (ours, off until chosen).
+bool storedStagedHints();
+void storeStagedHints(bool on);
+
 // Forgets every remembered choice (the next start uses the defaults).
 void forgetSettings();

@@ -85,13 +85,16 @@ const std::vector<ExpectedMenu> kMenus = {
     // Ours: the hint menu between Settings and Help.
     {"ヒント(&K)",
      {{"ヒント(&H)\tH", 32840},
+      {"段階的なヒント(&S)\tShift+H", 32920},
       {"答え合わせ(&C)\tF4", 32841},
       {"間違える前まで戻す(&B)\tF5", 32842},
       {nullptr, 0},
       {"解の数を調べる(&N)\tF7", 32843},
       {"矛盾の原因を示す(&X)", 32844},
       {nullptr, 0},
-      {"入力できない理由を点滅で示す(&R)", 32845}}},
+      {"入力できない理由を点滅で示す(&R)", 32845},
+      {nullptr, 0},
+      {"ヒントをいつも段階的に示す(&T)", 32921}}},
     {"ﾍﾙﾌﾟ(&H)",
      {{"ドルカミーネ\u3000ルール説明(&R)", 32774},
       {nullptr, 0},
@@ -145,9 +148,9 @@ TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
                 EXPECT_TRUE(items[i]->isEnabled());
             }
             // Only the four settings, our display scales, our diagonal
-            // shading and our blink switch carry check marks.
+            // shading, our blink switch and our staged hints carry check marks.
             EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
-                                                   e.id == ID_DIAGONAL_ON || e.id == 32845 ||
+                                                   e.id == ID_DIAGONAL_ON || e.id == 32845 || e.id == 32921 ||
                                                    (e.id >= 32880 && e.id <= 32884));
         }
     }
@@ -210,6 +213,7 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
         {QKeySequence(QStringLiteral("Shift+F6")), 57681},
         // Ours: the hint menu.
         {QKeySequence(QStringLiteral("H")), 32840},
+        {QKeySequence(QStringLiteral("Shift+H")), 32920},
         {QKeySequence(QStringLiteral("F4")), 32841},
         {QKeySequence(QStringLiteral("F5")), 32842},
         {QKeySequence(QStringLiteral("F7")), 32843},
@@ -241,8 +245,9 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
 
     // The key beside each item of the Edit and hint menus.
     const std::vector<std::pair<unsigned, const char*>> shown = {
-        {ID_EDIT_UNDO, "Ctrl+Z"}, {ID_EDIT_REDO, "Ctrl+Y"}, {ID_EDIT_COPY, "Ctrl+C"},       {ID_EDIT_PASTE, "Ctrl+V"},
-        {ID_AID_HINT, "H"},       {ID_AID_CHECK, "F4"},     {ID_AID_BACK_TO_MISTAKE, "F5"}, {ID_AID_COUNT, "F7"},
+        {ID_EDIT_UNDO, "Ctrl+Z"},       {ID_EDIT_REDO, "Ctrl+Y"}, {ID_EDIT_COPY, "Ctrl+C"},
+        {ID_EDIT_PASTE, "Ctrl+V"},      {ID_AID_HINT, "H"},       {ID_AID_CHECK, "F4"},
+        {ID_AID_BACK_TO_MISTAKE, "F5"}, {ID_AID_COUNT, "F7"},     {ID_AID_HINT_STAGED, "Shift+H"},
     };
     for (const auto& [id, name] : shown) {
         EXPECT_EQ(QKeySequence(menuKeyOf(id)).toString(QKeySequence::PortableText), u(name)) << id;
@@ -291,6 +296,7 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
         u("Ctrl＋V　　　　　 ：テキストの問題を貼り付けて解答モードにします．"),
         u("Esc　　　　　　　 ：自動解答を中止して押す前に戻します．解の数の調査を中止します．ヒントの印を消します．"),
         u("H　　　　　　　　 ：ヒント（次に決まるマスとその理由）を示します．もう一度押すとセットします．"),
+        u("Shift＋H　　　　　：ヒントを段階的に示します（手筋と場所，マス，数字と理由の順）．4回目でセットします．"),
         u("F4　　　　　　　　：答え合わせをします．"),
         u("F5　　　　　　　　：間違える前まで戻します．"),
         u("F7　　　　　　　　：解の数を調べます．"),

@@ -29,7 +29,7 @@ const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironme
 
 using namespace layout;
 
-constexpr COLORREF HINT_BLUE = RGB(0, 90, 255);
+constexpr COLORREF HINT_VIOLET = RGB(140, 0, 255);
 constexpr COLORREF WRONG_ORANGE = RGB(255, 140, 0);
 constexpr COLORREF DIFFERS_GREEN = RGB(0, 170, 0);
 constexpr COLORREF CAUSE_MAGENTA = RGB(200, 0, 200);
@@ -47,6 +47,14 @@ const char* const SPARSE_16 =
     "D9....AE........A.....9........1......8.......F...........8...A...............G.........8........E...2..5..4.."
     "7.....84............32.A..E.B6.....BD..3.4...........A........5..7.5G.2.1.................D.....6.F..........2."
     "...................................";
+
+// What the whole hint adds when the next press of key enters its digit.
+std::string againWith(const char* key)
+{
+    std::string s = texts::AID_HINT_AGAIN;
+    s.replace(s.find("%s"), 2, key);
+    return s;
+}
 
 // The whole tile of a cell, borders included.
 QRect tile(int col, int row) { return QRect(cellX(col), cellY(row), TILE, TILE); }
@@ -127,9 +135,9 @@ TEST_F(AidsView, HintMarksTheCellAndTheSecondPressEntersIt)
 
     command(ID_AID_HINT);
     const QRect cell = tile(expected.cell.col, expected.cell.row);
-    EXPECT_GT(countColour(img(), cell, HINT_BLUE), 20);
-    EXPECT_EQ(countColour(before, cell, HINT_BLUE), 0);
-    EXPECT_EQ(view->lastAidMessage(), play::hintSentence(expected));
+    EXPECT_GT(countColour(img(), cell, HINT_VIOLET), 20);
+    EXPECT_EQ(countColour(before, cell, HINT_VIOLET), 0);
+    EXPECT_EQ(view->lastAidMessage(), play::hintSentence(expected) + againWith("H"));
     EXPECT_EQ(g_historyLen, 0) << "the first press changes nothing";
 
     command(ID_AID_HINT);
@@ -138,7 +146,7 @@ TEST_F(AidsView, HintMarksTheCellAndTheSecondPressEntersIt)
     EXPECT_EQ(g_mode, MODE_ANSWERING);
     EXPECT_TRUE(view->overlay().empty());
     const QImage after = img();
-    EXPECT_EQ(countColour(after, cell, HINT_BLUE), 0);
+    EXPECT_EQ(countColour(after, cell, HINT_VIOLET), 0);
     for (int col = 0; col < 9; ++col)
         for (int row = 0; row < 9; ++row)
             if (col != expected.cell.col || row != expected.cell.row) {
@@ -196,7 +204,7 @@ TEST_F(AidsView, TheWindowShowsWhatTheBoardHoldsAfterEveryStep)
     d.insert(d.end(), {k(Qt::Key_5), k(Qt::Key_4), k(Qt::Key_Right), k(Qt::Key_2), cmd(ID_AID_CHECK), k(Qt::Key_Right),
                        k(Qt::Key_5), cmd(ID_EDIT_UNDO), cmd(ID_AID_HINT), k(Qt::Key_PageDown)});
 
-    const COLORREF markColours[] = {HINT_BLUE, WRONG_ORANGE, DIFFERS_GREEN, CAUSE_MAGENTA, REFUSAL_AMBER};
+    const COLORREF markColours[] = {HINT_VIOLET, WRONG_ORANGE, DIFFERS_GREEN, CAUSE_MAGENTA, REFUSAL_AMBER};
     for (const Sequence& seq : sequences) {
         SCOPED_TRACE(seq.name);
         start(PUZZLE);
@@ -242,9 +250,9 @@ TEST_F(AidsView, EveryMarkGoesAtTheNextPress)
         QPoint dismiss;  // the press that takes the marks away
     };
     const Case cases[] = {
-        {"hint", PUZZLE, ID_AID_HINT, HINT_BLUE, nowhere()},
+        {"hint", PUZZLE, ID_AID_HINT, HINT_VIOLET, nowhere()},
         {"count", SEVERAL, ID_AID_COUNT, DIFFERS_GREEN, nowhere()},
-        {"hint, then a right press", PUZZLE, ID_AID_HINT, HINT_BLUE, cellPoint(0, 0)},
+        {"hint, then a right press", PUZZLE, ID_AID_HINT, HINT_VIOLET, cellPoint(0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
