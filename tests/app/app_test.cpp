@@ -781,6 +781,25 @@ TEST_F(App, DiagonalShadeTogglesAndIsKeptForTheNextStart)
     EXPECT_TRUE(frame->commandAction(ID_SHADE_DIAGONALS)->isChecked());
 }
 
+// Ours: the staged hints switch on and off from their item, off until
+// chosen, and are kept for the next start.
+TEST_F(App, StagedHintsToggleAndAreKeptForTheNextStart)
+{
+    answeringBoard();
+    EXPECT_FALSE(view->stagedHints()) << "off until chosen";
+    for (bool on : {true, false, true}) {
+        frame->routeCommand(ID_AID_STAGED_HINTS);
+        QApplication::processEvents();
+        EXPECT_EQ(view->stagedHints(), on);
+        EXPECT_EQ(frame->commandAction(ID_AID_STAGED_HINTS)->isChecked(), on);
+    }
+    resetProgramState();
+    start({QStringLiteral("dolkamine")});
+    QApplication::processEvents();
+    EXPECT_TRUE(view->stagedHints());
+    EXPECT_TRUE(frame->commandAction(ID_AID_STAGED_HINTS)->isChecked());
+}
+
 // ---- The size question -----------------------------------------------------
 
 // How the size dialog is left.
