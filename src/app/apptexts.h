@@ -52,11 +52,13 @@ inline constexpr const char* ITEM_ABOUT = "ﾊﾞｰｼﾞｮﾝ情報(&V)";
 // them (app/menus.cpp).
 inline constexpr const char* MENU_AIDS = "ヒント(&K)";
 inline constexpr const char* ITEM_AID_HINT = "ヒント(&H)";
+inline constexpr const char* ITEM_AID_HINT_STAGED = "段階的なヒント(&S)";
 inline constexpr const char* ITEM_AID_CHECK = "答え合わせ(&C)";
 inline constexpr const char* ITEM_AID_BACK_TO_MISTAKE = "間違える前まで戻す(&B)";
 inline constexpr const char* ITEM_AID_COUNT = "解の数を調べる(&N)";
 inline constexpr const char* ITEM_AID_CONTRADICTION = "矛盾の原因を示す(&X)";
 inline constexpr const char* ITEM_AID_REFUSAL_BLINK = "入力できない理由を点滅で示す(&R)";
+inline constexpr const char* ITEM_AID_STAGED_HINTS = "ヒントをいつも段階的に示す(&T)";
 
 // Edit menu (ours): the items show their keys beside them.
 inline constexpr const char* ITEM_UNDO = "元に戻す(&U)";

@@ -90,6 +90,8 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     for (const unsigned id : {ID_PRUNE_NOTES, ID_SAME_DIGIT_TINT, ID_SHOW_CLASHES})
         applyPlaySetting(*view_, id, storedPlaySetting(id));
     connect(view_, &CDolkamineView::playSettingChosen, this, [](unsigned id, bool on) { storePlaySetting(id, on); });
+    view_->setStagedHints(storedStagedHints());
+    connect(view_, &CDolkamineView::stagedHintsChosen, this, [](bool on) { storeStagedHints(on); });
     buildMenus();
     buildAccelerators();
     // The menus follow the automatic answer: board commands are greyed out

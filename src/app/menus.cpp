@@ -61,6 +61,7 @@ const std::vector<MenuDef>& menuTable()
         {MENU_AIDS,
          {
              {ITEM_AID_HINT, ID_AID_HINT, false},
+             {ITEM_AID_HINT_STAGED, ID_AID_HINT_STAGED, false},
              {ITEM_AID_CHECK, ID_AID_CHECK, false},
              {ITEM_AID_BACK_TO_MISTAKE, ID_AID_BACK_TO_MISTAKE, false},
              {nullptr, 0, false},
@@ -68,6 +69,8 @@ const std::vector<MenuDef>& menuTable()
              {ITEM_AID_CONTRADICTION, ID_AID_CONTRADICTION, false},
              {nullptr, 0, false},
              {ITEM_AID_REFUSAL_BLINK, ID_AID_REFUSAL_BLINK, true},
+             {nullptr, 0, false},
+             {ITEM_AID_STAGED_HINTS, ID_AID_STAGED_HINTS, true},
          },
          true},
         {MENU_HELP,

@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* DISPLAY_SCALE_KEY = "view/displayScale";
 constexpr const char* SHADE_DIAGONALS_KEY = "view/shadeDiagonals";
+constexpr const char* STAGED_HINTS_KEY = "aids/stagedHints";
 
 }  // namespace
 
@@ -47,6 +48,10 @@ bool storedShadeDiagonals()
 }
 
 void storeShadeDiagonals(bool on) { programSettings()->setValue(QString::fromLatin1(SHADE_DIAGONALS_KEY), on); }
+
+bool storedStagedHints() { return programSettings()->value(QString::fromLatin1(STAGED_HINTS_KEY), false).toBool(); }
+
+void storeStagedHints(bool on) { programSettings()->setValue(QString::fromLatin1(STAGED_HINTS_KEY), on); }
 
 namespace {
 

@@ -22,6 +22,10 @@ void storeDisplayScale(int percent);
 bool storedShadeDiagonals();
 void storeShadeDiagonals(bool on);
 
+// Whether the hint command tells every hint in stages (ours, off until chosen).
+bool storedStagedHints();
+void storeStagedHints(bool on);
+
 // The settings of the notes and of the help that does not spoil, by their
 // command (ID_PRUNE_NOTES on until chosen, the others off), and how each one
 // is put on the view.

@@ -312,6 +312,50 @@ std::string hintSentence(const Hint& h, const texts::HintWords& words, const tex
 
 std::string hintSentenceEnglish(const Hint& h) { return hintSentence(h, texts::ENGLISH_HINT, texts::HINT_NAMES); }
 
+bool hintHasStages(const Hint& h)
+{
+    return h.kind == Hint::NAKED_SINGLE || h.kind == Hint::HIDDEN_SINGLE || h.kind == Hint::ASSUMPTION;
+}
+
+int hintStageUnit(const Hint& h)
+{
+    if (!h.steps.empty())
+        return h.steps.back().step.unit;
+    if (h.kind == Hint::HIDDEN_SINGLE)
+        return h.unit;
+    if (h.kind == Hint::NAKED_SINGLE)
+        return 2 * g_size + h.cell.col / g_boxSize * g_boxSize + h.cell.row / g_boxSize;
+    return -1;
+}
+
+std::string hintSentence(const Hint& h, HintStage stage)
+{
+    if (stage == HintStage::WHOLE || !hintHasStages(h))
+        return hintSentence(h);
+    const texts::HintStageWords& w = texts::WINDOW_HINT_STAGES;
+    const texts::Names& names = texts::WINDOW_NAMES;
+    const int b = g_boxSize;
+    StepFill x;
+    x.col = h.cell.col;
+    x.row = h.cell.row;
+    x.unit = hintStageUnit(h);
+    const bool pairLed = !h.steps.empty() && h.steps.back().step.kind == SolveStep::NAKED_PAIR;
+    if (stage == HintStage::TECHNIQUE) {
+        if (h.kind == Hint::ASSUMPTION)
+            return w.assumption;
+        if (!h.steps.empty())
+            return fillIn(pairLed ? w.pairUnit : w.boxLineUnit, x, names, b);
+        return fillIn(h.kind == Hint::NAKED_SINGLE ? w.nakedUnit : w.hiddenUnit, x, names, b);
+    }
+    if (h.kind == Hint::ASSUMPTION)
+        return fillIn(w.assumptionCell, x, names, b);
+    std::string lead;
+    if (!h.steps.empty())
+        lead = fillIn(pairLed ? w.pairLead : w.boxLineLead, fillOf(h.steps.back().step), names, b);
+    x.unit = h.unit;
+    return lead + fillIn(h.kind == Hint::NAKED_SINGLE ? w.nakedCell : w.hiddenCell, x, names, b);
+}
+
 namespace {
 
 // withWitness: for several solutions, also find two cells that differ.

@@ -68,6 +68,21 @@ std::string hintSentence(const Hint& hint, const texts::HintWords& words = texts
                          const texts::Names& names = texts::WINDOW_NAMES);
 std::string hintSentenceEnglish(const Hint& hint);
 
+// A hint told in stages, as far as each press has gone: the technique and the
+// unit it works in, then the cell as well, then the digit and why (the whole
+// sentence).
+enum class HintStage : uint8_t { TECHNIQUE = 1, CELL = 2, WHOLE = 3 };
+// Whether a hint of its kind is told in stages. A wrong answer, a
+// contradiction and a full board are told whole at the first press.
+bool hintHasStages(const Hint& hint);
+// The unit the first stage names: that of the elimination that leads to the
+// single, else the hidden single's own, else the box of the naked single's
+// cell; -1 for an assumption, which works in no unit.
+int hintStageUnit(const Hint& hint);
+// The window's sentence of the hint at stage (the whole one at WHOLE or for a
+// hint without stages).
+std::string hintSentence(const Hint& hint, HintStage stage);
+
 // How many completions the givens have, and for several, two cells whose
 // digits differ between two of them.
 struct SolutionSurvey {

@@ -51,6 +51,8 @@ inline constexpr const char* AID_BACK_DONE = "%d手戻しました。";
 inline constexpr const char* AID_BACK_STILL_WRONG = "%d手戻しましたが、記録にない間違った答えが残っています。";
 inline constexpr const char* AID_CONTRADICTION = "矛盾の原因は印のマスです。";
 inline constexpr const char* AID_NO_CONTRADICTION = "矛盾は見つかりません。";
+// After a hint whose digit the next press enters; %s is the key's name.
+inline constexpr const char* AID_HINT_AGAIN = "もう一度%sを押すとセットします。";
 }  // namespace texts
 
 // How a step and the hint are worded. Three wordings share one set of marks:
@@ -118,6 +120,35 @@ inline constexpr HintWords ENGLISH_HINT = {
     "No deduction applies; an assumption is needed, first %d at %c.",
 };
 
+// A hint told in stages (the window's, ours): the first stage names the
+// technique and the unit it works in (%u), the second the cell as well (%c),
+// the third is the whole sentence above. A single after an elimination is
+// led, at both stages, by the elimination's own words (its %u, %c, %e, %v).
+struct HintStageWords {
+    const char* nakedUnit;  // %u: the box of the cell
+    const char* hiddenUnit;
+    const char* pairUnit;
+    const char* boxLineUnit;
+    const char* assumption;
+    const char* nakedCell;
+    const char* hiddenCell;
+    const char* pairLead;
+    const char* boxLineLead;
+    const char* assumptionCell;
+};
+inline constexpr HintStageWords WINDOW_HINT_STAGES = {
+    "%uに、入る数字が一つしかないマスがあります。",
+    "%uに、一か所にしか入らない数字があります。",
+    "%uに、二つの数字しか入らない二つのマスがあります。その二つの数字をほかのマスから除くと、決まるマスが出てきます。",
+    "%uに、入る場所が一つの行か列に限られる数字があります。その行か列のほかのマスから除くと、決まるマスが出てきます。",
+    "理詰めで決まるマスがありません。どこかに数字を仮定して試す必要があります。",
+    "%cに入る数字は一つしかありません。",
+    "%uで、%cにしか入らない数字があります。",
+    "%uの%cと%eに入る二つの数字をほかのマスから除くと、",
+    "%uで%vにしか入らない数字を%vのほかのマスから除くと、",
+    "理詰めで決まるマスがありません。%cに数字を仮定して試す必要があります。",
+};
+
 // Each step of the solver's path as solve --steps words it, by step kind.
 inline constexpr const char* PATH_STEP[] = {
     "%d stands twice in %u: %c and %e",
@@ -176,6 +207,9 @@ inline constexpr const char* KEYS_ESC_MEANING =
 inline constexpr const char* KEYS_HINT = "H　　　　　　　　 ";
 inline constexpr const char* KEYS_HINT_MEANING =
     "ヒント（次に決まるマスとその理由）を示します．もう一度押すとセットします．";
+inline constexpr const char* KEYS_HINT_STAGED = "Shift＋H　　　　　";
+inline constexpr const char* KEYS_HINT_STAGED_MEANING =
+    "ヒントを段階的に示します（手筋と場所，マス，数字と理由の順）．4回目でセットします．";
 inline constexpr const char* KEYS_CHECK = "F4　　　　　　　　";
 inline constexpr const char* KEYS_CHECK_MEANING = "答え合わせをします．";
 inline constexpr const char* KEYS_BACK_TO_MISTAKE = "F5　　　　　　　　";

@@ -89,6 +89,7 @@ const std::vector<KeyRow>& keyTable()
         {KEYS_ESC, KEYS_ESC_MEANING, {onBoard(Qt::Key_Escape, ESCAPE)}},
         // The hint menu's keys (ours).
         {KEYS_HINT, KEYS_HINT_MEANING, {command(QKeyCombination(Qt::Key_H), ID_AID_HINT)}},
+        {KEYS_HINT_STAGED, KEYS_HINT_STAGED_MEANING, {command(Qt::SHIFT | Qt::Key_H, ID_AID_HINT_STAGED)}},
         {KEYS_CHECK, KEYS_CHECK_MEANING, {command(QKeyCombination(Qt::Key_F4), ID_AID_CHECK)}},
         {KEYS_BACK_TO_MISTAKE,
          KEYS_BACK_TO_MISTAKE_MEANING,
@@ -196,7 +197,7 @@ bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
     case KeyAct::FIRST_CELL: return moveTo(0, 0);
     case KeyAct::LAST_CELL: return moveTo(n - 1, n - 1);
     case KeyAct::ESCAPE:
-        if (overlay_.empty())
+        if (overlay_.empty() && overlay_.hintStage == 0)
             return false;
         dismissOverlay();
         return true;

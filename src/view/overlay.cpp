@@ -10,8 +10,10 @@
 #include "play/aids.h"
 #include "play/game.h"
 #include "play/texts.h"
+#include "view/keys.h"
 #include "view/view.h"
 
+#include <QKeySequence>
 #include <QTimer>
 
 namespace {
@@ -19,6 +21,15 @@ namespace {
 // How the refusal blink runs: the mark shows and hides this many times.
 constexpr int BLINK_TOGGLES = 6;
 constexpr int BLINK_INTERVAL_MS = 150;
+
+std::string withText(const char* format, const std::string& text)
+{
+    std::string s = format;
+    const size_t at = s.find("%s");
+    if (at != std::string::npos)
+        s.replace(at, 2, text);
+    return s;
+}
 
 std::string withCount(const char* format, int count)
 {
@@ -29,6 +40,8 @@ std::string withCount(const char* format, int count)
     return s;
 }
 
+constexpr COLORREF HINT_VIOLET = RGB(140, 0, 255);
+
 struct MarkStyle {
     COLORREF color;
     int width;  // pen width
@@ -36,11 +49,14 @@ struct MarkStyle {
 };
 
 // Square outlines inside the cell tile, in colours that the board never
-// uses, so none is mistaken for the red ring of a second solution.
+// uses, so none is mistaken for the red ring of a second solution. The
+// hint's cell is a violet target inside the band the keyboard's blue cursor
+// frame takes (its inset 1 to 4), so with the cursor on the hinted cell both
+// stay seen and neither is taken for the other.
 MarkStyle styleOf(AidMark::Kind kind)
 {
     switch (kind) {
-    case AidMark::HINT_CELL: return {RGB(0, 90, 255), 2, 3};
+    case AidMark::HINT_CELL: return {HINT_VIOLET, 3, 7};
     case AidMark::HINT_UNIT: return {RGB(120, 170, 255), 1, 1};
     case AidMark::WRONG: return {RGB(255, 140, 0), 2, 3};
     case AidMark::DIFFERS: return {RGB(0, 170, 0), 2, 3};
@@ -48,6 +64,24 @@ MarkStyle styleOf(AidMark::Kind kind)
     case AidMark::REFUSAL: return {RGB(255, 190, 0), 3, 3};
     }
     return {RGB(0, 0, 0), 1, 1};
+}
+
+// The hint's target: a tick from the middle of each side of its frame out to
+// the cell's border, two pixels wide on the tile's middle (its pixels 13 and
+// 14 of 0 .. 27).
+void drawTargetTicks(CDC* pDC, int x, int y, const MarkStyle& s)
+{
+    CBrush fill(s.color);
+    CBrush* old = pDC->SelectObject(&fill);
+    CPen none(PS_NULL, 0, s.color);
+    CPen* oldPen = pDC->SelectObject(&none);
+    const int mid = layout::TILE / 2 - 1, edge = s.inset - 1;
+    pDC->Rectangle(x + mid, y + 1, x + mid + 2, y + edge);                                // top
+    pDC->Rectangle(x + mid, y + layout::TILE - edge, x + mid + 2, y + layout::TILE - 1);  // bottom
+    pDC->Rectangle(x + 1, y + mid, x + edge, y + mid + 2);                                // left
+    pDC->Rectangle(x + layout::TILE - edge, y + mid, x + layout::TILE - 1, y + mid + 2);  // right
+    pDC->SelectObject(oldPen);
+    pDC->SelectObject(old);
 }
 
 void addCells(AidOverlay& o, AidMark::Kind kind, const std::vector<play::CellRef>& cells)
@@ -61,9 +95,12 @@ void addCells(AidOverlay& o, AidMark::Kind kind, const std::vector<play::CellRef
 bool CDolkamineView::handleAidCommand(unsigned id, CCmdUI* cmdUI)
 {
     if (cmdUI) {
-        if (id != ID_AID_REFUSAL_BLINK)
+        if (id == ID_AID_REFUSAL_BLINK)
+            cmdUI->SetCheck(refusalBlink_ ? 1 : 0);
+        else if (id == ID_AID_STAGED_HINTS)
+            cmdUI->SetCheck(stagedHints_ ? 1 : 0);
+        else
             return false;
-        cmdUI->SetCheck(refusalBlink_ ? 1 : 0);
         return true;
     }
     switch (id) {
@@ -73,6 +110,12 @@ bool CDolkamineView::handleAidCommand(unsigned id, CCmdUI* cmdUI)
     case ID_AID_COUNT: OnAidCount(); return true;
     case ID_AID_CONTRADICTION: OnAidContradiction(); return true;
     case ID_AID_REFUSAL_BLINK: refusalBlink_ = !refusalBlink_; return true;
+    case ID_AID_HINT_STAGED: OnAidHintStaged(); return true;
+    case ID_AID_STAGED_HINTS:
+        dismissOverlay();
+        stagedHints_ = !stagedHints_;
+        emit stagedHintsChosen(stagedHints_);
+        return true;
     default: return false;
     }
 }
@@ -118,14 +161,21 @@ void CDolkamineView::drawOverlay(CDC* pDC) const
         CPen* oldPen = pDC->SelectObject(&pen);
         const int x = layout::cellX(m.cell.col), y = layout::cellY(m.cell.row);
         pDC->Rectangle(x + s.inset, y + s.inset, x + layout::TILE - s.inset, y + layout::TILE - s.inset);
+        if (m.kind == AidMark::HINT_CELL)
+            drawTargetTicks(pDC, x, y, s);
         pDC->SelectObject(oldPen);
     }
     pDC->SelectObject(oldBrush);
 }
 
-void CDolkamineView::OnAidHint()
+void CDolkamineView::OnAidHint() { giveHint(stagedHints_, ID_AID_HINT); }
+
+void CDolkamineView::OnAidHintStaged() { giveHint(true, ID_AID_HINT_STAGED); }
+
+void CDolkamineView::giveHint(bool staged, unsigned command)
 {
-    // A second press enters the hinted digit as a recorded answer.
+    // The press after the whole hint enters the hinted digit as a recorded
+    // answer.
     if (overlay_.hintPending) {
         const play::CellRef c = overlay_.hintCell;
         const int d = overlay_.hintDigit;
@@ -140,28 +190,64 @@ void CDolkamineView::OnAidHint()
         }
         return;
     }
-    const play::Hint h = play::findHint();
-    AidOverlay o;
-    switch (h.kind) {
-    case play::Hint::NAKED_SINGLE:
-    case play::Hint::HIDDEN_SINGLE:
-        if (h.kind == play::Hint::HIDDEN_SINGLE)
-            addCells(o, AidMark::HINT_UNIT, play::unitCells(h.unit));
-        if (!h.steps.empty())
-            addCells(o, AidMark::HINT_UNIT, h.steps.back().cells);
-        o.marks.push_back({AidMark::HINT_CELL, h.cell});
-        o.hintPending = g_mode == MODE_ANSWER || g_mode == MODE_ANSWERING;
-        o.hintCell = h.cell;
-        o.hintDigit = h.digit;
-        break;
-    case play::Hint::WRONG_ANSWER: o.marks.push_back({AidMark::WRONG, h.cell}); break;
-    case play::Hint::CONTRADICTION:
-        addCells(o, h.cells.size() <= 2 ? AidMark::CAUSE : AidMark::HINT_UNIT, h.cells);
-        break;
-    case play::Hint::ASSUMPTION: o.marks.push_back({AidMark::HINT_CELL, h.cell}); break;
-    case play::Hint::SOLVED: break;
+    // A step told in part is told further: one stage by a staged press, the
+    // rest at once by the other. The board is as it was, since any change
+    // takes the marks and the stage away.
+    using play::HintStage;
+    play::Hint h;
+    HintStage stage = HintStage::WHOLE;
+    if (overlay_.hintStage != 0) {
+        h = std::move(overlay_.hint);
+        if (staged && overlay_.hintStage < static_cast<int>(HintStage::WHOLE))
+            stage = static_cast<HintStage>(overlay_.hintStage + 1);
+    } else {
+        h = play::findHint();
+        if (staged && play::hintHasStages(h))
+            stage = HintStage::TECHNIQUE;
     }
-    showOverlay(std::move(o), play::hintSentence(h));
+    AidOverlay o;
+    bool namesCell = true;
+    if (stage == HintStage::TECHNIQUE) {
+        namesCell = false;
+        if (const int unit = play::hintStageUnit(h); unit >= 0)
+            addCells(o, AidMark::HINT_UNIT, play::unitCells(unit));
+    } else {
+        switch (h.kind) {
+        case play::Hint::NAKED_SINGLE:
+        case play::Hint::HIDDEN_SINGLE:
+            if (h.kind == play::Hint::HIDDEN_SINGLE)
+                addCells(o, AidMark::HINT_UNIT, play::unitCells(h.unit));
+            if (!h.steps.empty())
+                addCells(o, AidMark::HINT_UNIT, h.steps.back().cells);
+            o.marks.push_back({AidMark::HINT_CELL, h.cell});
+            o.hintPending = stage == HintStage::WHOLE && (g_mode == MODE_ANSWER || g_mode == MODE_ANSWERING);
+            o.hintCell = h.cell;
+            o.hintDigit = h.digit;
+            break;
+        case play::Hint::WRONG_ANSWER: o.marks.push_back({AidMark::WRONG, h.cell}); break;
+        case play::Hint::CONTRADICTION:
+            addCells(o, h.cells.size() <= 2 ? AidMark::CAUSE : AidMark::HINT_UNIT, h.cells);
+            namesCell = h.cells.size() <= 2;
+            break;
+        case play::Hint::ASSUMPTION: o.marks.push_back({AidMark::HINT_CELL, h.cell}); break;
+        case play::Hint::SOLVED: namesCell = false; break;
+        }
+    }
+    const play::CellRef named = h.cell;
+    std::string message = play::hintSentence(h, stage);
+    if (o.hintPending) {
+        const QString key = QKeySequence(menuKeyOf(command)).toString(QKeySequence::PortableText);
+        message += withText(texts::AID_HINT_AGAIN, key.toStdString());
+    }
+    if (play::hintHasStages(h)) {
+        o.hintStage = static_cast<int>(stage);
+        o.hint = std::move(h);
+    }
+    showOverlay(std::move(o), message);
+    // The cursor goes to the cell the hint names, shown only if it was, so
+    // that the next digit key answers there.
+    if (namesCell && named.col < g_size && named.row < g_size)
+        setCursorCell(named.col, named.row, cursorShown_);
 }
 
 void CDolkamineView::OnAidCheck()

@@ -17,6 +17,10 @@ constexpr unsigned ID_AID_BACK_TO_MISTAKE = 32842;
 constexpr unsigned ID_AID_COUNT = 32843;
 constexpr unsigned ID_AID_CONTRADICTION = 32844;
 constexpr unsigned ID_AID_REFUSAL_BLINK = 32845;
+// The hint told in stages: its own command (a key of its own), and the choice
+// that makes the hint command tell every hint in stages.
+constexpr unsigned ID_AID_HINT_STAGED = 32920;
+constexpr unsigned ID_AID_STAGED_HINTS = 32921;
 
 struct AidMark {
     enum Kind : unsigned char {
@@ -36,5 +40,9 @@ struct AidOverlay {
     bool hintPending = false;  // the next hint press enters the hinted digit
     play::CellRef hintCell;
     int hintDigit = 0;
+    // A hint told in stages: the stage shown (0 for none) and the hint, so
+    // that the next press tells more of the same step.
+    int hintStage = 0;
+    play::Hint hint;
     bool empty() const { return marks.empty(); }
 };

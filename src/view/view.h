@@ -181,7 +181,14 @@ public:
     // the next press or command, and the sentence each one says, handed to
     // the window around the view.
     bool handleAidCommand(unsigned id, CCmdUI* cmdUI);
+    // H: the next step, told in stages when stagedHints() is on; the press
+    // after the whole hint enters its digit. The staged hint's own key tells
+    // it in stages always: the technique and its unit, then the cell (the
+    // cursor goes there), then the digit and why, and then enters it.
     void OnAidHint();
+    void OnAidHintStaged();
+    bool stagedHints() const { return stagedHints_; }
+    void setStagedHints(bool on) { stagedHints_ = on; }
     void OnAidCheck();
     void OnAidBackToMistake();
     void OnAidCount();
@@ -231,6 +238,7 @@ signals:
     // The user chose another display scale (percent).
     void displayScaleChosen(int percent);
     void shadeDiagonalsChosen(bool on);
+    void stagedHintsChosen(bool on);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -281,6 +289,8 @@ private:
     std::string aidMessage_;
     std::function<void(const std::string&)> aidMessageHandler_;
     bool refusalBlink_ = false;
+    bool stagedHints_ = false;
+    void giveHint(bool staged, unsigned command);
     QTimer* blinkTimer_ = nullptr;
     int blinkCount_ = 0;
     bool blinkHidden_ = false;

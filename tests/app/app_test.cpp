@@ -94,13 +94,16 @@ const std::vector<ExpectedMenu> kMenus = {
     // Ours: the hint menu between Settings and Help.
     {"ヒント(&K)",
      {{"ヒント(&H)\tH", 32840},
+      {"段階的なヒント(&S)\tShift+H", 32920},
       {"答え合わせ(&C)\tF4", 32841},
       {"間違える前まで戻す(&B)\tF5", 32842},
       {nullptr, 0},
       {"解の数を調べる(&N)\tF7", 32843},
       {"矛盾の原因を示す(&X)", 32844},
       {nullptr, 0},
-      {"入力できない理由を点滅で示す(&R)", 32845}}},
+      {"入力できない理由を点滅で示す(&R)", 32845},
+      {nullptr, 0},
+      {"ヒントをいつも段階的に示す(&T)", 32921}}},
     {"ﾍﾙﾌﾟ(&H)",
      {{"ドルカミーネ\u3000ルール説明(&R)", 32774},
       {nullptr, 0},
@@ -155,10 +158,10 @@ TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
                 EXPECT_TRUE(items[i]->isEnabled());
             }
             // Only the four settings, our display scales, our diagonal
-            // shading, our blink switch, the notes mode and our settings of
-            // the notes and the board's help carry check marks.
+            // shading, our blink switch, our staged hints, the notes mode and
+            // our settings of the notes and the board's help carry check marks.
             EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
-                                                   e.id == ID_DIAGONAL_ON || e.id == 32845 ||
+                                                   e.id == ID_DIAGONAL_ON || e.id == 32845 || e.id == 32921 ||
                                                    (e.id >= 32880 && e.id <= 32884) || e.id == 32900 ||
                                                    (e.id >= 32902 && e.id <= 32904));
         }
@@ -223,6 +226,7 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
         {QKeySequence(QStringLiteral("Shift+F6")), 57681},
         // Ours: the hint menu.
         {QKeySequence(QStringLiteral("H")), 32840},
+        {QKeySequence(QStringLiteral("Shift+H")), 32920},
         {QKeySequence(QStringLiteral("F4")), 32841},
         {QKeySequence(QStringLiteral("F5")), 32842},
         {QKeySequence(QStringLiteral("F7")), 32843},
@@ -257,8 +261,9 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
 
     // The key beside each item of the Edit and hint menus.
     const std::vector<std::pair<unsigned, const char*>> shown = {
-        {ID_EDIT_UNDO, "Ctrl+Z"}, {ID_EDIT_REDO, "Ctrl+Y"}, {ID_EDIT_COPY, "Ctrl+C"},       {ID_EDIT_PASTE, "Ctrl+V"},
-        {ID_AID_HINT, "H"},       {ID_AID_CHECK, "F4"},     {ID_AID_BACK_TO_MISTAKE, "F5"}, {ID_AID_COUNT, "F7"},
+        {ID_EDIT_UNDO, "Ctrl+Z"},       {ID_EDIT_REDO, "Ctrl+Y"}, {ID_EDIT_COPY, "Ctrl+C"},
+        {ID_EDIT_PASTE, "Ctrl+V"},      {ID_AID_HINT, "H"},       {ID_AID_CHECK, "F4"},
+        {ID_AID_BACK_TO_MISTAKE, "F5"}, {ID_AID_COUNT, "F7"},     {ID_AID_HINT_STAGED, "Shift+H"},
     };
     for (const auto& [id, name] : shown) {
         EXPECT_EQ(QKeySequence(menuKeyOf(id)).toString(QKeySequence::PortableText), u(name)) << id;
@@ -308,6 +313,7 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
         u("Ctrl＋V　　　　　 ：テキストの問題を貼り付けて解答モードにします．"),
         u("Esc　　　　　　　 ：自動解答を中止して押す前に戻します．解の数の調査を中止します．ヒントの印を消します．"),
         u("H　　　　　　　　 ：ヒント（次に決まるマスとその理由）を示します．もう一度押すとセットします．"),
+        u("Shift＋H　　　　　：ヒントを段階的に示します（手筋と場所，マス，数字と理由の順）．4回目でセットします．"),
         u("F4　　　　　　　　：答え合わせをします．"),
         u("F5　　　　　　　　：間違える前まで戻します．"),
         u("F7　　　　　　　　：解の数を調べます．"),
@@ -823,6 +829,25 @@ TEST_F(App, DiagonalShadeTogglesAndIsKeptForTheNextStart)
     QApplication::processEvents();
     EXPECT_TRUE(view->shadeDiagonals());
     EXPECT_TRUE(frame->commandAction(ID_SHADE_DIAGONALS)->isChecked());
+}
+
+// Ours: the staged hints switch on and off from their item, off until
+// chosen, and are kept for the next start.
+TEST_F(App, StagedHintsToggleAndAreKeptForTheNextStart)
+{
+    answeringBoard();
+    EXPECT_FALSE(view->stagedHints()) << "off until chosen";
+    for (bool on : {true, false, true}) {
+        frame->routeCommand(ID_AID_STAGED_HINTS);
+        QApplication::processEvents();
+        EXPECT_EQ(view->stagedHints(), on);
+        EXPECT_EQ(frame->commandAction(ID_AID_STAGED_HINTS)->isChecked(), on);
+    }
+    resetProgramState();
+    start({QStringLiteral("dolkamine")});
+    QApplication::processEvents();
+    EXPECT_TRUE(view->stagedHints());
+    EXPECT_TRUE(frame->commandAction(ID_AID_STAGED_HINTS)->isChecked());
 }
 
 // ---- The size question -----------------------------------------------------

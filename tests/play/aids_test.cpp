@@ -12,6 +12,7 @@
 #include "gen/counter.h"
 #include "play/aids.h"
 #include "play/play.h"
+#include "play/steptext.h"
 #include "support/state.h"
 
 namespace {
@@ -195,6 +196,49 @@ TEST_F(Aids, HintIsTheSolversFirstStep)
             EXPECT_EQ(h.unit, first.unit);
             EXPECT_EQ(h.path, std::vector<SolveStep>(driver.steps.begin(), driver.steps.begin() + end + 1));
         }
+}
+
+// A hint told in stages: the first names the unit it works in and no cell,
+// the second the cell as well, and neither tells the digit; the third is the
+// whole sentence. The unit is that of the elimination leading to the single,
+// else the hidden single's own, else the box of the naked single's cell.
+TEST_F(Aids, StagedHintNamesTheUnitThenTheCellThenTellsAll)
+{
+    using play::HintStage;
+    for (const HintCase& c : HINT_CASES) {
+        SCOPED_TRACE(std::string(c.diagonal ? "diagonal " : "") + c.line);
+        resetProgramState();
+        load(c.line, c.diagonal);
+        const Hint h = play::findHint();
+        ASSERT_TRUE(play::hintHasStages(h));
+        const int b = g_boxSize;
+        int unit = -1;
+        if (c.lead != NO_LEAD)
+            unit = h.steps.back().step.unit;
+        else if (c.kind == Hint::HIDDEN_SINGLE)
+            unit = unitNumber(c.unit, b);
+        else if (c.kind == Hint::NAKED_SINGLE)
+            unit = unitNumber({UnitAt::BOX, c.row / b * b + c.col / b}, b);
+        EXPECT_EQ(play::hintStageUnit(h), unit);
+
+        const std::string first = play::hintSentence(h, HintStage::TECHNIQUE);
+        const std::string second = play::hintSentence(h, HintStage::CELL);
+        const std::string whole = play::hintSentence(h, HintStage::WHOLE);
+        EXPECT_EQ(whole, play::hintSentence(h));
+        if (unit >= 0) {
+            EXPECT_NE(first.find(play::unitName(unit, b, texts::WINDOW_NAMES)), std::string::npos) << first;
+        }
+        const std::string cell = play::cellName(c.col, c.row, texts::WINDOW_NAMES);
+        EXPECT_EQ(first.find(cell), std::string::npos) << first;
+        EXPECT_NE(second.find(cell), std::string::npos) << second;
+        EXPECT_NE(second, first);
+        EXPECT_NE(second, whole);
+        // Neither tells the digit: another digit gives the same words.
+        Hint other = h;
+        other.digit = h.digit % g_size + 1;
+        EXPECT_EQ(play::hintSentence(other, HintStage::TECHNIQUE), first);
+        EXPECT_EQ(play::hintSentence(other, HintStage::CELL), second);
+    }
 }
 
 // A puzzle with one solution and that solution, for the answer tests.

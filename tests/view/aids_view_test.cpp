@@ -20,7 +20,9 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,7 +31,7 @@ const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironme
 
 using namespace layout;
 
-constexpr COLORREF HINT_BLUE = RGB(0, 90, 255);
+constexpr COLORREF HINT_VIOLET = RGB(140, 0, 255);
 constexpr COLORREF WRONG_ORANGE = RGB(255, 140, 0);
 constexpr COLORREF DIFFERS_GREEN = RGB(0, 170, 0);
 constexpr COLORREF CAUSE_MAGENTA = RGB(200, 0, 200);
@@ -48,6 +50,14 @@ const char* const SPARSE_16 =
     "7.....84............32.A..E.B6.....BD..3.4...........A........5..7.5G.2.1.................D.....6.F..........2."
     "...................................";
 
+// What the whole hint adds when the next press of key enters its digit.
+std::string againWith(const char* key)
+{
+    std::string s = texts::AID_HINT_AGAIN;
+    s.replace(s.find("%s"), 2, key);
+    return s;
+}
+
 // The whole tile of a cell, borders included.
 QRect tile(int col, int row) { return QRect(cellX(col), cellY(row), TILE, TILE); }
 
@@ -56,9 +66,11 @@ protected:
     // What the window shows.
     QImage img() const { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    // The puzzle's givens in answer mode, painted.
+    // The puzzle's givens in answer mode, painted, as a new puzzle comes:
+    // after a command, which takes any marks away.
     void start(const char* line)
     {
+        view->dismissOverlay();
         PuzzleLine p;
         ASSERT_TRUE(parsePuzzleLine(line, p));
         play::enterPuzzleForAnswering(p);
@@ -127,9 +139,9 @@ TEST_F(AidsView, HintMarksTheCellAndTheSecondPressEntersIt)
 
     command(ID_AID_HINT);
     const QRect cell = tile(expected.cell.col, expected.cell.row);
-    EXPECT_GT(countColour(img(), cell, HINT_BLUE), 20);
-    EXPECT_EQ(countColour(before, cell, HINT_BLUE), 0);
-    EXPECT_EQ(view->lastAidMessage(), play::hintSentence(expected));
+    EXPECT_GT(countColour(img(), cell, HINT_VIOLET), 20);
+    EXPECT_EQ(countColour(before, cell, HINT_VIOLET), 0);
+    EXPECT_EQ(view->lastAidMessage(), play::hintSentence(expected) + againWith("H"));
     EXPECT_EQ(g_historyLen, 0) << "the first press changes nothing";
 
     command(ID_AID_HINT);
@@ -138,12 +150,245 @@ TEST_F(AidsView, HintMarksTheCellAndTheSecondPressEntersIt)
     EXPECT_EQ(g_mode, MODE_ANSWERING);
     EXPECT_TRUE(view->overlay().empty());
     const QImage after = img();
-    EXPECT_EQ(countColour(after, cell, HINT_BLUE), 0);
+    EXPECT_EQ(countColour(after, cell, HINT_VIOLET), 0);
     for (int col = 0; col < 9; ++col)
         for (int row = 0; row < 9; ++row)
             if (col != expected.cell.col || row != expected.cell.row) {
                 EXPECT_EQ(after.copy(tile(col, row)), before.copy(tile(col, row))) << col << "," << row;
             }
+}
+
+// A hint told in stages, on the real window, by its own command or by the
+// hint command with the setting on: the first press marks the unit it works
+// in and names no cell, the second marks the cell and takes the cursor there,
+// the third tells the digit (and that the key again enters it), the fourth
+// enters it. A wrong answer is told and marked whole at the first press and
+// at every one after, and nothing is entered.
+TEST_F(AidsView, StagedHintTellsMoreAtEachPressAndEntersAtTheFourth)
+{
+    struct Case {
+        const char* name;
+        const char* line;
+        bool diagonal;
+        unsigned command;
+        const char* key;  // the command's key, as the whole hint names it
+        play::Hint::Kind kind;
+        int col, row, digit;        // the hinted cell and its digit
+        char unitKind;              // the first stage's unit: 'r'ow, 'c'olumn, 'b'ox, 'd'iagonal
+        int unitIndex;              // counted from 0; boxes row by row
+        QPoint wrongAt = {-1, -1};  // an answer entered wrong before the hint
+        int wrongDigit = 0;
+    };
+    const Case cases[] = {
+        {"naked single: its box", "....5....3.4...9...5..8.......32..89..756..3..2...94.5..9.36...5.........76....92",
+         false, ID_AID_HINT_STAGED, "Shift+H", play::Hint::NAKED_SINGLE, 8, 4, 1, 'b', 5},
+        {"hidden single in a row", "....5....3.4...9...5..8.......32..89..756.231.2...94.5..9.36...5.........76....92",
+         false, ID_AID_HINT_STAGED, "Shift+H", play::Hint::HIDDEN_SINGLE, 2, 5, 3, 'r', 5},
+        {"hidden single in a column, by H with the setting on",
+         "....5....3.4...95..5..8......532..89..756.231.23..94.5..9.365..53........76..5392", false, ID_AID_HINT, "H",
+         play::Hint::HIDDEN_SINGLE, 4, 7, 9, 'c', 4},
+        {"hidden single in a box", ".91....3...4..3.1.6.3.418..1..9..24335.1.4..84..83.1..83..1..95.15......946.....1",
+         false, ID_AID_HINT_STAGED, "Shift+H", play::Hint::HIDDEN_SINGLE, 7, 5, 5, 'b', 5},
+        {"hidden single in a diagonal",
+         ".4...51....6.......1...6...6..4.2.....4...9.....3.9..5...1...8.......3....79...1.", true, ID_AID_HINT_STAGED,
+         "Shift+H", play::Hint::HIDDEN_SINGLE, 4, 4, 1, 'd', 0},
+        // The pair r1c8, r3c8 in column 8 holds 1 and 5; then r9c8 takes 9.
+        {"a pair first", "..9.463.261.2..784..2..89.6.5.9.7........2.39............6..4......2....7365.42..", false,
+         ID_AID_HINT_STAGED, "Shift+H", play::Hint::NAKED_SINGLE, 7, 8, 9, 'c', 7},
+        // In box 6, 6 lies only in column 7; then r2c7 takes 2.
+        {"a box/line exclusion first",
+         ".716289.4.....5..8..89..7......3149.439....81.......73...46.1.7.64...8.9......346", false, ID_AID_HINT_STAGED,
+         "Shift+H", play::Hint::NAKED_SINGLE, 6, 1, 2, 'b', 5},
+        // 2 at r1c4 is wrong (6).
+        {"a wrong answer jumps the stages",
+         PUZZLE,
+         false,
+         ID_AID_HINT_STAGED,
+         "Shift+H",
+         play::Hint::WRONG_ANSWER,
+         3,
+         0,
+         0,
+         'r',
+         -1,
+         {3, 0},
+         2},
+    };
+    const auto marked = [this](AidMark::Kind kind) {
+        std::vector<play::CellRef> cells;
+        for (const AidMark& m : view->overlay().marks)
+            if (m.kind == kind)
+                cells.push_back(m.cell);
+        return cells;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.line);
+        g_diagonal = c.diagonal ? 1 : 0;
+        if (c.wrongAt.x() >= 0)
+            answer(c.wrongAt.x(), c.wrongAt.y(), c.wrongDigit);
+        if (c.command == ID_AID_HINT) {
+            command(ID_AID_STAGED_HINTS);
+            ASSERT_TRUE(view->stagedHints());
+        }
+        const int historyBefore = g_historyLen;
+        const play::Hint h = play::findHint();
+        ASSERT_EQ(h.kind, c.kind);
+        ASSERT_EQ(h.cell, (play::CellRef{c.col, c.row}));
+        const QPoint cursorBefore = view->cursorCell();
+        const QRect cell = tile(c.col, c.row);
+
+        command(c.command);
+        if (c.kind == play::Hint::WRONG_ANSWER) {
+            for (int again = 0; again < 3; ++again) {
+                EXPECT_EQ(view->lastAidMessage(), play::hintSentence(h));
+                EXPECT_EQ(marked(AidMark::WRONG), (std::vector<play::CellRef>{h.cell}));
+                EXPECT_EQ(view->cursorCell(), QPoint(c.col, c.row));
+                command(c.command);
+            }
+            EXPECT_EQ(g_historyLen, historyBefore);
+            continue;
+        }
+        // The unit, and nothing on the cell.
+        const int n = g_size;
+        const int unit = c.unitKind == 'r'   ? c.unitIndex
+                         : c.unitKind == 'c' ? n + c.unitIndex
+                         : c.unitKind == 'b' ? 2 * n + c.unitIndex % 3 * 3 + c.unitIndex / 3
+                                             : 3 * n + c.unitIndex;
+        EXPECT_EQ(view->lastAidMessage(), play::hintSentence(h, play::HintStage::TECHNIQUE));
+        EXPECT_EQ(marked(AidMark::HINT_UNIT), play::unitCells(unit));
+        EXPECT_TRUE(marked(AidMark::HINT_CELL).empty());
+        EXPECT_EQ(countColour(img(), cell, HINT_VIOLET), 0);
+        EXPECT_EQ(view->cursorCell(), cursorBefore);
+        EXPECT_FALSE(view->overlay().hintPending);
+
+        command(c.command);
+        EXPECT_EQ(view->lastAidMessage(), play::hintSentence(h, play::HintStage::CELL));
+        EXPECT_EQ(marked(AidMark::HINT_CELL), (std::vector<play::CellRef>{h.cell}));
+        EXPECT_GT(countColour(img(), cell, HINT_VIOLET), 20);
+        EXPECT_EQ(view->cursorCell(), QPoint(c.col, c.row));
+        EXPECT_FALSE(view->overlay().hintPending);
+        EXPECT_TRUE(isEmpty(g_board[c.col][c.row].code));
+
+        command(c.command);
+        EXPECT_EQ(view->lastAidMessage(), play::hintSentence(h) + againWith(c.key));
+        EXPECT_EQ(marked(AidMark::HINT_CELL), (std::vector<play::CellRef>{h.cell}));
+        EXPECT_TRUE(view->overlay().hintPending);
+        EXPECT_EQ(g_historyLen, historyBefore);
+
+        command(c.command);
+        EXPECT_EQ(g_board[c.col][c.row].code, ANSWER_BASE + c.digit);
+        EXPECT_EQ(g_historyLen, historyBefore + 1);
+        EXPECT_TRUE(view->overlay().empty());
+        if (view->stagedHints())
+            command(ID_AID_STAGED_HINTS);
+    }
+}
+
+// Esc, a press or another command ends the stages, as it takes the marks
+// away: the next staged press starts again at the first stage. An assumption
+// leaves no mark at its first stage, and Esc still ends it.
+TEST_F(AidsView, StagesEndWithEscAPressOrAnotherCommand)
+{
+    struct Case {
+        const char* name;
+        const char* line;
+        int pressesBefore;  // staged presses before the interruption
+        enum { ESC, PRESS, COMMAND } by;
+    };
+    const char* const hidden = "....5....3.4...9...5..8.......32..89..756.231.2...94.5..9.36...5.........76....92";
+    const char* const assumption = "....5....3.4...95..5..8......532..89..756.231.23..94.5..9.365..53..9.....76.45392";
+    const Case cases[] = {
+        {"Esc after the second", hidden, 2, Case::ESC},
+        {"a press after the first", hidden, 1, Case::PRESS},
+        {"the check after the second", hidden, 2, Case::COMMAND},
+        {"Esc after an assumption's first", assumption, 1, Case::ESC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.line);
+        const play::Hint h = play::findHint();
+        for (int i = 0; i < c.pressesBefore; ++i)
+            command(ID_AID_HINT_STAGED);
+        switch (c.by) {
+        case Case::ESC: key(Qt::Key_Escape); break;
+        case Case::PRESS: press(Qt::LeftButton, nowhere()); break;
+        case Case::COMMAND: command(ID_AID_CHECK); break;
+        }
+        command(ID_AID_HINT_STAGED);
+        EXPECT_EQ(view->lastAidMessage(), play::hintSentence(h, play::HintStage::TECHNIQUE));
+    }
+}
+
+// The hint takes the cursor to the cell it names, shown if it was shown and
+// hidden if it was hidden, so that the next digit key answers there.
+TEST_F(AidsView, HintTakesTheCursorToItsCell)
+{
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "cursor shown" : "cursor hidden");
+        start(PUZZLE);
+        if (shown)
+            key(Qt::Key_Home, Qt::ControlModifier);
+        ASSERT_EQ(view->cursorShown(), shown);
+        const play::Hint h = play::findHint();
+        ASSERT_NE(QPoint(h.cell.col, h.cell.row), view->cursorCell());
+        command(ID_AID_HINT);
+        EXPECT_EQ(view->cursorCell(), QPoint(h.cell.col, h.cell.row));
+        EXPECT_EQ(view->cursorShown(), shown);
+        key(Qt::Key_0 + h.digit);
+        EXPECT_EQ(g_board[h.cell.col][h.cell.row].code, ANSWER_BASE + h.digit);
+    }
+}
+
+// On one cell the hint's mark and the cursor are told apart: neither shares a
+// colour with the other, and with both on the cell the cursor shows whole and
+// the hint's mark shows wherever the cursor does not lie, which is most of it.
+TEST_F(AidsView, HintFrameAndCursorDifferOnTheSameCell)
+{
+    start(PUZZLE);
+    const play::Hint h = play::findHint();
+    const QRect cell = tile(h.cell.col, h.cell.row);
+    const QImage picture = view->screen().image().copy();
+    command(ID_AID_HINT);  // the cursor goes there, hidden
+    ASSERT_FALSE(view->cursorShown());
+    const QImage hintAlone = view->composeShown(picture).copy(cell);
+    key(Qt::Key_Right);  // shows the cursor where it stands, the marks kept
+    ASSERT_FALSE(view->overlay().empty());
+    ASSERT_EQ(view->cursorCell(), QPoint(h.cell.col, h.cell.row));
+    const QImage both = view->composeShown(picture).copy(cell);
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(view->overlay().empty());
+    const QImage cursorAlone = view->composeShown(picture).copy(cell);
+    const QImage plain = picture.copy(cell);
+
+    // The pixels each one changes, and the colours it changes them to.
+    const auto changes = [&plain](const QImage& img) {
+        std::vector<QPoint> at;
+        std::set<QRgb> colours;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != plain.pixel(x, y)) {
+                    at.push_back({x, y});
+                    colours.insert(img.pixel(x, y));
+                }
+        return std::pair{at, colours};
+    };
+    const auto [hintAt, hintColours] = changes(hintAlone);
+    const auto [cursorAt, cursorColours] = changes(cursorAlone);
+    ASSERT_GT(hintAt.size(), 20u);
+    ASSERT_GT(cursorAt.size(), 20u);
+    for (const QRgb colour : hintColours)
+        EXPECT_FALSE(cursorColours.count(colour)) << std::hex << colour;
+    // Each pixel of the two together is the hint's or the cursor's.
+    size_t hintShown = 0;
+    for (const QPoint& p : hintAt) {
+        hintShown += both.pixel(p) == hintAlone.pixel(p);
+        EXPECT_TRUE(both.pixel(p) == hintAlone.pixel(p) || both.pixel(p) == cursorAlone.pixel(p))
+            << p.x() << "," << p.y();
+    }
+    EXPECT_GT(2 * hintShown, hintAt.size()) << "the cursor hides most of the hint's mark";
+    for (const QPoint& p : cursorAt)
+        EXPECT_EQ(both.pixel(p), cursorAlone.pixel(p)) << p.x() << "," << p.y() << " of the cursor hidden";
 }
 
 // The window shows what the board holds, with the marks and the cursor that
@@ -196,7 +441,7 @@ TEST_F(AidsView, TheWindowShowsWhatTheBoardHoldsAfterEveryStep)
     d.insert(d.end(), {k(Qt::Key_5), k(Qt::Key_4), k(Qt::Key_Right), k(Qt::Key_2), cmd(ID_AID_CHECK), k(Qt::Key_Right),
                        k(Qt::Key_5), cmd(ID_EDIT_UNDO), cmd(ID_AID_HINT), k(Qt::Key_PageDown)});
 
-    const COLORREF markColours[] = {HINT_BLUE, WRONG_ORANGE, DIFFERS_GREEN, CAUSE_MAGENTA, REFUSAL_AMBER};
+    const COLORREF markColours[] = {HINT_VIOLET, WRONG_ORANGE, DIFFERS_GREEN, CAUSE_MAGENTA, REFUSAL_AMBER};
     for (const Sequence& seq : sequences) {
         SCOPED_TRACE(seq.name);
         start(PUZZLE);
@@ -242,9 +487,9 @@ TEST_F(AidsView, EveryMarkGoesAtTheNextPress)
         QPoint dismiss;  // the press that takes the marks away
     };
     const Case cases[] = {
-        {"hint", PUZZLE, ID_AID_HINT, HINT_BLUE, nowhere()},
+        {"hint", PUZZLE, ID_AID_HINT, HINT_VIOLET, nowhere()},
         {"count", SEVERAL, ID_AID_COUNT, DIFFERS_GREEN, nowhere()},
-        {"hint, then a right press", PUZZLE, ID_AID_HINT, HINT_BLUE, cellPoint(0, 0)},
+        {"hint, then a right press", PUZZLE, ID_AID_HINT, HINT_VIOLET, cellPoint(0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
