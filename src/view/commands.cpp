@@ -49,6 +49,7 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
         case ID_DIAGONAL_OFF: OnUpdateDiagonalOff(cmdUI); return true;
         case ID_DIAGONAL_ON: OnUpdateDiagonalOn(cmdUI); return true;
         case ID_SHADE_DIAGONALS: cmdUI->SetCheck(shadeDiagonals_ ? 1 : 0); return true;
+        case ID_SHOW_CLOCK: cmdUI->SetCheck(showClock_ ? 1 : 0); return true;
         default:
             if (scaleOfCommand(id)) {
                 OnUpdateDisplayScale(cmdUI);
@@ -76,6 +77,11 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
         setShadeDiagonals(!shadeDiagonals_);
         emit shadeDiagonalsChosen(shadeDiagonals_);
         return true;
+    case ID_SHOW_CLOCK:
+        setShowClock(!showClock_);
+        emit showClockChosen(showClock_);
+        return true;
+    case ID_CLOCK_PAUSE: togglePlayClockPause(); return true;
     default:
         if (const int percent = scaleOfCommand(id)) {
             setDisplayScale(percent);
@@ -103,6 +109,7 @@ void CDolkamineView::openDataFile(const std::string& path)
     InvalidateRect(nullptr, false);
     if (!loaded)
         return;  // the board, and so its file, is the one before
+    puzzleReplaced(g_mode != MODE_SETUP);
     dataPath_ = path;
     if (fileListener_)
         fileListener_(FileCommand::LoadData);
@@ -165,6 +172,7 @@ void CDolkamineView::changeBoxSize(uint8_t boxSize)
     g_boxSize = boxSize;
     g_paintPhase = PAINT_RESET;
     play::clearRedo();
+    puzzleReplaced(false);
     InvalidateRect(nullptr, false);
     if (boardReplacedListener_)
         boardReplacedListener_();
@@ -172,7 +180,11 @@ void CDolkamineView::changeBoxSize(uint8_t boxSize)
 
 void CDolkamineView::setDiagonal(int32_t diagonal)
 {
+    const int32_t diagonalBefore = g_diagonal;
     g_diagonal = diagonal;
+    // The rule is part of the puzzle: its stars change with it.
+    if (g_mode != MODE_SETUP && g_diagonal != diagonalBefore)
+        ratePuzzleOnBoard();
     InvalidateRect(nullptr, false);
 }
 
@@ -186,8 +198,21 @@ void CDolkamineView::OnUpdateSize16(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_boxSize
 void CDolkamineView::OnUpdateDiagonalOff(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_diagonal == 0); }
 void CDolkamineView::OnUpdateDiagonalOn(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_diagonal == 1); }
 
-void CDolkamineView::OnEditUndo() { applyRepaint(play::undo()); }
-void CDolkamineView::OnEditRedo() { applyRepaint(play::redo()); }
+void CDolkamineView::OnEditUndo()
+{
+    const play::Repaint repaint = play::undo();
+    applyRepaint(repaint);
+    if (repaint.kind != play::Repaint::NONE)
+        emit gameMoved();
+}
+
+void CDolkamineView::OnEditRedo()
+{
+    const play::Repaint repaint = play::redo();
+    applyRepaint(repaint);
+    if (repaint.kind != play::Repaint::NONE)
+        emit gameMoved();
+}
 
 // The puzzle line first (the form the command line and other programs read),
 // then the text export's picture for reading in a mail or a chat.
@@ -240,6 +265,7 @@ void CDolkamineView::enterNewPuzzle(const PuzzleLine& puzzle)
     g_paintPhase = PAINT_BACKGROUND;
     if (resized)
         g_resizePending = 1;
+    puzzleReplaced(true);
     // A new puzzle is in no file yet: a save asks for a name.
     dataPath_.clear();
     InvalidateRect(nullptr, false);

@@ -47,6 +47,10 @@ constexpr unsigned ID_SCALE_200 = 32882;
 constexpr unsigned ID_SCALE_300 = 32883;
 // Ours, last in the Settings menu: shade the two diagonals when they are units.
 constexpr unsigned ID_SHADE_DIAGONALS = 32884;
+// Ours: the play clock shown in the window's title (Settings), and its
+// pause key.
+constexpr unsigned ID_SHOW_CLOCK = 32940;
+constexpr unsigned ID_CLOCK_PAUSE = 32941;
 // The percent of a display scale command; 0 for any other command.
 constexpr int scaleOfCommand(unsigned id)
 {

@@ -49,16 +49,9 @@ void CDolkamineView::OnLButtonDown(QPoint point)
     if (layout::strictlyInside(layout::boardHitArea(n), x, y))
         pressCell(layout::colAt(x), layout::rowAt(y));
     if (layout::strictlyInside(layout::lowerButtonHitArea(n), x, y))
-        applyRepaint(play::pressLowerButton());
-    if (layout::strictlyInside(layout::upperButtonHitArea(n), x, y)) {
-        // The automatic answer runs on a thread of its own; the analysing
-        // message is painted (with an erase) before it starts and stays on
-        // screen while it runs.
-        if (play::upperButtonSolves())
-            startSolve();
-        else
-            applyRepaint(play::pressUpperButton());
-    }
+        pressLowerButton();
+    if (layout::strictlyInside(layout::upperButtonHitArea(n), x, y))
+        pressUpperButton();
 }
 
 void CDolkamineView::pressCell(int col, int row)
@@ -67,6 +60,8 @@ void CDolkamineView::pressCell(int col, int row)
     applyRepaint(repaint);
     if (repaint.kind == play::Repaint::NONE)
         noteRefusal(col, row);
+    else
+        emit gameMoved();
 }
 
 void CDolkamineView::OnLButtonUp() { ReleaseCapture(); }
@@ -76,8 +71,12 @@ void CDolkamineView::OnRButtonDown(QPoint point)
     SetCapture();
     dismissOverlay();
     const int x = point.x(), y = point.y();
-    if (layout::strictlyInside(layout::boardHitArea(g_size), x, y))
-        applyRepaint(play::clearCell(layout::colAt(x), layout::rowAt(y)));
+    if (!layout::strictlyInside(layout::boardHitArea(g_size), x, y))
+        return;
+    const play::Repaint repaint = play::clearCell(layout::colAt(x), layout::rowAt(y));
+    applyRepaint(repaint);
+    if (repaint.kind != play::Repaint::NONE)
+        emit gameMoved();
 }
 
 void CDolkamineView::OnRButtonUp() { ReleaseCapture(); }

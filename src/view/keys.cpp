@@ -193,14 +193,11 @@ bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return true;
     case KeyAct::UPPER_BUTTON:
         dismissOverlay();
-        if (play::upperButtonSolves())
-            startSolve();
-        else
-            applyRepaint(play::pressUpperButton());
+        pressUpperButton();
         return true;
     case KeyAct::LOWER_BUTTON:
         dismissOverlay();
-        applyRepaint(play::pressLowerButton());
+        pressLowerButton();
         return true;
     case KeyAct::DIGIT:
         // The press on the digit's bar tile, then the press on the cursor's
@@ -212,11 +209,15 @@ bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
         applyRepaint(play::selectDigit(b->digit));
         pressCell(col, row);
         return true;
-    case KeyAct::CLEAR:
+    case KeyAct::CLEAR: {
         dismissOverlay();
         setCursorCell(col, row, true);
-        applyRepaint(play::clearCell(col, row));
+        const play::Repaint repaint = play::clearCell(col, row);
+        applyRepaint(repaint);
+        if (repaint.kind != play::Repaint::NONE)
+            emit gameMoved();
         return true;
+    }
     case KeyAct::COMMAND: break;  // the main window's shortcuts
     }
     return false;

@@ -131,7 +131,10 @@ void CDolkamineView::OnAidHint()
         dismissOverlay();
         if ((g_mode == MODE_ANSWER || g_mode == MODE_ANSWERING) && isEmpty(g_board[c.col][c.row].code)) {
             applyRepaint(play::selectDigit(d));
-            applyRepaint(play::enterDigit(c.col, c.row));
+            const play::Repaint repaint = play::enterDigit(c.col, c.row);
+            applyRepaint(repaint);
+            if (repaint.kind != play::Repaint::NONE)
+                emit gameMoved();
         }
         return;
     }
@@ -186,6 +189,8 @@ void CDolkamineView::OnAidBackToMistake()
     case play::SolutionSurvey::ONE: {
         int undone = 0;
         applyRepaint(play::undoToBeforeFirstMistake(&undone));
+        if (undone > 0)
+            emit gameMoved();
         if (undone == 0 && before.wrong.empty())
             message = texts::AID_CHECK_ALL_RIGHT;
         else if (!play::checkAnswers().wrong.empty())
