@@ -50,6 +50,8 @@ const std::vector<MenuDef>& menuTable()
              {ITEM_SCALE_300, ID_SCALE_300, true},
              {nullptr, 0, false},
              {ITEM_SHADE_DIAGONALS, ID_SHADE_DIAGONALS, true},
+             {nullptr, 0, false},
+             {ITEM_SHOW_CLOCK, ID_SHOW_CLOCK, true},
          }},
         {MENU_AIDS,
          {

@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* DISPLAY_SCALE_KEY = "view/displayScale";
 constexpr const char* SHADE_DIAGONALS_KEY = "view/shadeDiagonals";
+constexpr const char* SHOW_CLOCK_KEY = "view/showClock";
 
 }  // namespace
 
@@ -44,6 +45,10 @@ bool storedShadeDiagonals()
 }
 
 void storeShadeDiagonals(bool on) { programSettings()->setValue(QString::fromLatin1(SHADE_DIAGONALS_KEY), on); }
+
+bool storedShowClock() { return programSettings()->value(QString::fromLatin1(SHOW_CLOCK_KEY), false).toBool(); }
+
+void storeShowClock(bool on) { programSettings()->setValue(QString::fromLatin1(SHOW_CLOCK_KEY), on); }
 
 void forgetSettings()
 {

@@ -22,5 +22,9 @@ void storeDisplayScale(int percent);
 bool storedShadeDiagonals();
 void storeShadeDiagonals(bool on);
 
+// Whether the window's title shows the play clock (ours, off until chosen).
+bool storedShowClock();
+void storeShowClock(bool on);
+
 // Forgets every remembered choice (the next start uses the defaults).
 void forgetSettings();

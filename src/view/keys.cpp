@@ -89,6 +89,11 @@ const std::vector<KeyRow>& keyTable()
          KEYS_BACK_TO_MISTAKE_MEANING,
          {command(QKeyCombination(Qt::Key_F5), ID_AID_BACK_TO_MISTAKE)}},
         {KEYS_COUNT, KEYS_COUNT_MEANING, {command(QKeyCombination(Qt::Key_F7), ID_AID_COUNT)}},
+        // The play clock's pause (ours); Ctrl+Shift+P for keyboards without Pause.
+        {KEYS_CLOCK_PAUSE,
+         KEYS_CLOCK_PAUSE_MEANING,
+         {command(QKeyCombination(Qt::Key_Pause), ID_CLOCK_PAUSE),
+          command(Qt::CTRL | Qt::SHIFT | Qt::Key_P, ID_CLOCK_PAUSE)}},
     };
     return table;
 }

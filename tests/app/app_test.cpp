@@ -81,7 +81,10 @@ const std::vector<ExpectedMenu> kMenus = {
       {"表示倍率 200%(&2)", 32882},
       {"表示倍率 300%(&3)", 32883},
       {nullptr, 0},
-      {"対角線に薄く色を付ける(&T)", 32884}}},
+      {"対角線に薄く色を付ける(&T)", 32884},
+      // Ours: the play clock in the title.
+      {nullptr, 0},
+      {"経過時間をタイトルに表示(&C)", 32940}}},
     // Ours: the hint menu between Settings and Help.
     {"ヒント(&K)",
      {{"ヒント(&H)\tH", 32840},
@@ -145,10 +148,11 @@ TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
                 EXPECT_TRUE(items[i]->isEnabled());
             }
             // Only the four settings, our display scales, our diagonal
-            // shading and our blink switch carry check marks.
+            // shading, our clock in the title and our blink switch carry
+            // check marks.
             EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
                                                    e.id == ID_DIAGONAL_ON || e.id == 32845 ||
-                                                   (e.id >= 32880 && e.id <= 32884));
+                                                   (e.id >= 32880 && e.id <= 32884) || e.id == 32940);
         }
     }
     // The blanks that are easy to get wrong, one character at a time.
@@ -213,6 +217,9 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
         {QKeySequence(QStringLiteral("F4")), 32841},
         {QKeySequence(QStringLiteral("F5")), 32842},
         {QKeySequence(QStringLiteral("F7")), 32843},
+        // Ours: the play clock's pause.
+        {QKeySequence(QStringLiteral("Pause")), 32941},
+        {QKeySequence(QStringLiteral("Ctrl+Shift+P")), 32941},
     };
     const std::vector<QAction*>& keys = frame->acceleratorActions();
     ASSERT_EQ(keys.size(), expected.size());
@@ -294,6 +301,7 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
         u("F4　　　　　　　　：答え合わせをします．"),
         u("F5　　　　　　　　：間違える前まで戻します．"),
         u("F7　　　　　　　　：解の数を調べます．"),
+        u("Pause，Ctrl＋Shift＋P：経過時間の時計を止めます．もう一度押すと再開します．"),
     };
     QString title, text;
     answerNextModal([&](QWidget* modal) {
