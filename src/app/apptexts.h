@@ -41,6 +41,24 @@ inline constexpr const char* SCALE_DOES_NOT_FIT = "この倍率ではウィン�
 inline constexpr const char* ITEM_SHADE_DIAGONALS = "対角線に薄く色を付ける(&T)";
 inline constexpr const char* ITEM_SAME_DIGIT_TINT = "同じ数字に色を付ける(&L)";
 inline constexpr const char* ITEM_SHOW_CLASHES = "重なった数字をすぐに示す(&K)";
+// Ours: the play clock in the window's title, after the time "%1"; the
+// pause key's mark after it while paused.
+inline constexpr const char* ITEM_SHOW_CLOCK = "経過時間をタイトルに表示(&C)";
+inline constexpr const char* CLOCK_IN_TITLE = " — %1";
+inline constexpr const char* CLOCK_PAUSED = "（一時停止中）";
+
+// The end of a game (ours): the board full and right, with the time (%1) and
+// the stars (%2); or full with a digit twice in a row, column, box or
+// diagonal.
+inline constexpr const char* GAME_DONE_TITLE = "完成";
+inline constexpr const char* GAME_DONE = "完成しました！\n\n時間：%1\n難易度：%2";
+inline constexpr const char* GAME_DONE_STARS_PENDING = "まだ調べています";
+inline constexpr const char* GAME_DONE_STARS_NONE = "付けられません（解が一つに決まりません）";
+inline constexpr const char* GAME_DONE_NEW_PUZZLE = "新しい問題(&N)...";
+inline constexpr const char* GAME_WRONG_TITLE = "答えが違います";
+inline constexpr const char* GAME_WRONG = "全部のマスが埋まりましたが，同じ列・行・枠（対角線）に同じ数字があります．";
+inline constexpr const char* GAME_WRONG_CHECK = "答え合わせ(&C)";
+inline constexpr const char* GAME_END_CLOSE = "閉じる";
 
 // Help menu: the blank before (&R), (&Q) and (&A) is a full-width space.
 inline constexpr const char* ITEM_HELP_RULES = "ドルカミーネ　ルール説明(&R)";

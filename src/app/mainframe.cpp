@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "board/board.h"
 #include "paint/layout.h"
+#include "play/gameend.h"
 #include "play/play.h"
 #include "play/texts.h"
 #include "solver/processors.h"
@@ -66,7 +67,8 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
 {
     setObjectName(QStringLiteral("CMainFrame"));
     // The caption joins the document's title and the window title.
-    setWindowTitle(doc_->GetTitle() + QStringLiteral(" - ") + QString::fromUtf8(texts::WINDOW_TITLE));
+    baseTitle_ = doc_->GetTitle() + QStringLiteral(" - ") + QString::fromUtf8(texts::WINDOW_TITLE);
+    setWindowTitle(baseTitle_);
     view_ = new CDolkamineView(this);
     view_->setObjectName(QStringLiteral("CDolkamineView"));
     setCentralWidget(view_);
@@ -92,6 +94,19 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     connect(view_, &CDolkamineView::playSettingChosen, this, [](unsigned id, bool on) { storePlaySetting(id, on); });
     view_->setStagedHints(storedStagedHints());
     connect(view_, &CDolkamineView::stagedHintsChosen, this, [](bool on) { storeStagedHints(on); });
+    // The end of a game and the play clock (ours). The box waits for the
+    // press that filled the board to end, so its release reaches the board.
+    view_->setGameEndHandler([this](const CDolkamineView::GameEnd& end) {
+        QTimer::singleShot(0, this, [this, end] { showGameEnd(end.right, end.elapsedMs, end.stars); });
+    });
+    view_->setShowClock(storedShowClock());
+    connect(view_, &CDolkamineView::showClockChosen, this, [](bool on) { storeShowClock(on); });
+    connect(view_, &CDolkamineView::playClockChanged, this, &CMainFrame::updateTitle);
+    clockTicker_ = new QTimer(this);
+    connect(clockTicker_, &QTimer::timeout, this, &CMainFrame::updateTitle);
+    clockTicker_->start(250);
+    qApp->installEventFilter(this);
+    updateClockHolds();
     buildMenus();
     buildAccelerators();
     // The menus follow the automatic answer: board commands are greyed out
@@ -350,6 +365,9 @@ void CMainFrame::startMaking(const GenRequest& request, const QString& title, co
     maker_ = new CPuzzleMaker(job, this);
     maker_->setCaption(title, headline);
     const int stars = request.stars;
+    // The search is no play time; the job ends by deleting itself.
+    view_->holdPlayClock(play::PlayClock::WORK, true);
+    connect(maker_, &QObject::destroyed, view_, [this] { view_->holdPlayClock(play::PlayClock::WORK, false); });
     connect(maker_, &CPuzzleMaker::made, this, [this, stars](const GenResult& result) { puzzleMade(result, stars); });
     maker_->start();
 }
@@ -373,6 +391,76 @@ void CMainFrame::puzzleMade(const GenResult& result, int stars)
     case GenResult::End::Cancelled: break;
     }
     updateCommandUI();
+}
+
+void CMainFrame::showGameEnd(bool right, int64_t elapsedMs, int stars)
+{
+    using namespace apptexts;
+    QString text;
+    if (right) {
+        const QString starsText = stars >= 1 && stars <= 5              ? QString::fromUtf8(texts::STARS[stars - 1])
+                                  : stars == CDolkamineView::STARS_NONE ? QString::fromUtf8(GAME_DONE_STARS_NONE)
+                                                                        : QString::fromUtf8(GAME_DONE_STARS_PENDING);
+        text = QString::fromUtf8(GAME_DONE).arg(QString::fromStdString(play::formatPlayTime(elapsedMs))).arg(starsText);
+    } else {
+        text = QString::fromUtf8(GAME_WRONG);
+    }
+    QMessageBox box(right ? QMessageBox::Information : QMessageBox::Warning,
+                    QString::fromUtf8(right ? GAME_DONE_TITLE : GAME_WRONG_TITLE), text, QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("gameEnd"));
+    QPushButton* offer =
+        box.addButton(QString::fromUtf8(right ? GAME_DONE_NEW_PUZZLE : GAME_WRONG_CHECK), QMessageBox::AcceptRole);
+    offer->setObjectName(right ? QStringLiteral("newPuzzle") : QStringLiteral("check"));
+    QPushButton* close = box.addButton(QString::fromUtf8(GAME_END_CLOSE), QMessageBox::RejectRole);
+    close->setObjectName(QStringLiteral("close"));
+    box.setDefaultButton(offer);
+    box.setEscapeButton(close);
+    box.exec();
+    if (box.clickedButton() == offer)
+        routeCommand(right ? ID_FILE_NEW : ID_AID_CHECK);
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
+        updateClockHolds();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window shown or hidden may be a modal one; the modal stack is up to
+    // date only once the event has been handled.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow() && !holdsQueued_) {
+        holdsQueued_ = true;
+        QTimer::singleShot(0, this, [this] { updateClockHolds(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::updateClockHolds()
+{
+    holdsQueued_ = false;
+    view_->holdPlayClock(play::PlayClock::INACTIVE, !isActiveWindow());
+    view_->holdPlayClock(play::PlayClock::MINIMISED, isMinimized());
+    view_->holdPlayClock(play::PlayClock::DIALOG, QApplication::activeModalWidget() != nullptr);
+}
+
+void CMainFrame::updateTitle()
+{
+    // Without the clock shown the title stays the window's own, untouched.
+    if (!view_->showClock()) {
+        if (windowTitle() != baseTitle_)
+            setWindowTitle(baseTitle_);
+        return;
+    }
+    QString title = baseTitle_ + QString::fromUtf8(apptexts::CLOCK_IN_TITLE)
+                                     .arg(QString::fromStdString(play::formatPlayTime(view_->playTime())));
+    if (view_->playClock().held(play::PlayClock::KEY))
+        title += QString::fromUtf8(apptexts::CLOCK_PAUSED);
+    if (windowTitle() != title)
+        setWindowTitle(title);
 }
 
 void CMainFrame::closeWithoutAsking()

@@ -22,6 +22,7 @@ class CDolkamineDoc;
 class CDolkamineView;
 class QAction;
 class QCloseEvent;
+class QTimer;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -103,9 +104,18 @@ public:
     void dailyPuzzle();
     // Tests fix the day (today by the local clock when none is set).
     void setDailyDate(std::optional<CalendarDate> date) { dailyDate_ = date; }
+    // The end of a game (ours): a full board told right, with the play time
+    // and the stars and the offer of a new puzzle, or wrong, with the offer
+    // of the answer check ("gameEnd", buttons "newPuzzle" or "check", and
+    // "close"). Shown once the press that filled the board has ended.
+    void showGameEnd(bool right, int64_t elapsedMs, int stars);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The play clock stands still while the window is minimised or
+    // inactive and while a modal window is open.
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -132,4 +142,13 @@ private:
     QPointer<CPuzzleMaker> maker_;
     bool asking_ = false;
     bool closingForGood_ = false;
+    // The play clock's holds that follow the windows, looked at once the
+    // event that may change them has been handled.
+    void updateClockHolds();
+    bool holdsQueued_ = false;
+    // The title as the window has it, and with the play clock after it
+    // while the clock is shown.
+    void updateTitle();
+    QString baseTitle_;
+    QTimer* clockTicker_ = nullptr;
 };

@@ -57,6 +57,8 @@ const std::vector<MenuDef>& menuTable()
              {ITEM_SHADE_DIAGONALS, ID_SHADE_DIAGONALS, true},
              {ITEM_SAME_DIGIT_TINT, ID_SAME_DIGIT_TINT, true, true},
              {ITEM_SHOW_CLASHES, ID_SHOW_CLASHES, true, true},
+             {nullptr, 0, false},
+             {ITEM_SHOW_CLOCK, ID_SHOW_CLOCK, true},
          }},
         {MENU_AIDS,
          {

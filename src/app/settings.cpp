@@ -17,6 +17,7 @@ namespace {
 constexpr const char* DISPLAY_SCALE_KEY = "view/displayScale";
 constexpr const char* SHADE_DIAGONALS_KEY = "view/shadeDiagonals";
 constexpr const char* STAGED_HINTS_KEY = "aids/stagedHints";
+constexpr const char* SHOW_CLOCK_KEY = "view/showClock";
 
 }  // namespace
 
@@ -97,6 +98,9 @@ void applyPlaySetting(CDolkamineView& view, unsigned id, bool on)
     default: break;
     }
 }
+bool storedShowClock() { return programSettings()->value(QString::fromLatin1(SHOW_CLOCK_KEY), false).toBool(); }
+
+void storeShowClock(bool on) { programSettings()->setValue(QString::fromLatin1(SHOW_CLOCK_KEY), on); }
 
 void forgetSettings()
 {

@@ -33,6 +33,9 @@ class CDolkamineView;
 bool storedPlaySetting(unsigned id);
 void storePlaySetting(unsigned id, bool on);
 void applyPlaySetting(CDolkamineView& view, unsigned id, bool on);
+// Whether the window's title shows the play clock (ours, off until chosen).
+bool storedShowClock();
+void storeShowClock(bool on);
 
 // Forgets every remembered choice (the next start uses the defaults).
 void forgetSettings();

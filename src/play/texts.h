@@ -216,6 +216,8 @@ inline constexpr const char* KEYS_BACK_TO_MISTAKE = "F5　　　　　　　　"
 inline constexpr const char* KEYS_BACK_TO_MISTAKE_MEANING = "間違える前まで戻します．";
 inline constexpr const char* KEYS_COUNT = "F7　　　　　　　　";
 inline constexpr const char* KEYS_COUNT_MEANING = "解の数を調べます．";
+inline constexpr const char* KEYS_CLOCK_PAUSE = "Pause，Ctrl＋Shift＋P";
+inline constexpr const char* KEYS_CLOCK_PAUSE_MEANING = "経過時間の時計を止めます．もう一度押すと再開します．";
 inline constexpr const char* KEYS_NOTES_MODE = "N　　　　　　　　 ";
 inline constexpr const char* KEYS_NOTES_MODE_MEANING =
     "メモモードを切り替えます．メモモードでは数字キーと左クリックが空きマスのメモを書いたり消したりします．";

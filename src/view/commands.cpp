@@ -56,6 +56,7 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
         case ID_PRUNE_NOTES: cmdUI->SetCheck(game::pruneNotes() ? 1 : 0); return true;
         case ID_SAME_DIGIT_TINT: cmdUI->SetCheck(sameDigitTint_ ? 1 : 0); return true;
         case ID_SHOW_CLASHES: cmdUI->SetCheck(showClashes_ ? 1 : 0); return true;
+        case ID_SHOW_CLOCK: cmdUI->SetCheck(showClock_ ? 1 : 0); return true;
         default:
             if (scaleOfCommand(id)) {
                 OnUpdateDisplayScale(cmdUI);
@@ -97,6 +98,11 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
         setShowClashes(!showClashes_);
         emit playSettingChosen(id, showClashes_);
         return true;
+    case ID_SHOW_CLOCK:
+        setShowClock(!showClock_);
+        emit showClockChosen(showClock_);
+        return true;
+    case ID_CLOCK_PAUSE: togglePlayClockPause(); return true;
     default:
         if (const int percent = scaleOfCommand(id)) {
             setDisplayScale(percent);
@@ -126,6 +132,7 @@ void CDolkamineView::openDataFile(const std::string& path)
         return;  // the board, and so its file, is the one before
     game::forget();
     updateAidsEverywhere();
+    puzzleReplaced(g_mode != MODE_SETUP);
     dataPath_ = path;
     if (fileListener_)
         fileListener_(FileCommand::LoadData);
@@ -189,6 +196,7 @@ void CDolkamineView::changeBoxSize(uint8_t boxSize)
     g_paintPhase = PAINT_RESET;
     play::clearRedo();
     game::forget();
+    puzzleReplaced(false);
     InvalidateRect(nullptr, false);
     if (boardReplacedListener_)
         boardReplacedListener_();
@@ -196,7 +204,11 @@ void CDolkamineView::changeBoxSize(uint8_t boxSize)
 
 void CDolkamineView::setDiagonal(int32_t diagonal)
 {
+    const int32_t diagonalBefore = g_diagonal;
     g_diagonal = diagonal;
+    // The rule is part of the puzzle: its stars change with it.
+    if (g_mode != MODE_SETUP && g_diagonal != diagonalBefore)
+        ratePuzzleOnBoard();
     InvalidateRect(nullptr, false);
 }
 
@@ -213,12 +225,15 @@ void CDolkamineView::OnUpdateDiagonalOn(CCmdUI* pCmdUI) { pCmdUI->SetCheck(g_dia
 void CDolkamineView::OnEditUndo()
 {
     applyRepaint(game::undo());
+    // A step may take the automatic answer back, or make it again.
+    autoAnswered_ = g_mode == MODE_SOLVED;
     gameChanged();
 }
 
 void CDolkamineView::OnEditRedo()
 {
     applyRepaint(game::redo());
+    autoAnswered_ = g_mode == MODE_SOLVED;
     gameChanged();
 }
 
@@ -290,6 +305,7 @@ void CDolkamineView::enterNewPuzzle(const PuzzleLine& puzzle)
     g_paintPhase = PAINT_BACKGROUND;
     if (resized)
         g_resizePending = 1;
+    puzzleReplaced(true);
     // A new puzzle is in no file yet: a save asks for a name.
     dataPath_.clear();
     InvalidateRect(nullptr, false);

@@ -55,6 +55,10 @@ constexpr unsigned ID_SAME_DIGIT_TINT = 32903;
 constexpr unsigned ID_SHOW_CLASHES = 32904;
 // Ours, after the new puzzle in the File menu: the puzzle of the day.
 constexpr unsigned ID_FILE_DAILY = 32930;
+// Ours: the play clock shown in the window's title (Settings), and its
+// pause key.
+constexpr unsigned ID_SHOW_CLOCK = 32940;
+constexpr unsigned ID_CLOCK_PAUSE = 32941;
 // The percent of a display scale command; 0 for any other command.
 constexpr int scaleOfCommand(unsigned id)
 {

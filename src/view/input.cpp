@@ -58,31 +58,6 @@ void CDolkamineView::OnLButtonDown(QPoint point)
         pressUpperButton();
 }
 
-void CDolkamineView::pressLowerButton()
-{
-    {
-        game::StepScope step;
-        applyRepaint(game::pressLowerButton());
-    }
-    gameChanged();
-}
-
-void CDolkamineView::pressUpperButton()
-{
-    // The automatic answer runs on a thread of its own; the analysing
-    // message is painted (with an erase) before it starts and stays on
-    // screen while it runs.
-    if (play::upperButtonSolves()) {
-        startSolve();
-        return;
-    }
-    {
-        game::StepScope step;
-        applyRepaint(game::pressUpperButton());
-    }
-    gameChanged();
-}
-
 void CDolkamineView::pressCell(int col, int row)
 {
     // In the notes mode an empty cell of answer mode takes a note; anything

@@ -104,6 +104,11 @@ const std::vector<KeyRow>& keyTable()
           noteKey(Qt::Key_9, 9), noteKey(Qt::Key_A, 10), noteKey(Qt::Key_B, 11), noteKey(Qt::Key_C, 12),
           noteKey(Qt::Key_D, 13), noteKey(Qt::Key_E, 14), noteKey(Qt::Key_F, 15), noteKey(Qt::Key_G, 16)}},
         {KEYS_FILL_NOTES, KEYS_FILL_NOTES_MEANING, {command(QKeyCombination(Qt::Key_M), ID_FILL_NOTES)}},
+        // The play clock's pause (ours); Ctrl+Shift+P for keyboards without Pause.
+        {KEYS_CLOCK_PAUSE,
+         KEYS_CLOCK_PAUSE_MEANING,
+         {command(QKeyCombination(Qt::Key_Pause), ID_CLOCK_PAUSE),
+          command(Qt::CTRL | Qt::SHIFT | Qt::Key_P, ID_CLOCK_PAUSE)}},
     };
     return table;
 }

@@ -233,19 +233,26 @@ void CDolkamineView::setShowClashes(bool on)
 
 void CDolkamineView::toggleNoteAt(int col, int row, int digit)
 {
+    if (!game::canNote(col, row))
+        return;
     {
         game::StepScope step;
         game::toggleNote(col, row, digit);
     }
+    // A note is play: the clock starts with the first one.
+    startPlayClock();
     gameChanged();
 }
 
 void CDolkamineView::OnFillNotes()
 {
+    if (g_mode != MODE_ANSWER && g_mode != MODE_ANSWERING)
+        return;
     {
         game::StepScope step;
         game::fillNotes();
     }
+    startPlayClock();
     gameChanged();
 }
 

@@ -27,6 +27,7 @@ CDolkamineView::CDolkamineView(QWidget* parent) : QWidget(parent)
         if (!inPaintEvent_ && isVisible())
             repaint(toWidget(region));
     });
+    connect(this, &CDolkamineView::gameMoved, this, &CDolkamineView::onGameMoved);
     // A new window is invalid and erased as a whole.
     screen_.InvalidateRect(nullptr, true);
 }

@@ -7,6 +7,7 @@
 #include "platform/dc.h"
 #include "platform/screen.h"
 #include "play/game.h"
+#include "play/gameend.h"
 #include "play/play.h"
 #include "view/commands.h"
 #include "view/overlay.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPainter;
 class QScreen;
@@ -223,11 +225,48 @@ public:
     void setShowClashes(bool on);
     bool showClashes() const { return showClashes_; }
     QRect notesLabelRect() const;
+    // The end of a game (gameend.cpp, ours). After each change the player
+    // makes (gameMoved), a board that has just become full, in answer mode
+    // and not filled by the automatic answer, is handed to the window once
+    // per fill: right or wrong, the play time and the puzzle's stars.
+    struct GameEnd {
+        bool right = false;
+        int64_t elapsedMs = 0;
+        int stars = 0;  // 1 to 5, STARS_PENDING or STARS_NONE
+    };
+    void setGameEndHandler(std::function<void(const GameEnd&)> handler) { gameEndHandler_ = std::move(handler); }
+    // The puzzle's stars, rated off the window's thread whenever a puzzle
+    // comes to answer mode: 1 to 5, or not known yet (rating, or no puzzle
+    // in answer mode), or none (no single solution).
+    static constexpr int STARS_PENDING = 0;
+    static constexpr int STARS_NONE = -1;
+    int puzzleStars() const { return puzzleStars_; }
+    // Ratings whose threads have not been collected yet (a stale one still
+    // ending among them).
+    int ratingsRunning() const { return static_cast<int>(ratings_.size()); }
+
+    // The play clock (ours): it starts with the first answer (startPlayClock
+    // for other first moves, a note), stands still while held, and is reset
+    // by a new puzzle, a load, a size change and the lower and clearing
+    // buttons. Its time comes from clockSource (steady milliseconds; tests
+    // put their own).
+    const play::PlayClock& playClock() const { return clock_; }
+    int64_t playTime() const { return clock_.elapsed(clockNow()); }
+    void startPlayClock();
+    void holdPlayClock(play::PlayClock::Hold hold, bool on);
+    void togglePlayClockPause();
+    void setClockSource(std::function<int64_t()> now) { clockSource_ = std::move(now); }
+    int64_t clockNow() const;
+    // Whether the window shows the clock (ours, off by default).
+    void setShowClock(bool on);
+    bool showClock() const { return showClock_; }
 
     ~CDolkamineView() override;
 
 signals:
-    // The player changed the game: an answer, a note, a button, undo or redo.
+    // After every change the player makes to the game: an answer entered or
+    // removed, a note, an undo or redo, a press of either button (mouse or
+    // key).
     void gameMoved();
     void notesModeChanged(bool on);
     // The user turned a setting of the notes' or of the help's on or off
@@ -239,6 +278,11 @@ signals:
     void displayScaleChosen(int percent);
     void shadeDiagonalsChosen(bool on);
     void stagedHintsChosen(bool on);
+    // The clock started, stopped, went on or was reset.
+    void playClockChanged();
+    void showClockChosen(bool on);
+    // A rating of the puzzle on the board arrived (stale ones never do).
+    void starsRated(int stars);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -356,6 +400,27 @@ private:
     uint8_t shownDigits_[MAX_SIZE][MAX_SIZE] = {};
     int shownDigit_ = 1;
     game::CellSet clashes_;
+    // gameend.cpp: the checks after a move, the ratings and the clock.
+    void onGameMoved();
+    // The board holds another puzzle (or none): the rating under way is
+    // dropped and the clock starts afresh; ratePuzzleOnBoard then rates the
+    // board's givens.
+    void puzzleReplaced(bool rate);
+    void restartPlayClock();
+    void dropRating();
+    void ratePuzzleOnBoard();
+    struct RatingJob;
+    void ratingEnded(RatingJob* job);
+    void stopRatings();
+    std::vector<std::shared_ptr<RatingJob>> ratings_;
+    unsigned ratingSerial_ = 0;
+    int puzzleStars_ = STARS_PENDING;
+    std::function<void(const GameEnd&)> gameEndHandler_;
+    bool fullSeen_ = false;      // the box was shown for the fill on the board
+    bool autoAnswered_ = false;  // the automatic answer filled the board
+    play::PlayClock clock_;
+    std::function<int64_t()> clockSource_;
+    bool showClock_ = false;
 
     CScreen screen_;
     ViewPrompts prompts_;

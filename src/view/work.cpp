@@ -14,6 +14,7 @@ void CDolkamineView::startWork(Work work, std::function<void()> body)
     work_ = work;
     cancelled_ = false;
     setCursor(Qt::BusyCursor);
+    holdPlayClock(play::PlayClock::WORK, true);
     emit busyChanged(true);
     workDone_.store(false, std::memory_order_relaxed);
     worker_ = QThread::create([this, body = std::move(body)] {
@@ -67,6 +68,7 @@ void CDolkamineView::finishWork()
     const Work done = work_;
     work_ = Work::NONE;
     unsetCursor();
+    holdPlayClock(play::PlayClock::WORK, false);
     if (done == Work::SOLVE) {
         if (cancelled_) {
             // The state and the picture of the moment before the press.
@@ -79,6 +81,10 @@ void CDolkamineView::finishWork()
             }
         } else {
             applyRepaint(play::endAutoSolve());
+            // The game was handed to the solver: its time no longer counts
+            // and the board it fills is no player's finish.
+            autoAnswered_ = true;
+            restartPlayClock();
         }
         beforeSolve_.reset();
         beforeSolveImage_ = QImage();
@@ -118,6 +124,7 @@ void CDolkamineView::waitForSolve(bool applyResult)
 
 CDolkamineView::~CDolkamineView()
 {
+    stopRatings();
     // The solver's thread writes the puzzle variables; it must end before
     // anything else goes. A count has nothing to keep.
     if (worker_) {

@@ -90,7 +90,10 @@ const std::vector<ExpectedMenu> kMenus = {
       {nullptr, 0},
       {"対角線に薄く色を付ける(&T)", 32884},
       {"同じ数字に色を付ける(&L)", 32903},
-      {"重なった数字をすぐに示す(&K)", 32904}}},
+      {"重なった数字をすぐに示す(&K)", 32904},
+      // Ours: the play clock in the title.
+      {nullptr, 0},
+      {"経過時間をタイトルに表示(&C)", 32940}}},
     // Ours: the hint menu between Settings and Help.
     {"ヒント(&K)",
      {{"ヒント(&H)\tH", 32840},
@@ -158,12 +161,13 @@ TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
                 EXPECT_TRUE(items[i]->isEnabled());
             }
             // Only the four settings, our display scales, our diagonal
-            // shading, our blink switch, our staged hints, the notes mode and
-            // our settings of the notes and the board's help carry check marks.
+            // shading, our blink switch, our staged hints, the notes mode, our
+            // settings of the notes and the board's help and our clock in the
+            // title carry check marks.
             EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
                                                    e.id == ID_DIAGONAL_ON || e.id == 32845 || e.id == 32921 ||
                                                    (e.id >= 32880 && e.id <= 32884) || e.id == 32900 ||
-                                                   (e.id >= 32902 && e.id <= 32904));
+                                                   (e.id >= 32902 && e.id <= 32904) || e.id == 32940);
         }
     }
     // The blanks that are easy to get wrong, one character at a time.
@@ -233,6 +237,9 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
         // Ours: the notes.
         {QKeySequence(QStringLiteral("N")), 32900},
         {QKeySequence(QStringLiteral("M")), 32901},
+        // Ours: the play clock's pause.
+        {QKeySequence(QStringLiteral("Pause")), 32941},
+        {QKeySequence(QStringLiteral("Ctrl+Shift+P")), 32941},
     };
     const std::vector<QAction*>& keys = frame->acceleratorActions();
     ASSERT_EQ(keys.size(), expected.size());
@@ -320,6 +327,7 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
         u("N　　　　　　　　 ：メモモードを切り替えます．メモモードでは数字キーと左クリックが空きマスのメモを書いたり消したりします．"),
         u("Ctrl＋1～9，Ctrl＋A～G：カーソルのマスにその数字のメモを書く／消します（12はCtrl＋Shift＋C）．"),
         u("M　　　　　　　　 ：候補を全部書きます（空きマスすべてに入りうる数字のメモ）．"),
+        u("Pause，Ctrl＋Shift＋P：経過時間の時計を止めます．もう一度押すと再開します．"),
     };
     QString title, text;
     answerNextModal([&](QWidget* modal) {
