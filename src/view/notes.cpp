@@ -256,7 +256,6 @@ void CDolkamineView::OnFillNotes()
     gameChanged();
 }
 
-
 void CDolkamineView::gameChanged()
 {
     showNoteChanges();

@@ -126,8 +126,7 @@ TEST_F(NotesView, EachNoteHasItsPlaceAndThePictureStaysAsPainted)
         const int per = c.box, side = n == 9 ? 8 : 6;
         QRegion squares;
         for (int d = 1; d <= n; ++d) {
-            const QRect sq(empty.x() + 2 + side * ((d - 1) % per), empty.y() + 2 + side * ((d - 1) / per), side,
-                           side);
+            const QRect sq(empty.x() + 2 + side * ((d - 1) % per), empty.y() + 2 + side * ((d - 1) / per), side, side);
             squares += sq;
             int inked = 0;
             for (int y = sq.top(); y <= sq.bottom(); ++y)
@@ -245,8 +244,7 @@ TEST_F(NotesView, KeysThatLoseWorkAskFirst)
     EXPECT_EQ(g_mode, MODE_ANSWER);
     cursorTo(0, 0);
     key(Qt::Key_4);
-    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(columnX(g_size) + 50, LOWER_BUTTON_Y + 17));
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(columnX(g_size) + 50, LOWER_BUTTON_Y + 17));
     settle();
     EXPECT_EQ(g_mode, MODE_ANSWER);
     EXPECT_TRUE(questions.empty());
