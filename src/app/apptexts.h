@@ -39,7 +39,7 @@ inline constexpr const char* ITEM_SCALE_300 = "表示倍率 300%(&3)";
 inline constexpr const char* SCALE_DOES_NOT_FIT = "この倍率ではウィンドウが画面に収まりません";
 // Ours, last: the two diagonals lightly shaded while the diagonal rule is on.
 inline constexpr const char* ITEM_SHADE_DIAGONALS = "対角線に薄く色を付ける(&T)";
-inline constexpr const char* ITEM_SAME_DIGIT_TINT = "同じ数字に色を付ける(&L)";
+inline constexpr const char* ITEM_SAME_DIGIT_TINT = "同じ数字に色を付ける(&D)";
 inline constexpr const char* ITEM_SHOW_CLASHES = "重なった数字をすぐに示す(&K)";
 // Ours: the play clock in the window's title, after the time "%1"; the
 // pause key's mark after it while paused.

@@ -29,6 +29,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,7 @@ const std::vector<ExpectedMenu> kMenus = {
       {"表示倍率 300%(&3)", 32883},
       {nullptr, 0},
       {"対角線に薄く色を付ける(&T)", 32884},
-      {"同じ数字に色を付ける(&L)", 32903},
+      {"同じ数字に色を付ける(&D)", 32903},
       {"重なった数字をすぐに示す(&K)", 32904},
       // Ours: the play clock in the title.
       {nullptr, 0},
@@ -127,6 +128,26 @@ std::vector<bool> checks(CMainFrame* frame)
 }
 
 using App = AppTest;
+
+// Within a menu each item's mnemonic is its own: a letter typed with the
+// menu open runs one item, not the first of two (a second "&L" in Settings
+// once took the size change's key away).
+TEST_F(App, EveryMenuItemHasAMnemonicOfItsOwn)
+{
+    for (QAction* bar : frame->menuBar()->actions()) {
+        std::map<QChar, QString> seen;
+        for (QAction* item : bar->menu()->actions()) {
+            const QString text = item->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            if (item->isSeparator() || at < 0 || at + 1 >= text.size())
+                continue;
+            const QChar key = text.at(at + 1).toUpper();
+            EXPECT_FALSE(seen.count(key)) << bar->text().toStdString() << ": " << text.toStdString() << " and "
+                                          << seen[key].toStdString();
+            seen[key] = text;
+        }
+    }
+}
 
 TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
 {
