@@ -518,6 +518,99 @@ save_as "$out/newpuzzle-kept.dlk"
 cmp "$out/newpuzzle.dlk" "$out/newpuzzle-kept.dlk" || fail "a cancelled new-puzzle dialog changed the board"
 echo "ok: the new-puzzle dialog cancelled with Esc keeps the board"
 
+# The new puzzle played to its end by keys: M fills the notes (grey in an
+# empty cell), the notes mode (N) notes and un-notes a digit, then every
+# empty cell gets its digit of the solution; the last one brings the
+# completion box ("完成"), which Esc closes.
+solution=$("$cli" solve --diagonal --json "$line" | sed -n 's/.*"board":"\([^"]*\)".*/\1/p')
+[ ${#solution} -eq 81 ] || fail "no solution of $line from the command line"
+first=$(awk -v l="$line" 'BEGIN { print index(l, ".") - 1 }')
+fc=$((first % 9)) fr=$((first / 9))
+fx=$((50 + 27 * fc + 2)) fy=$((60 + 27 * fr + 2))
+# The cursor to the first empty cell and the notes filled; then the notes
+# mode on and its digit noted off and on again: the cell is as filled, and
+# the key took no answer.
+keys=(ctrl+Home)
+for _ in $(seq 1 "$fc"); do keys+=(Right); done
+for _ in $(seq 1 "$fr"); do keys+=(Down); done
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers --delay 15 "${keys[@]}" m
+settle
+shot notes-filled
+expect_rgb "M wrote notes in the first empty cell ($fc,$fr)" "$out/notes-filled.png" $((fx + 2)) $((fy + 2)) 20 20 "r < 0.97 && r > 0.6 && (r - b) < 0.05 && (b - r) < 0.05"
+xdotool key --delay 15 n "${solution:$first:1}" "${solution:$first:1}" n
+settle
+shot notes-toggled
+cmp <(pixels "$out/notes-filled.png" $fx $fy 24 24) <(pixels "$out/notes-toggled.png" $fx $fy 24 24) ||
+  fail "a note toggled twice in the notes mode changed the cell"
+keys=(ctrl+Home)
+for i in $(seq 0 80); do
+  [ "${line:$i:1}" = . ] && keys+=("${solution:$i:1}")
+  keys+=(Right)
+  [ $((i % 9)) -eq 8 ] && keys+=(Down)
+done
+done_shown() { xdotool search --onlyvisible --name '^完成$'; }
+xdotool key --delay 15 "${keys[@]}"
+waitfor done_shown || fail "the completion box did not come after the last answer"
+wait_dialog "completion box"
+import -window "$(done_shown | head -1)" "$out/completion-box.png"
+xdotool key Escape
+wait_closed "completion box (on Esc)"
+shot played
+expect_rgb "played: the first empty cell holds its green answer" "$out/played.png" $fx $fy 24 24 "g > b + 0.05 && g > r + 0.05"
+echo "ok: the new puzzle played by keys to its end, notes used, the completion box seen"
+
+# A 16 x 16 diagonal puzzle pasted with the line that says so, noted with
+# Ctrl+3 and the note taken back with Ctrl+Z (asked first: the played board
+# is not saved, and "保存しない" lets the paste go on).
+open_menu s
+xdotool key f   # the diagonal rule off: the pasted line turns it on again
+wait_closed "Settings menu"
+shot rule-off
+diag16=$(sed -n 1p "$data/../../bench/data/16x16_diag_clues90_50.txt")
+printf '%s\n# diagonal\n' "$diag16" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+clip_pid=$!
+clipboard_holds() { xclip -selection clipboard -o 2>/dev/null | grep -qx '# diagonal'; }
+waitfor clipboard_holds || fail "xclip did not fill the clipboard"
+xdotool windowfocus --sync "$WID" || true
+xdotool key --clearmodifiers ctrl+v
+waitfor xdotool search --onlyvisible --name "^簡易ドルカミーネ\$" || fail "no close question before the paste"
+wait_dialog "close question before the paste"
+xdotool key --clearmodifiers alt+n
+expect_size "the pasted 16 x 16 board fits the window" 712x562
+kill "$clip_pid" 2>/dev/null || true
+wait "$clip_pid" 2>/dev/null || true
+clip_pid=
+# The rule's label beside the board (right-hand column, y 100) is back.
+shot pasted-diag16
+cmp -s <(pixels "$out/rule-off.png" $((27 * 9 + 150)) 100 100 20) <(pixels "$out/pasted-diag16.png" $((27 * 16 + 150)) 100 100 20) &&
+  fail "the pasted line did not turn the diagonal rule on (no label)"
+save_as "$out/pasted-diag16.dlk"
+[ "$(head -c 8 "$out/pasted-diag16.dlk" | cut -c 1-2)" = 41 ] || fail "the pasted puzzle is not 16 x 16"
+first=$(awk -v l="$diag16" 'BEGIN { print index(l, ".") - 1 }')
+fc=$((first % 16)) fr=$((first / 16))
+fx=$((50 + 27 * fc + 2)) fy=$((60 + 27 * fr + 2))
+keys=(ctrl+Home)
+for _ in $(seq 1 "$fc"); do keys+=(Right); done
+for _ in $(seq 1 "$fr"); do keys+=(Down); done
+xdotool windowfocus --sync "$WID" || true
+xdotool key --delay 15 "${keys[@]}"
+settle
+shot diag16-before
+xdotool key --clearmodifiers ctrl+3
+settle
+shot diag16-noted
+cmp -s <(pixels "$out/diag16-before.png" $fx $fy 24 24) <(pixels "$out/diag16-noted.png" $fx $fy 24 24) &&
+  fail "Ctrl+3 drew no note in the cell ($fc,$fr)"
+xdotool key --clearmodifiers ctrl+z
+settle
+shot diag16-undone
+cmp <(pixels "$out/diag16-before.png" $fx $fy 24 24) <(pixels "$out/diag16-undone.png" $fx $fy 24 24) ||
+  fail "Ctrl+Z did not take the note back"
+# The saved file holds the pasted puzzle's givens.
+[ "$("$cli" convert "$out/pasted-diag16.dlk" -)" = "$diag16" ] || fail "the saved board is not the pasted puzzle"
+echo "ok: a 16 x 16 diagonal puzzle pasted, noted and the note undone"
+
 # The print dialog (Ctrl+P) and the print preview (File menu): Qt's own
 # dialogs, in Japanese. Each is looked at and closed with Esc.
 modal_shot() {  # name: waits for a dialog of the program with the keyboard, shoots the screen, Esc
