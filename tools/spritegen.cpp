@@ -7,6 +7,8 @@
 //
 // Everything is drawn without smoothing in palette colours only, so the
 // quantisation at the end changes nothing; it is kept as a guard.
+#include "paint/pixelfont.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -117,19 +119,8 @@ int writeBmp4(const QImage& src, const QString& path)
 
 // ---------------------------------------------------------------- small pixel font
 
-// 5 x 7 figures for the pencil marks.
-const char* const SMALL[10][7] = {
-    {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
-    {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
-    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
-    {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."},
-    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
-    {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
-    {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."},
-    {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
-    {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
-    {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
-};
+// 5 x 7 figures for the pencil marks (shared with the notes over the board).
+const auto& SMALL = pixelfont::FIGURES_5X7;
 
 // 3 x 7 figures: the second figure of a condensed two-figure number.
 const char* const NARROW[10][7] = {

@@ -31,6 +31,23 @@ const QString SYMMETRY_KEY = QStringLiteral("newPuzzle/symmetry");
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
+// The make and cancel buttons of a puzzle dialog, on the grid's row (the
+// whole width); returns the make button, the default one.
+QPushButton* addMakeButtons(QDialog* dialog, QGridLayout* grid, int row)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* ok = buttons->addButton(u(apptexts::NEW_PUZZLE_MAKE), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(u(apptexts::CANCEL), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("IDOK"));
+    cancel->setObjectName(QStringLiteral("IDCANCEL"));
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    grid->addWidget(buttons, row, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    return ok;
+}
+
 // How long a search runs before its progress dialog is shown.
 constexpr qint64 PROGRESS_DELAY_MS = 300;
 
@@ -97,16 +114,7 @@ CNewPuzzleDlg::CNewPuzzleDlg(int boxSize, bool diagonal, QWidget* parent) : QDia
     grid->addWidget(symmetryLabel, 3, 0);
     grid->addWidget(symmetry_, 3, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(u(NEW_PUZZLE_MAKE), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(u(CANCEL), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("IDOK"));
-    cancel->setObjectName(QStringLiteral("IDCANCEL"));
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    grid->addWidget(buttons, 4, 0, 1, 2);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    addMakeButtons(this, grid, 4);
 
     const NewPuzzleChoice last = rememberedNewPuzzleChoice();
     stars_->setCurrentIndex(stars_->findData(last.stars));
@@ -160,16 +168,7 @@ CDailyPuzzleDlg::CDailyPuzzleDlg(const CalendarDate& date, int boxSize, bool dia
     grid->addWidget(new QLabel(u(NEW_PUZZLE_SETTINGS_HINT), this), 3, 0, 1, 2);
     grid->addWidget(new QLabel(u(DAILY_NOTE), this), 4, 0, 1, 2);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(u(NEW_PUZZLE_MAKE), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(u(CANCEL), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("IDOK"));
-    cancel->setObjectName(QStringLiteral("IDCANCEL"));
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    grid->addWidget(buttons, 5, 0, 1, 2);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    QPushButton* ok = addMakeButtons(this, grid, 5);
     ok->setFocus();
 }
 

@@ -4,6 +4,7 @@
 // grey that none of the board's own digits or marks use; the notes mode and
 // its label; the same-digit tint and the clash marks.
 #include "paint/layout.h"
+#include "paint/pixelfont.h"
 #include "play/game.h"
 #include "play/texts.h"
 #include "view/view.h"
@@ -18,21 +19,10 @@
 namespace {
 
 // Glyphs drawn pixel by pixel, so that they stay sharp in the few pixels a
-// note has and grow with the board at a display scale: 5 x 7 for the nine
-// notes of a 9 x 9 cell, 3 x 5 for the sixteen of a 16 x 16 cell, where 10
-// to 16 are the letters A to G that their keys type (two digits in six
-// pixels run into their neighbours). '#' is a pixel.
-const char* const BIG[9][7] = {
-    {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
-    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
-    {"####.", "....#", "....#", ".###.", "....#", "....#", "####."},
-    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
-    {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
-    {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."},
-    {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
-    {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
-    {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
-};
+// note has and grow with the board at a display scale: the pencil marks' 5 x
+// 7 figures for the nine notes of a 9 x 9 cell, 3 x 5 ones for the sixteen of
+// a 16 x 16 cell, where 10 to 16 are the letters A to G that their keys type
+// (two digits in six pixels run into their neighbours). '#' is a pixel.
 const char* const SMALL[10][5] = {
     {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"}, {"##.", "..#", ".#.", "#..", "###"},
     {"##.", "..#", ".#.", "..#", "##."}, {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "##.", "..#", "##."},
@@ -88,7 +78,7 @@ void drawNote(QPainter& p, int x, int y, int d, int n)
     const QRect slot = noteSlot(x, y, d, n);
     const int sx = slot.x(), sy = slot.y();
     if (n == 9) {
-        drawGlyph(p, sx + 1, sy, BIG[d - 1], 7);
+        drawGlyph(p, sx + 1, sy, pixelfont::FIGURES_5X7[d], 7);
         return;
     }
     drawGlyph(p, sx + 1, sy, d < 10 ? SMALL[d] : LETTERS[d - 10], 5);
