@@ -235,3 +235,34 @@ inline constexpr const char* ASK_BACK_TO_START = "答えとメモをすべて消
 inline constexpr const char* ASK_TO_SETUP = "メモをすべて消して作成モードへ移りますか？（Ctrl＋Zで元に戻せます）";
 inline constexpr const char* ASK_AUTO_ANSWER = "自動解答で答えを表示しますか？（Ctrl＋Zで元に戻せます）";
 }  // namespace texts
+
+// What the board says to a screen reader or a braille display (ours): the
+// names of its parts, what a cell holds, and the phrases announced after a
+// change. %r/%k and the box come from WINDOW_NAMES.
+namespace texts {
+inline constexpr const char* ACC_BOARD = "盤";
+inline constexpr const char* ACC_DIGIT_BAR = "数字バー";
+inline constexpr const char* ACC_MODE_LABEL = "モード";
+inline constexpr const char* ACC_STATUS_LINE = "状態";
+inline constexpr const char* ACC_ANNOUNCER = "お知らせ";
+inline constexpr const char* ACC_EMPTY = "空き";
+inline constexpr const char* ACC_GIVEN = "問題の数字";
+inline constexpr const char* ACC_ANSWER = "答え";
+inline constexpr const char* ACC_NOTES = "メモ";
+inline constexpr const char* ACC_CANDIDATES = "候補";
+inline constexpr const char* ACC_BUSY = "自動解析中です";
+inline constexpr const char* ACC_SEPARATOR = "，";
+// The marks of the hint menu, by AidMark kind.
+inline constexpr const char* ACC_MARKS[6] = {
+    "ヒントのマス", "ヒントの根拠", "間違った答え", "解によって変わるマス", "矛盾の原因", "入れられない数字のマス",
+};
+// A player's change: %c the cell, %d the digit.
+inline constexpr const char* ACC_ENTERED = "%cに%d";
+inline constexpr const char* ACC_EMPTIED = "%cを空きに";
+// The mode label's texts by mode (setup, answer).
+inline constexpr const char* ACC_MODE_SETUP = "作成モード";
+inline constexpr const char* ACC_MODE_ANSWER = "解答モード";
+// The buttons' captions by mode (setup, answer, answering, solved).
+inline constexpr const char* ACC_UPPER_BUTTON[4] = {"全クリア", "自動解答", "1つ戻る", "全クリア"};
+inline constexpr const char* ACC_LOWER_BUTTON[4] = {"解答モードへ", "作成モードへ", "最初に戻る", "最初に戻る"};
+}  // namespace texts

@@ -9,6 +9,7 @@
 #include "play/game.h"
 #include "play/play.h"
 #include "play/texts.h"
+#include "view/accessible.h"
 #include "view/commands.h"
 #include "view/view.h"
 
@@ -158,6 +159,7 @@ void CDolkamineView::setCursorCell(int col, int row, bool shown)
     // The digit lit may follow the cursor.
     if (tintShowing())
         updateAidsEverywhere();
+    access_->cursorMoved();
 }
 
 bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)

@@ -6,6 +6,7 @@
 #include "paint/layout.h"
 #include "play/game.h"
 #include "play/texts.h"
+#include "view/accessible.h"
 #include "view/view.h"
 
 #include <QImage>
@@ -216,6 +217,7 @@ void CDolkamineView::setNotesMode(bool on)
         return;
     notesMode_ = on;
     update(toWidget(notesLabelRect()));
+    access_->changed();
     emit notesModeChanged(on);
 }
 
