@@ -226,6 +226,13 @@ inline constexpr const char* KEYS_NOTE_DIGITS_MEANING =
     "カーソルのマスにその数字のメモを書く／消します（12はCtrl＋Shift＋C）．";
 inline constexpr const char* KEYS_FILL_NOTES = "M　　　　　　　　 ";
 inline constexpr const char* KEYS_FILL_NOTES_MEANING = "候補を全部書きます（空きマスすべてに入りうる数字のメモ）．";
+inline constexpr const char* KEYS_SPEAK_UNIT = "R／L／W　　　　　 ";
+inline constexpr const char* KEYS_SPEAK_UNIT_MEANING =
+    "カーソルの行／列／枠の数字を順に読み上げます（スクリーンリーダーと点字ディスプレイ向け）．";
+inline constexpr const char* KEYS_SPEAK_MISSING = "Shift＋R／L／W　　";
+inline constexpr const char* KEYS_SPEAK_MISSING_MEANING = "カーソルの行／列／枠にない数字を読み上げます．";
+inline constexpr const char* KEYS_SPEAK_COUNTS = "I　　　　　　　　 ";
+inline constexpr const char* KEYS_SPEAK_COUNTS_MEANING = "数字ごとの個数と残りの空きマスの数を読み上げます．";
 }  // namespace texts
 
 // The player's notes and the keys that ask first (ours).
@@ -256,6 +263,13 @@ inline constexpr const char* ACC_SEPARATOR = "，";
 inline constexpr const char* ACC_MARKS[6] = {
     "ヒントのマス", "ヒントの根拠", "間違った答え", "解によって変わるマス", "矛盾の原因", "入れられない数字のマス",
 };
+// The keys that speak: %u the unit, %s its digits in order or the missing
+// ones, %d a digit and %n a count.
+inline constexpr const char* ACC_READ = "%u：%s";
+inline constexpr const char* ACC_MISSING = "%uにない数字：%s";
+inline constexpr const char* ACC_NONE_MISSING = "%uにない数字はありません";
+inline constexpr const char* ACC_COUNT = "%dが%n個";
+inline constexpr const char* ACC_LEFT = "残り%nマス";
 // A player's change: %c the cell, %d the digit.
 inline constexpr const char* ACC_ENTERED = "%cに%d";
 inline constexpr const char* ACC_EMPTIED = "%cを空きに";

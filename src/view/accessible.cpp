@@ -3,6 +3,7 @@
 
 #include "paint/layout.h"
 #include "play/texts.h"
+#include "view/commands.h"
 #include "view/view.h"
 
 #include <QAccessible>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <string>
+#include <vector>
 
 namespace a11y {
 
@@ -155,6 +157,71 @@ QString changePhrase(const Snapshot& before, const Snapshot& after)
     const QString cell = placeName(changedCol, changedRow);
     const uint8_t code = after.code[changedCol][changedRow];
     return code == 0 ? fill(texts::ACC_EMPTIED, cell, 0) : fill(texts::ACC_ENTERED, cell, digitOf(code));
+}
+
+QString spoken(const Snapshot& s, unsigned id, int col, int row)
+{
+    const int n = s.n, b = s.boxSize;
+    if (n == 0 || col >= n || row >= n)
+        return {};
+    // The unit's cells in reading order, and its name.
+    std::vector<std::pair<int, int>> cells;
+    QString unit;
+    const auto named = [](const char* pattern, int number) {
+        return utf8(pattern).replace(QLatin1String("%n"), QString::number(number + texts::WINDOW_NAMES.base));
+    };
+    switch (id) {
+    case ID_SPEAK_ROW:
+    case ID_SPEAK_ROW_MISSING:
+        for (int k = 0; k < n; ++k)
+            cells.emplace_back(k, row);
+        unit = named(texts::WINDOW_NAMES.row, row);
+        break;
+    case ID_SPEAK_COLUMN:
+    case ID_SPEAK_COLUMN_MISSING:
+        for (int r = 0; r < n; ++r)
+            cells.emplace_back(col, r);
+        unit = named(texts::WINDOW_NAMES.column, col);
+        break;
+    case ID_SPEAK_BOX:
+    case ID_SPEAK_BOX_MISSING:
+        for (int r = row / b * b; r < row / b * b + b; ++r)
+            for (int k = col / b * b; k < col / b * b + b; ++k)
+                cells.emplace_back(k, r);
+        unit = named(texts::WINDOW_NAMES.box, row / b * b + col / b);
+        break;
+    case ID_SPEAK_COUNTS: {
+        int count[MAX_SIZE + 1] = {}, left = 0;
+        for (int k = 0; k < n; ++k)
+            for (int r = 0; r < n; ++r)
+                s.code[k][r] ? ++count[digitOf(s.code[k][r])] : ++left;
+        QStringList parts;
+        for (int d = 1; d <= n; ++d)
+            parts << utf8(texts::ACC_COUNT)
+                         .replace(QLatin1String("%d"), QString::number(d))
+                         .replace(QLatin1String("%n"), QString::number(count[d]));
+        parts << utf8(texts::ACC_LEFT).replace(QLatin1String("%n"), QString::number(left));
+        return parts.join(utf8(texts::ACC_SEPARATOR));
+    }
+    default: return {};
+    }
+    const bool missing = id == ID_SPEAK_ROW_MISSING || id == ID_SPEAK_COLUMN_MISSING || id == ID_SPEAK_BOX_MISSING;
+    if (!missing) {
+        QStringList values;
+        for (const auto& [k, r] : cells)
+            values << cellValue(s, k, r);
+        return utf8(texts::ACC_READ)
+            .replace(QLatin1String("%u"), unit)
+            .replace(QLatin1String("%s"), values.join(utf8(texts::ACC_SEPARATOR)));
+    }
+    uint32_t present = 0;
+    for (const auto& [k, r] : cells)
+        if (s.code[k][r])
+            present |= 1u << (digitOf(s.code[k][r]) - 1);
+    const QString absent = digitList(static_cast<uint16_t>(~present), n);
+    if (absent.isEmpty())
+        return utf8(texts::ACC_NONE_MISSING).replace(QLatin1String("%u"), unit);
+    return utf8(texts::ACC_MISSING).replace(QLatin1String("%u"), unit).replace(QLatin1String("%s"), absent);
 }
 
 namespace {
@@ -588,6 +655,19 @@ void BoardAccess::announce(const QString& text)
     QAccessible::updateAccessibility(&name);
     QAccessibleTextUpdateEvent update(announcer, 0, old, text);
     QAccessible::updateAccessibility(&update);
+}
+
+bool BoardAccess::speak(unsigned id)
+{
+    const QPoint c = view_->cursorCell();
+    const QString words = spoken(state(), id, c.x(), c.y());
+    if (words.isEmpty())
+        return false;
+    // The same words twice are still said again: the announcer is told of
+    // them even when its text stays.
+    announcement_.clear();
+    announce(words);
+    return true;
 }
 
 void BoardAccess::busyChanged(bool busy)

@@ -65,6 +65,10 @@ QString statusText(const Snapshot& s);
 // when it was not one cell's digit (a new board, a button's big change).
 QString changePhrase(const Snapshot& before, const Snapshot& after);
 
+// What a key that speaks says (ID_SPEAK_*) with the cursor at (col, row);
+// empty for any other command.
+QString spoken(const Snapshot& s, unsigned id, int col, int row);
+
 // Installs the factory that gives every CDolkamineView its interface (once).
 void installFactory();
 
@@ -84,6 +88,9 @@ public:
     // Says text through the announcer (a hint's sentence, a verdict).
     void announce(const QString& text);
     void busyChanged(bool busy);
+    // A key that speaks: its words announced, from the kept board while the
+    // view is busy. False for any other command.
+    bool speak(unsigned id);
 
     // The board as the interfaces tell it: taken afresh when it may have
     // changed and the view is not busy, else the copy kept.

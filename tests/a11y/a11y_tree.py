@@ -245,6 +245,14 @@ try:
                                                               if e[0] == "object:state-changed:focused" and e[4] == 1])
         check(got[-1][2] == cell_name(r, k, 9), f"after {key} the focus went to {got[-1][2]!r}")
 
+    # A key that speaks: the cursor's row read in order, through the
+    # announcer's text.
+    start = len(events)
+    keys("r")
+    row9 = "，".join(str(digit_of(ch)) if digit_of(ch) else "空き" for ch in nine[72:81])
+    wait_for("the row read", lambda: announced(start, lambda t: t == "9行目：" + row9))
+    check(announcer.queryText().getText(0, -1) == "9行目：" + row9, "the announcer's text holds the row read")
+
     # A note on an empty cell shows in its description.
     empty = next(i for i, ch in enumerate(nine) if not digit_of(ch))
     keys("ctrl+Home", *(["Right"] * (empty % 9)), *(["Down"] * (empty // 9)))

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "support/qtapp.h"
 #include "support/viewtest.h"
 #include "view/accessible.h"
+#include "view/commands.h"
+#include "view/keys.h"
 #include "view/overlay.h"
 
 namespace {
@@ -29,6 +32,11 @@ const auto* const qtEnv = ::testing::AddGlobalTestEnvironment(new QtAppEnvironme
 const char* const PUZZLE = "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
 // Row 1 holds 1 .. 8 and r4c1 holds 9: r1c1 has no digit left, the solve
 // ends with the candidates shown.
+// 16 x 16 with the diagonal rule: its automatic answer runs for a while.
+const char* const SPARSE_16 =
+    "D9....AE........A.....9........1......8.......F...........8...A...............G.........8........E...2..5..4.."
+    "7.....84............32.A..E.B6.....BD..3.4...........A........5..7.5G.2.1.................D.....6.F..........2."
+    "...................................";
 const char* const DEAD_CELL = ".12345678..................9.....................................................";
 
 std::string str(const QString& s) { return s.toStdString(); }
@@ -194,6 +202,67 @@ TEST_F(AccessibleBoard, TheHintedCellTellsItsMark)
     EXPECT_EQ(str(cell(hinted.col, hinted.row)->text(QAccessible::Description)), "ヒントのマス");
     view->dismissOverlay();
     EXPECT_EQ(str(cell(hinted.col, hinted.row)->text(QAccessible::Description)), "");
+}
+
+// The keys that speak, with the cursor at r1c3 (the key table's command for
+// each key, sent as the main window sends it). Their words stay readable in
+// the announcer's text, for a braille display.
+TEST_F(AccessibleBoard, TheKeysThatSpeakReadTheCursorsUnitsAndTheCounts)
+{
+    start(PUZZLE);
+    view->OnKeyDown(Qt::Key_Right, {});
+    view->OnKeyDown(Qt::Key_Right, {});
+    view->OnKeyDown(Qt::Key_Right, {});
+    ASSERT_EQ(view->cursorCell(), QPoint(2, 0));
+    struct Case {
+        unsigned id;
+        const char* words;
+    };
+    const Case cases[] = {
+        {ID_SPEAK_ROW, "1行目：5，3，空き，空き，7，空き，空き，空き，空き"},
+        {ID_SPEAK_COLUMN, "3列目：空き，空き，8，空き，空き，空き，空き，空き，空き"},
+        {ID_SPEAK_BOX, "左上から1番目の枠：5，3，空き，6，空き，空き，空き，9，8"},
+        {ID_SPEAK_ROW_MISSING, "1行目にない数字：1 2 4 6 8 9"},
+        {ID_SPEAK_COLUMN_MISSING, "3列目にない数字：1 2 3 4 5 6 7 9"},
+        {ID_SPEAK_BOX_MISSING, "左上から1番目の枠にない数字：1 2 4 7"},
+        {ID_SPEAK_COUNTS, "1が3個，2が2個，3が3個，4が2個，5が3個，6が5個，7が3個，8が5個，9が4個，残り51マス"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QKeyCombination key = menuKeyOf(c.id);
+        ASSERT_NE(key, QKeyCombination()) << "the key table has a key for it";
+        ASSERT_TRUE(view->OnCmdMsg(c.id));
+        EXPECT_EQ(str(view->boardAccess()->announcement()), c.words);
+        EXPECT_EQ(str(part(a11y::Part::ANNOUNCER)->textInterface()->text(0, -1)), c.words);
+    }
+    // A unit with every digit says so.
+    start("534678912672195348198342567859761423426853791713924856961537284287419635345286179");
+    ASSERT_TRUE(view->OnCmdMsg(ID_SPEAK_ROW_MISSING));
+    EXPECT_EQ(str(view->boardAccess()->announcement()), "1行目にない数字はありません");
+}
+
+// The speaking keys only read: while a solve runs they say the board as it
+// was before the press, and the work goes on.
+TEST_F(AccessibleBoard, TheKeysThatSpeakWorkWhileASolveRuns)
+{
+    start(SPARSE_16);
+    g_diagonal = 1;
+    ASSERT_EQ(g_size, 16);
+    ASSERT_TRUE(view->OnCmdMsg(ID_SPEAK_COUNTS));
+    const std::string before = str(view->boardAccess()->announcement());
+    const std::string line = SPARSE_16;
+    const auto empty = std::count(line.begin(), line.end(), '.');
+    ASSERT_TRUE(before.ends_with("残り" + std::to_string(empty) + "マス")) << before;
+    press(a11y::Part::UPPER_BUTTON);
+    ASSERT_TRUE(view->isBusy());
+    EXPECT_TRUE(view->OnCmdMsg(ID_SPEAK_COUNTS));
+    EXPECT_EQ(str(view->boardAccess()->announcement()), before);
+    EXPECT_TRUE(view->OnCmdMsg(ID_SPEAK_ROW));
+    EXPECT_EQ(str(view->boardAccess()->announcement()).rfind("1行目：13，9，空き", 0), 0u)
+        << str(view->boardAccess()->announcement());
+    view->cancelWork();
+    view->waitForSolve();
+    settle();
 }
 
 }  // namespace
