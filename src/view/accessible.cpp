@@ -717,7 +717,11 @@ void BoardAccess::flush()
                                                       cellValue(now, col, row));
                     QAccessible::updateAccessibility(&update);
                 }
-                if (cellDescription(before, col, row) != cellDescription(now, col, row))
+                // The words are made only for a cell whose parts changed.
+                const bool partsChanged =
+                    before.code[col][row] != now.code[col][row] || before.notes[col][row] != now.notes[col][row] ||
+                    before.open[col][row] != now.open[col][row] || before.marks[col][row] != now.marks[col][row];
+                if (partsChanged && cellDescription(before, col, row) != cellDescription(now, col, row))
                     send(part(Part::CELL, index), QAccessible::DescriptionChanged);
             }
     }
