@@ -273,6 +273,8 @@ inline constexpr const char* ACC_LEFT = "残り%nマス";
 // A player's change: %c the cell, %d the digit.
 inline constexpr const char* ACC_ENTERED = "%cに%d";
 inline constexpr const char* ACC_EMPTIED = "%cを空きに";
+inline constexpr const char* ACC_NOTE_ON = "%cのメモに%d";
+inline constexpr const char* ACC_NOTE_OFF = "%cのメモから%d";
 // The mode label's texts by mode (setup, answer).
 inline constexpr const char* ACC_MODE_SETUP = "作成モード";
 inline constexpr const char* ACC_MODE_ANSWER = "解答モード";

@@ -10,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QTimer>
 
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -144,19 +145,34 @@ QString changePhrase(const Snapshot& before, const Snapshot& after)
 {
     if (before.n != after.n)
         return {};
-    int changedCol = -1, changedRow = -1, count = 0;
+    // One cell's digit, else one note of one cell.
+    int codeCol = -1, codeRow = -1, codes = 0, noteCol = -1, noteRow = -1, notes = 0;
     for (int col = 0; col < after.n; ++col)
-        for (int row = 0; row < after.n; ++row)
+        for (int row = 0; row < after.n; ++row) {
             if (before.code[col][row] != after.code[col][row]) {
-                changedCol = col;
-                changedRow = row;
-                ++count;
+                codeCol = col;
+                codeRow = row;
+                ++codes;
             }
-    if (count != 1)
+            if (before.notes[col][row] != after.notes[col][row]) {
+                noteCol = col;
+                noteRow = row;
+                ++notes;
+            }
+        }
+    if (codes == 1) {
+        const QString cell = placeName(codeCol, codeRow);
+        const uint8_t code = after.code[codeCol][codeRow];
+        return code == 0 ? fill(texts::ACC_EMPTIED, cell, 0) : fill(texts::ACC_ENTERED, cell, digitOf(code));
+    }
+    if (codes != 0 || notes != 1)
         return {};
-    const QString cell = placeName(changedCol, changedRow);
-    const uint8_t code = after.code[changedCol][changedRow];
-    return code == 0 ? fill(texts::ACC_EMPTIED, cell, 0) : fill(texts::ACC_ENTERED, cell, digitOf(code));
+    const unsigned was = before.notes[noteCol][noteRow], is = after.notes[noteCol][noteRow];
+    const unsigned flipped = was ^ is;
+    if (flipped & (flipped - 1))
+        return {};  // more than one note of the cell
+    const int digit = std::countr_zero(flipped) + 1;
+    return fill(is & flipped ? texts::ACC_NOTE_ON : texts::ACC_NOTE_OFF, placeName(noteCol, noteRow), digit);
 }
 
 QString spoken(const Snapshot& s, unsigned id, int col, int row)
@@ -745,6 +761,8 @@ void BoardAccess::flush()
         const QString phrase = changePhrase(before, now);
         if (!phrase.isEmpty())
             announce(phrase);
+        else if (modeText(before) != modeText(now))
+            announce(modeText(now));
     }
     if (status != oldStatus && !status.isEmpty())
         announce(status);

@@ -61,8 +61,9 @@ QString upperCaption(const Snapshot& s);
 QString lowerCaption(const Snapshot& s);
 QString modeText(const Snapshot& s);
 QString statusText(const Snapshot& s);
-// The phrase that tells a player's change from before to after, or empty
-// when it was not one cell's digit (a new board, a button's big change).
+// The phrase that tells a player's change from before to after: one cell's
+// digit entered or emptied, or one note written or erased; empty for
+// anything bigger (a new board, a button's big change).
 QString changePhrase(const Snapshot& before, const Snapshot& after);
 
 // What a key that speaks says (ID_SPEAK_*) with the cursor at (col, row);

@@ -257,10 +257,14 @@ try:
     empty = next(i for i, ch in enumerate(nine) if not digit_of(ch))
     keys("ctrl+Home", *(["Right"] * (empty % 9)), *(["Down"] * (empty // 9)))
     cell = board.queryTable().getAccessibleAt(empty // 9, empty % 9)
+    start = len(events)
     keys("ctrl+3")
     wait_for("the note in the description", lambda: cell.description == "メモ 3")
+    wait_for("the note's phrase", lambda: announced(start, lambda t: t == place(empty // 9, empty % 9) + "のメモに3"))
+    start = len(events)
     keys("ctrl+3")
     wait_for("the note taken away", lambda: cell.description == "")
+    wait_for("the note's phrase", lambda: announced(start, lambda t: t == place(empty // 9, empty % 9) + "のメモから3"))
 
     # The hint: its sentence announced, its cell marked in the description;
     # the second press enters the digit, announced as a move.
@@ -285,6 +289,10 @@ try:
     start = len(events)
     keys("ctrl+y")
     wait_for("the redo's phrase", lambda: announced(start, lambda t: t == move))
+    # The answer check says its sentence too (the one answer is right).
+    start = len(events)
+    keys("F4")
+    wait_for("the check's sentence", lambda: announced(start, lambda t: t == "間違った答えはありません。"))
 
     # The buttons' press actions do what a click does: the lower one takes
     # the answers away, the upper one then solves, and the verdict is

@@ -265,4 +265,39 @@ TEST_F(AccessibleBoard, TheKeysThatSpeakWorkWhileASolveRuns)
     settle();
 }
 
+// The phrase after a change, from the board before and after it.
+TEST(AccessiblePhrase, OneCellsDigitOrOneNoteIsSaidInAPhrase)
+{
+    struct Case {
+        const char* what;
+        std::function<void(a11y::Snapshot&)> change;
+        const char* phrase;
+    };
+    const Case cases[] = {
+        {"an answer", [](a11y::Snapshot& s) { s.code[4][2] = ANSWER_BASE + 7; }, "3行5列に7"},
+        {"a given", [](a11y::Snapshot& s) { s.code[0][8] = GIVEN_BASE + 9; }, "9行1列に9"},
+        {"a cell emptied", [](a11y::Snapshot& s) { s.code[1][1] = 0; }, "2行2列を空きに"},
+        {"a note written", [](a11y::Snapshot& s) { s.notes[3][0] |= 1u << 5; }, "1行4列のメモに6"},
+        {"a note erased", [](a11y::Snapshot& s) { s.notes[6][6] &= ~(1u << 1); }, "7行7列のメモから2"},
+        {"two cells", [](a11y::Snapshot& s) { s.code[4][2] = ANSWER_BASE + 7, s.code[5][2] = ANSWER_BASE + 1; }, ""},
+        {"a digit and a note", [](a11y::Snapshot& s) { s.code[4][2] = ANSWER_BASE + 7, s.notes[4][3] = 1; },
+         "3行5列に7"},
+        {"two notes of a cell", [](a11y::Snapshot& s) { s.notes[3][0] = 3; }, ""},
+        {"nothing", [](a11y::Snapshot&) {}, ""},
+    };
+    a11y::Snapshot before;
+    before.n = 9;
+    before.code[1][1] = ANSWER_BASE + 4;
+    before.notes[6][6] = (1u << 1) | (1u << 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a11y::Snapshot after = before;
+        c.change(after);
+        EXPECT_EQ(str(a11y::changePhrase(before, after)), c.phrase);
+    }
+    a11y::Snapshot bigger = before;
+    bigger.n = 16;
+    EXPECT_EQ(str(a11y::changePhrase(before, bigger)), "") << "a new size is no move";
+}
+
 }  // namespace
