@@ -547,7 +547,13 @@ private:
 // The widget itself: its children are the parts.
 class ViewInterface : public QAccessibleWidget {
 public:
-    explicit ViewInterface(CDolkamineView* view) : QAccessibleWidget(view, QAccessible::Client) {}
+    explicit ViewInterface(CDolkamineView* view) : QAccessibleWidget(view, QAccessible::Client)
+    {
+        // Made when an assistive client first looks: what is on the board
+        // now is what it has been told, so the next change is said.
+        if (view->boardAccess())
+            view->boardAccess()->attach();
+    }
     CDolkamineView* view() const { return static_cast<CDolkamineView*>(widget()); }
     int childCount() const override { return PART_CHILDREN; }
     QAccessibleInterface* child(int index) const override
@@ -692,6 +698,14 @@ void BoardAccess::busyChanged(bool busy)
         announce(utf8(texts::ACC_BUSY));
     else
         changed();
+}
+
+void BoardAccess::attach()
+{
+    if (toldAny_ || view_->isBusy())
+        return;
+    told_ = state();
+    toldAny_ = true;
 }
 
 void BoardAccess::flush()

@@ -100,6 +100,8 @@ public:
     CDolkamineView* view() const { return view_; }
     // The interface of a part, made and registered on first use.
     QAccessibleInterface* part(Part kind, int index = 0);
+    // A client looks for the first time: the board as it is counts as told.
+    void attach();
     // Sends what changed since the events last sent.
     void flush();
 

@@ -91,6 +91,8 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
         shownSize_ = g_size;
         shadedSize_ = shadeDiagonals_ && g_diagonal == 1 ? g_size : 0;
         takeShownNotes();
+        // A paint may change the board itself (the reset of a new size).
+        access_->changed();
     }
     // While the work runs off the window's thread nothing is drawn anew: the
     // kept picture is shown (after Esc during a solve, the one of before the
