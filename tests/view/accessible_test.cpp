@@ -265,6 +265,28 @@ TEST_F(AccessibleBoard, TheKeysThatSpeakWorkWhileASolveRuns)
     settle();
 }
 
+// Reading the board and the keys that speak add no pixel, and leave the
+// hint's marks where they are.
+TEST_F(AccessibleBoard, ReadingAndSpeakingChangeNothingShown)
+{
+    start(PUZZLE);
+    view->OnKeyDown(Qt::Key_Right, {});
+    view->OnAidHint();
+    settle();
+    ASSERT_FALSE(view->overlay().empty());
+    const QImage before = view->grab().toImage();
+    for (int col = 0; col < 9; ++col)
+        for (int row = 0; row < 9; ++row)
+            for (QAccessible::Text t : {QAccessible::Name, QAccessible::Value, QAccessible::Description})
+                cell(col, row)->text(t);
+    for (unsigned id : {ID_SPEAK_ROW, ID_SPEAK_COLUMN, ID_SPEAK_BOX, ID_SPEAK_ROW_MISSING, ID_SPEAK_COLUMN_MISSING,
+                        ID_SPEAK_BOX_MISSING, ID_SPEAK_COUNTS})
+        ASSERT_TRUE(view->OnCmdMsg(id));
+    settle();
+    EXPECT_FALSE(view->overlay().empty()) << "the hint's marks stay";
+    EXPECT_TRUE(view->grab().toImage() == before);
+}
+
 // The phrase after a change, from the board before and after it.
 TEST(AccessiblePhrase, OneCellsDigitOrOneNoteIsSaidInAPhrase)
 {
