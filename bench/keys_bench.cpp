@@ -67,6 +67,25 @@ void BM_DigitAndDeleteKeys(benchmark::State& state)
 }
 BENCHMARK(BM_DigitAndDeleteKeys)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
+// The same two keys with the events they post delivered after each (what
+// the accessible board sends a screen reader goes out from the event
+// loop): run under bench/keys_with_atspi.sh to compare the key with and
+// without an AT-SPI client listening.
+void BM_DigitAndDeleteKeysDelivered(benchmark::State& state)
+{
+    auto view = answeringView(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QTest::keyClick(view.get(), Qt::Key_5);
+        view->repaint();
+        QApplication::processEvents();
+        QTest::keyClick(view.get(), Qt::Key_Delete);
+        view->repaint();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_DigitAndDeleteKeysDelivered)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
 // A cursor step, painted (one key per iteration).
 void BM_CursorStep(benchmark::State& state)
 {

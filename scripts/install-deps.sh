@@ -22,6 +22,8 @@ packages=(
   # the end-to-end tests: X server, input, screenshots, clipboard, a window
   # manager; the printed pages turned into pictures
   xvfb x11-utils xdotool xclip imagemagick poppler-utils openbox
+  # the accessibility test: a session bus, the AT-SPI buses and pyatspi
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
   # the desktop icons' PNG sizes, rendered from their drawing at build time
   librsvg2-bin
   # the package check (cpack runs file)

@@ -56,7 +56,15 @@ bool usableWhileSolving(unsigned id)
     case ID_HELP_RULES:
     case ID_HELP_SETUP:
     case ID_HELP_ANSWER:
-    case ID_HELP_KEYS: return true;
+    case ID_HELP_KEYS:
+    // The keys that speak read the board kept from before the work.
+    case ID_SPEAK_ROW:
+    case ID_SPEAK_COLUMN:
+    case ID_SPEAK_BOX:
+    case ID_SPEAK_ROW_MISSING:
+    case ID_SPEAK_COLUMN_MISSING:
+    case ID_SPEAK_BOX_MISSING:
+    case ID_SPEAK_COUNTS: return true;
     default: return false;
     }
 }

@@ -226,6 +226,13 @@ inline constexpr const char* KEYS_NOTE_DIGITS_MEANING =
     "カーソルのマスにその数字のメモを書く／消します（12はCtrl＋Shift＋C）．";
 inline constexpr const char* KEYS_FILL_NOTES = "M　　　　　　　　 ";
 inline constexpr const char* KEYS_FILL_NOTES_MEANING = "候補を全部書きます（空きマスすべてに入りうる数字のメモ）．";
+inline constexpr const char* KEYS_SPEAK_UNIT = "R／L／W　　　　　 ";
+inline constexpr const char* KEYS_SPEAK_UNIT_MEANING =
+    "カーソルの行／列／枠の数字を順に読み上げます（スクリーンリーダーと点字ディスプレイ向け）．";
+inline constexpr const char* KEYS_SPEAK_MISSING = "Shift＋R／L／W　　";
+inline constexpr const char* KEYS_SPEAK_MISSING_MEANING = "カーソルの行／列／枠にない数字を読み上げます．";
+inline constexpr const char* KEYS_SPEAK_COUNTS = "I　　　　　　　　 ";
+inline constexpr const char* KEYS_SPEAK_COUNTS_MEANING = "数字ごとの個数と残りの空きマスの数を読み上げます．";
 }  // namespace texts
 
 // The player's notes and the keys that ask first (ours).
@@ -234,4 +241,44 @@ inline constexpr const char* NOTES_MODE_LABEL = "メモ入力中";
 inline constexpr const char* ASK_BACK_TO_START = "答えとメモをすべて消して最初に戻りますか？（Ctrl＋Zで元に戻せます）";
 inline constexpr const char* ASK_TO_SETUP = "メモをすべて消して作成モードへ移りますか？（Ctrl＋Zで元に戻せます）";
 inline constexpr const char* ASK_AUTO_ANSWER = "自動解答で答えを表示しますか？（Ctrl＋Zで元に戻せます）";
+}  // namespace texts
+
+// What the board says to a screen reader or a braille display (ours): the
+// names of its parts, what a cell holds, and the phrases announced after a
+// change. %r/%k and the box come from WINDOW_NAMES.
+namespace texts {
+inline constexpr const char* ACC_BOARD = "盤";
+inline constexpr const char* ACC_DIGIT_BAR = "数字バー";
+inline constexpr const char* ACC_MODE_LABEL = "モード";
+inline constexpr const char* ACC_STATUS_LINE = "状態";
+inline constexpr const char* ACC_ANNOUNCER = "お知らせ";
+inline constexpr const char* ACC_EMPTY = "空き";
+inline constexpr const char* ACC_GIVEN = "問題の数字";
+inline constexpr const char* ACC_ANSWER = "答え";
+inline constexpr const char* ACC_NOTES = "メモ";
+inline constexpr const char* ACC_CANDIDATES = "候補";
+inline constexpr const char* ACC_BUSY = "自動解析中です";
+inline constexpr const char* ACC_SEPARATOR = "，";
+// The marks of the hint menu, by AidMark kind.
+inline constexpr const char* ACC_MARKS[6] = {
+    "ヒントのマス", "ヒントの根拠", "間違った答え", "解によって変わるマス", "矛盾の原因", "入れられない数字のマス",
+};
+// The keys that speak: %u the unit, %s its digits in order or the missing
+// ones, %d a digit and %n a count.
+inline constexpr const char* ACC_READ = "%u：%s";
+inline constexpr const char* ACC_MISSING = "%uにない数字：%s";
+inline constexpr const char* ACC_NONE_MISSING = "%uにない数字はありません";
+inline constexpr const char* ACC_COUNT = "%dが%n個";
+inline constexpr const char* ACC_LEFT = "残り%nマス";
+// A player's change: %c the cell, %d the digit.
+inline constexpr const char* ACC_ENTERED = "%cに%d";
+inline constexpr const char* ACC_EMPTIED = "%cを空きに";
+inline constexpr const char* ACC_NOTE_ON = "%cのメモに%d";
+inline constexpr const char* ACC_NOTE_OFF = "%cのメモから%d";
+// The mode label's texts by mode (setup, answer).
+inline constexpr const char* ACC_MODE_SETUP = "作成モード";
+inline constexpr const char* ACC_MODE_ANSWER = "解答モード";
+// The buttons' captions by mode (setup, answer, answering, solved).
+inline constexpr const char* ACC_UPPER_BUTTON[4] = {"全クリア", "自動解答", "1つ戻る", "全クリア"};
+inline constexpr const char* ACC_LOWER_BUTTON[4] = {"解答モードへ", "作成モードへ", "最初に戻る", "最初に戻る"};
 }  // namespace texts

@@ -9,6 +9,7 @@
 #include "play/aids.h"
 #include "play/game.h"
 #include "play/play.h"
+#include "view/accessible.h"
 #include "view/view.h"
 
 #include <QClipboard>
@@ -30,6 +31,10 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
     // While the solver runs, the puzzle variables are its own: no command of
     // the view runs (the frame does not send them), no update handler reads
     // them.
+    // The keys that speak only read the board the accessible interface keeps
+    // (the one of before a solve while it runs), and leave the hint's marks.
+    if (!cmdUI && access_->speak(id))
+        return true;
     if (isBusy()) {
         if (cmdUI)
             cmdUI->Enable(false);

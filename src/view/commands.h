@@ -59,6 +59,18 @@ constexpr unsigned ID_FILE_DAILY = 32930;
 // pause key.
 constexpr unsigned ID_SHOW_CLOCK = 32940;
 constexpr unsigned ID_CLOCK_PAUSE = 32941;
+// Ours: keys that speak. The cursor's row, column or box read in order, the
+// digits missing in it, and how many of each digit stand with the cells left;
+// said to a screen reader (and a braille display) through the accessible
+// board's announcer. They only read, so they work while the view is busy,
+// from the board as it was before the work.
+constexpr unsigned ID_SPEAK_ROW = 32980;
+constexpr unsigned ID_SPEAK_COLUMN = 32981;
+constexpr unsigned ID_SPEAK_BOX = 32982;
+constexpr unsigned ID_SPEAK_ROW_MISSING = 32983;
+constexpr unsigned ID_SPEAK_COLUMN_MISSING = 32984;
+constexpr unsigned ID_SPEAK_BOX_MISSING = 32985;
+constexpr unsigned ID_SPEAK_COUNTS = 32986;
 // The percent of a display scale command; 0 for any other command.
 constexpr int scaleOfCommand(unsigned id)
 {

@@ -9,6 +9,7 @@
 #include "play/game.h"
 #include "play/play.h"
 #include "play/texts.h"
+#include "view/accessible.h"
 #include "view/commands.h"
 #include "view/view.h"
 
@@ -109,6 +110,17 @@ const std::vector<KeyRow>& keyTable()
          KEYS_CLOCK_PAUSE_MEANING,
          {command(QKeyCombination(Qt::Key_Pause), ID_CLOCK_PAUSE),
           command(Qt::CTRL | Qt::SHIFT | Qt::Key_P, ID_CLOCK_PAUSE)}},
+        // The keys that speak (ours): R for the row, L for the line down
+        // (the column), W for the box (its frame, waku); I for the counts.
+        {KEYS_SPEAK_UNIT,
+         KEYS_SPEAK_UNIT_MEANING,
+         {command(QKeyCombination(Qt::Key_R), ID_SPEAK_ROW), command(QKeyCombination(Qt::Key_L), ID_SPEAK_COLUMN),
+          command(QKeyCombination(Qt::Key_W), ID_SPEAK_BOX)}},
+        {KEYS_SPEAK_MISSING,
+         KEYS_SPEAK_MISSING_MEANING,
+         {command(Qt::SHIFT | Qt::Key_R, ID_SPEAK_ROW_MISSING), command(Qt::SHIFT | Qt::Key_L, ID_SPEAK_COLUMN_MISSING),
+          command(Qt::SHIFT | Qt::Key_W, ID_SPEAK_BOX_MISSING)}},
+        {KEYS_SPEAK_COUNTS, KEYS_SPEAK_COUNTS_MEANING, {command(QKeyCombination(Qt::Key_I), ID_SPEAK_COUNTS)}},
     };
     return table;
 }
@@ -158,6 +170,7 @@ void CDolkamineView::setCursorCell(int col, int row, bool shown)
     // The digit lit may follow the cursor.
     if (tintShowing())
         updateAidsEverywhere();
+    access_->cursorMoved();
 }
 
 bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)

@@ -7,6 +7,7 @@
 #include "paint/pixelfont.h"
 #include "play/game.h"
 #include "play/texts.h"
+#include "view/accessible.h"
 #include "view/view.h"
 
 #include <QImage>
@@ -206,6 +207,7 @@ void CDolkamineView::setNotesMode(bool on)
         return;
     notesMode_ = on;
     update(toWidget(notesLabelRect()));
+    access_->changed();
     emit notesModeChanged(on);
 }
 

@@ -10,6 +10,7 @@
 #include "play/aids.h"
 #include "play/game.h"
 #include "play/texts.h"
+#include "view/accessible.h"
 #include "view/keys.h"
 #include "view/view.h"
 
@@ -127,8 +128,10 @@ void CDolkamineView::dismissOverlay()
     const bool drawn = !overlay_.empty() && !blinkHidden_;
     overlay_ = {};
     blinkHidden_ = false;
-    if (drawn)
+    if (drawn) {
         updateOverlayArea();
+        access_->changed();
+    }
 }
 
 void CDolkamineView::updateOverlayArea()
@@ -146,6 +149,8 @@ void CDolkamineView::showOverlay(AidOverlay overlay, const std::string& message)
     aidMessage_ = message;
     if (aidMessageHandler_ && !message.empty())
         aidMessageHandler_(message);
+    access_->changed();
+    access_->announce(QString::fromStdString(message));
 }
 
 void CDolkamineView::drawOverlay(CDC* pDC) const

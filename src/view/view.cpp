@@ -5,6 +5,7 @@
 #include "platform/windowfit.h"
 #include "paint/layout.h"
 #include "paint/paint.h"
+#include "view/accessible.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -20,7 +21,14 @@ CDolkamineView::CDolkamineView(QWidget* parent) : QWidget(parent)
     // Keys reach the board (keyboard play) without a click first.
     setFocusPolicy(Qt::StrongFocus);
     screen_.setDrawHandler([this](CDC* dc) { OnDraw(dc); });
-    screen_.setUpdateRequestHandler([this] { update(); });
+    a11y::installFactory();
+    access_ = new a11y::BoardAccess(this);
+    // Every change of the state repaints: the accessible board follows the
+    // same requests.
+    screen_.setUpdateRequestHandler([this] {
+        update();
+        access_->changed();
+    });
     screen_.setPaintedHandler([this](const QRegion& region) {
         // A paint made at once (not from our own paint event) is shown at
         // once too, so the window shows it while a long task runs.
@@ -28,6 +36,8 @@ CDolkamineView::CDolkamineView(QWidget* parent) : QWidget(parent)
             repaint(toWidget(region));
     });
     connect(this, &CDolkamineView::gameMoved, this, &CDolkamineView::onGameMoved);
+    connect(this, &CDolkamineView::gameMoved, access_, [this] { access_->changed(true); });
+    connect(this, &CDolkamineView::busyChanged, access_, &a11y::BoardAccess::busyChanged);
     // A new window is invalid and erased as a whole.
     screen_.InvalidateRect(nullptr, true);
 }
@@ -81,6 +91,8 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
         shownSize_ = g_size;
         shadedSize_ = shadeDiagonals_ && g_diagonal == 1 ? g_size : 0;
         takeShownNotes();
+        // A paint may change the board itself (the reset of a new size).
+        access_->changed();
     }
     // While the work runs off the window's thread nothing is drawn anew: the
     // kept picture is shown (after Esc during a solve, the one of before the

@@ -39,6 +39,9 @@ struct SolutionSurvey;
 }  // namespace play
 
 struct CPrintInfo;
+namespace a11y {
+class BoardAccess;
+}
 
 class CDolkamineView : public QWidget {
     Q_OBJECT
@@ -261,6 +264,9 @@ public:
     void setShowClock(bool on);
     bool showClock() const { return showClock_; }
 
+    // The board as a screen reader sees it (accessible.h).
+    a11y::BoardAccess* boardAccess() const { return access_; }
+
     ~CDolkamineView() override;
 
 signals:
@@ -422,6 +428,7 @@ private:
     std::function<int64_t()> clockSource_;
     bool showClock_ = false;
 
+    a11y::BoardAccess* access_ = nullptr;
     CScreen screen_;
     ViewPrompts prompts_;
     std::function<void(FileCommand)> fileListener_;

@@ -142,8 +142,8 @@ TEST_F(App, EveryMenuItemHasAMnemonicOfItsOwn)
             if (item->isSeparator() || at < 0 || at + 1 >= text.size())
                 continue;
             const QChar key = text.at(at + 1).toUpper();
-            EXPECT_FALSE(seen.count(key)) << bar->text().toStdString() << ": " << text.toStdString() << " and "
-                                          << seen[key].toStdString();
+            EXPECT_FALSE(seen.count(key))
+                << bar->text().toStdString() << ": " << text.toStdString() << " and " << seen[key].toStdString();
             seen[key] = text;
         }
     }
@@ -261,6 +261,14 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
         // Ours: the play clock's pause.
         {QKeySequence(QStringLiteral("Pause")), 32941},
         {QKeySequence(QStringLiteral("Ctrl+Shift+P")), 32941},
+        // Ours: the keys that speak.
+        {QKeySequence(QStringLiteral("R")), 32980},
+        {QKeySequence(QStringLiteral("L")), 32981},
+        {QKeySequence(QStringLiteral("W")), 32982},
+        {QKeySequence(QStringLiteral("Shift+R")), 32983},
+        {QKeySequence(QStringLiteral("Shift+L")), 32984},
+        {QKeySequence(QStringLiteral("Shift+W")), 32985},
+        {QKeySequence(QStringLiteral("I")), 32986},
     };
     const std::vector<QAction*>& keys = frame->acceleratorActions();
     ASSERT_EQ(keys.size(), expected.size());
@@ -350,6 +358,10 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
         u("Ctrl＋1～9，Ctrl＋A～G：カーソルのマスにその数字のメモを書く／消します（12はCtrl＋Shift＋C）．"),
         u("M　　　　　　　　 ：候補を全部書きます（空きマスすべてに入りうる数字のメモ）．"),
         u("Pause，Ctrl＋Shift＋P：経過時間の時計を止めます．もう一度押すと再開します．"),
+        u("R／L／W　　　　　 "
+          "：カーソルの行／列／枠の数字を順に読み上げます（スクリーンリーダーと点字ディスプレイ向け）．"),
+        u("Shift＋R／L／W　　：カーソルの行／列／枠にない数字を読み上げます．"),
+        u("I　　　　　　　　 ：数字ごとの個数と残りの空きマスの数を読み上げます．"),
     };
     QString title, text;
     answerNextModal([&](QWidget* modal) {
