@@ -12,7 +12,7 @@
 #include "play/texts.h"
 
 CStatsDlg::CStatsDlg(const std::vector<store::GameResult>& games, const std::string& today, QWidget* parent)
-    : QDialog(parent)
+        : QDialog(parent)
 {
     using namespace apptexts;
     setObjectName(QStringLiteral("statsDialog"));
@@ -49,11 +49,9 @@ CStatsDlg::CStatsDlg(const std::vector<store::GameResult>& games, const std::str
     layout->addWidget(table_);
     if (stats.rows.empty())
         layout->addWidget(new QLabel(QString::fromUtf8(STATS_NONE), this));
-    daily_ = new QLabel(QString::fromUtf8(STATS_DAILY)
-                            .arg(stats.dailyStreak)
-                            .arg(stats.longestDailyStreak)
-                            .arg(stats.dailyFinished),
-                        this);
+    daily_ = new QLabel(
+        QString::fromUtf8(STATS_DAILY).arg(stats.dailyStreak).arg(stats.longestDailyStreak).arg(stats.dailyFinished),
+        this);
     daily_->setObjectName(QStringLiteral("statsDaily"));
     layout->addWidget(daily_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -19,8 +19,8 @@ std::string statsText(const store::GameStats& stats, size_t games)
     for (const store::StatsRow& r : stats.rows) {
         char line[160];
         std::snprintf(line, sizeof line, "%-6s %-9s %-6s %-9d %-8d %-9s %s\n", r.size == 16 ? "16x16" : "9x9",
-                      r.diagonal ? "yes" : "no", r.stars ? std::to_string(r.stars).c_str() : "-", r.finished,
-                      r.unaided, play::formatPlayTime(r.bestMs).c_str(), play::formatPlayTime(r.medianMs).c_str());
+                      r.diagonal ? "yes" : "no", r.stars ? std::to_string(r.stars).c_str() : "-", r.finished, r.unaided,
+                      play::formatPlayTime(r.bestMs).c_str(), play::formatPlayTime(r.medianMs).c_str());
         s += line;
     }
     s += std::to_string(games) + " games finished\n";
@@ -54,8 +54,9 @@ int runStats(const std::vector<std::string>& args, CliStreams& io)
 {
     const ParsedArgs a = parseArgs(args, OPTIONS, {}, 0);
     const std::string folder = store::stateFolder();
-    const std::vector<store::GameResult> games =
-        folder.empty() ? std::vector<store::GameResult>{} : store::readGameRecord(folder + "/" + store::GAME_RECORD_NAME);
+    const std::vector<store::GameResult> games = folder.empty()
+                                                     ? std::vector<store::GameResult>{}
+                                                     : store::readGameRecord(folder + "/" + store::GAME_RECORD_NAME);
     const store::GameStats stats = store::gameStats(games, formatCalendarDate(todayLocal()));
     io.out << (a.has(opt::JSON) ? statsJson(stats, games.size()) : statsText(stats, games.size()));
     finishOutput(io);

@@ -273,9 +273,13 @@ TEST_F(StoreApp, FileChangedOrCopiedElsewhereOrADamagedStoreLoadsAsAlways)
          }},
         {"the store damaged",
          [this](const std::string& file) {
+             // An entry that still reads well, its rule turned off: only
+             // the checksum tells.
              std::string bytes = readFile(storeFile());
-             EXPECT_GT(bytes.size(), 40u);
-             bytes[bytes.size() / 2] ^= 0x20;
+             const size_t entry = bytes.find("\nf ");
+             EXPECT_NE(entry, std::string::npos);
+             EXPECT_EQ(bytes.substr(entry + 19, 3), " 1 ");
+             bytes[entry + 20] = '0';
              writeFile(storeFile(), bytes);
              return file;
          }},
@@ -399,9 +403,11 @@ TEST_F(StoreApp, FinishedGamesAreRecordedAndShown)
     });
     frame->commandAction(ID_HELP_STATS)->trigger();
     const QString starsText = u(texts::STARS[stars - 1]);
-    const QStringList expectedCells = {u("9×9"), u("なし"), u(texts::STARS[dailyStars - 1]), u("1"), u("1"),
-                                       u("0:01"), u("0:01"), u("9×9"), u("あり"), starsText,
-                                       u("2"), u("1"), u("0:30"), u("0:40")};
+    const QStringList expectedCells = {u("9×9"),  u("なし"), u(texts::STARS[dailyStars - 1]),
+                                       u("1"),    u("1"),    u("0:01"),
+                                       u("0:01"), u("9×9"),  u("あり"),
+                                       starsText, u("2"),    u("1"),
+                                       u("0:30"), u("0:40")};
     EXPECT_EQ(cells.join(u("|")).toStdString(), expectedCells.join(u("|")).toStdString());
     EXPECT_EQ(dailyLine, u(apptexts::STATS_DAILY).arg(1).arg(1).arg(1));
 }
