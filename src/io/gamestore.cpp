@@ -231,28 +231,38 @@ std::optional<uint64_t> hashFileAt(const std::string& path)
 //   REDO:  "-" or col.row.digit,... (decimal, oldest first)
 //   NOTES: "-" or col.row.mask,...  (mask in hex, only cells with notes)
 //   PATH:  the hex of the path's bytes
+namespace {
+
+std::string entryLine(const FileExtras& e)
+{
+    std::string body;
+    body += "f " + hex64(e.hash) + " " + std::to_string(e.diagonal) + " " + std::to_string(e.clockMs) + " " +
+            std::to_string(e.stars) + " ";
+    std::string redo;
+    for (const Move& m : e.redo)
+        redo += (redo.empty() ? "" : ",") + std::to_string(m.col) + "." + std::to_string(m.row) + "." +
+                std::to_string(m.digit);
+    body += redo.empty() ? "-" : redo;
+    std::string notes;
+    for (int c = 0; c < MAX_SIZE; ++c)
+        for (int r = 0; r < MAX_SIZE; ++r)
+            if (e.notes[c][r]) {
+                char mask[8];
+                const auto end = std::to_chars(mask, mask + sizeof mask, e.notes[c][r], 16).ptr;
+                notes += (notes.empty() ? "" : ",") + std::to_string(c) + "." + std::to_string(r) + "." +
+                         std::string(mask, end);
+            }
+    body += " " + (notes.empty() ? std::string("-") : notes) + " " + hexBytes(e.path) + "\n";
+    return body;
+}
+
+}  // namespace
+
 std::string fileStoreBytes(const std::vector<FileExtras>& entries)
 {
     std::string body = std::string(FILES_HEADER) + "\n";
-    for (const FileExtras& e : entries) {
-        body += "f " + hex64(e.hash) + " " + std::to_string(e.diagonal) + " " + std::to_string(e.clockMs) + " " +
-                std::to_string(e.stars) + " ";
-        std::string redo;
-        for (const Move& m : e.redo)
-            redo += (redo.empty() ? "" : ",") + std::to_string(m.col) + "." + std::to_string(m.row) + "." +
-                    std::to_string(m.digit);
-        body += redo.empty() ? "-" : redo;
-        std::string notes;
-        for (int c = 0; c < MAX_SIZE; ++c)
-            for (int r = 0; r < MAX_SIZE; ++r)
-                if (e.notes[c][r]) {
-                    char mask[8];
-                    const auto end = std::to_chars(mask, mask + sizeof mask, e.notes[c][r], 16).ptr;
-                    notes += (notes.empty() ? "" : ",") + std::to_string(c) + "." + std::to_string(r) + "." +
-                             std::string(mask, end);
-                }
-        body += " " + (notes.empty() ? std::string("-") : notes) + " " + hexBytes(e.path) + "\n";
-    }
+    for (const FileExtras& e : entries)
+        body += entryLine(e);
     return closeFile(std::move(body), entries.size());
 }
 
@@ -323,23 +333,63 @@ std::vector<FileExtras> readFileStore(const std::string& storePath)
     return entries;
 }
 
+namespace {
+
+// The entry lines of a whole store, unread: a save or a load reads the one
+// entry it needs, and a checksum that holds vouches for the others.
+bool storeLines(const std::string& storePath, std::string& bytes, std::vector<std::string_view>& lines)
+{
+    std::optional<std::string> read = readSmallFile(storePath);
+    if (!read)
+        return false;
+    bytes = std::move(*read);
+    return entryLines(bytes, FILES_HEADER, lines) && lines.size() <= FILE_STORE_LIMIT;
+}
+
+// Whether the entry line is the one of hash and path (its second and last
+// fields).
+bool sameKey(std::string_view line, uint64_t hash, const std::string& path)
+{
+    const std::vector<std::string_view> f = split(line, ' ');
+    uint64_t h = 0;
+    std::string p;
+    return f.size() == 8 && f[1].size() == 16 && number(f[1], h, 16) && h == hash && unhexBytes(f[7], p) && p == path;
+}
+
+}  // namespace
+
 std::optional<FileExtras> findExtras(const std::string& storePath, uint64_t hash, const std::string& path)
 {
-    const std::vector<FileExtras> entries = readFileStore(storePath);
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        if (it->hash == hash && it->path == path)
-            return *it;
+    std::string bytes;
+    std::vector<std::string_view> lines;
+    if (!storeLines(storePath, bytes, lines))
+        return std::nullopt;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        if (!sameKey(*it, hash, path))
+            continue;
+        FileExtras e;
+        if (!parseExtras(*it, e))
+            return std::nullopt;
+        return e;
+    }
     return std::nullopt;
 }
 
 bool keepExtras(const std::string& storePath, const FileExtras& extras, std::string* error)
 {
-    std::vector<FileExtras> entries = readFileStore(storePath);
-    std::erase_if(entries, [&](const FileExtras& e) { return e.hash == extras.hash && e.path == extras.path; });
-    entries.push_back(extras);
-    if (entries.size() > FILE_STORE_LIMIT)
-        entries.erase(entries.begin(), entries.end() - FILE_STORE_LIMIT);
-    return writeWhole(storePath, fileStoreBytes(entries), error);
+    std::string bytes;
+    std::vector<std::string_view> lines;
+    if (!storeLines(storePath, bytes, lines))
+        lines.clear();  // a damaged store is dropped whole
+    std::erase_if(lines, [&](std::string_view line) { return sameKey(line, extras.hash, extras.path); });
+    const size_t kept = std::min(lines.size(), FILE_STORE_LIMIT - 1);
+    std::string body = std::string(FILES_HEADER) + "\n";
+    for (size_t i = lines.size() - kept; i < lines.size(); ++i) {
+        body += lines[i];
+        body += '\n';
+    }
+    body += entryLine(extras);
+    return writeWhole(storePath, closeFile(std::move(body), kept + 1), error);
 }
 
 // g DATE SIZE DIAGONAL STARS MS AIDED DAILY   (DAILY: a date or "-")
