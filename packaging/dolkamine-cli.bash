@@ -18,6 +18,7 @@ _dolkamine_cli_options() {
     text) echo "--utf8 --shift-jis -o --output" ;;
     render) echo "--diagonal --solve -o --output" ;;
     print) echo "--solve --per-page --solutions --diagonal -o --output" ;;
+    stats) echo "--json" ;;
     esac
 }
 
@@ -57,13 +58,13 @@ _dolkamine_cli() {
     COMPREPLY=()
 
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W "solve batch count hint generate convert text render print help --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "solve batch count hint generate convert text render print stats help --help --version" -- "$cur"))
         return
     fi
     local command=${COMP_WORDS[1]}
     if [[ $command == help ]]; then
         ((COMP_CWORD == 2)) &&
-            COMPREPLY=($(compgen -W "solve batch count hint generate convert text render print" -- "$cur"))
+            COMPREPLY=($(compgen -W "solve batch count hint generate convert text render print stats" -- "$cur"))
         return
     fi
 

@@ -105,6 +105,18 @@ inline constexpr const char* PASTE_DIAGONAL_NO_SOLUTION =
 // made from the key table, view/keys.h).
 inline constexpr const char* ITEM_HELP_KEYS = "キー操作(&K)";
 inline constexpr const char* KEYS_TITLE = "キー操作";
+// Ours: the record of finished games (Help menu).
+inline constexpr const char* ITEM_HELP_STATS = "成績(&G)...";
+inline constexpr const char* STATS_TITLE = "成績";
+inline constexpr const char* STATS_HEADERS[7] = {"盤", "対角線", "難易度", "完成", "ヒントなし", "最短", "中央値"};
+inline constexpr const char* STATS_SIZE_9 = "9×9";
+inline constexpr const char* STATS_SIZE_16 = "16×16";
+inline constexpr const char* STATS_DIAGONAL_ON = "あり";
+inline constexpr const char* STATS_DIAGONAL_OFF = "なし";
+inline constexpr const char* STATS_STARS_UNKNOWN = "不明";
+inline constexpr const char* STATS_NONE = "まだ完成した問題はありません．";
+// %1 the days in a row up to today, %2 the longest run, %3 the days finished.
+inline constexpr const char* STATS_DAILY = "今日の問題：%1日連続（最長 %2日，全部で %3日）";
 
 // The size question, before a size change (template 131).
 inline constexpr const char* SIZE_TITLE = "サイズ変更確認";

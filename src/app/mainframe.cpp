@@ -10,7 +10,9 @@
 #include "app/menus.h"
 #include "app/printing.h"
 #include "app/settings.h"
+#include "app/statsdialog.h"
 #include "board/board.h"
+#include "io/gamestore.h"
 #include "paint/layout.h"
 #include "play/gameend.h"
 #include "play/play.h"
@@ -64,7 +66,8 @@ bool usableWhileSolving(unsigned id)
     case ID_SPEAK_ROW_MISSING:
     case ID_SPEAK_COLUMN_MISSING:
     case ID_SPEAK_BOX_MISSING:
-    case ID_SPEAK_COUNTS: return true;
+    case ID_SPEAK_COUNTS:
+    case ID_HELP_STATS: return true;
     default: return false;
     }
 }
@@ -104,7 +107,10 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     connect(view_, &CDolkamineView::stagedHintsChosen, this, [](bool on) { storeStagedHints(on); });
     // The end of a game and the play clock (ours). The box waits for the
     // press that filled the board to end, so its release reaches the board.
+    view_->setStoreFolder(store::stateFolder());
     view_->setGameEndHandler([this](const CDolkamineView::GameEnd& end) {
+        if (end.right)
+            recordFinishedGame(end.elapsedMs, end.stars, end.aided, end.dailyDate);
         QTimer::singleShot(0, this, [this, end] { showGameEnd(end.right, end.elapsedMs, end.stars); });
     });
     view_->setShowClock(storedShowClock());
@@ -127,6 +133,10 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     setCommandHandler(ID_FILE_PRINT_PREVIEW, [this] { onFilePrintPreview(*view_); });
     setCommandHandler(ID_FILE_PRINT_SETUP, [this] { onFilePrintSetup(this); });
     setCommandHandler(ID_FILE_DAILY, [this] { dailyPuzzle(); });
+    setCommandHandler(ID_HELP_STATS, [this] {
+        CStatsDlg dlg(store::readGameRecord(gameRecordPath()), formatCalendarDate(today()), this);
+        dlg.exec();
+    });
     updateCommandUI();
 }
 
@@ -357,15 +367,41 @@ void CMainFrame::dailyPuzzle()
 {
     if (puzzleMaker())
         return;  // one at a time
-    const CalendarDate date = dailyDate_ ? *dailyDate_ : todayLocal();
+    const CalendarDate date = today();
     const GenRequest request = dailyRequest(date, g_boxSize, g_diagonal != 0);
     CDailyPuzzleDlg dlg(date, request.boxSize, request.diagonal, this);
     if (dlg.exec() != QDialog::Accepted || !confirmDiscard())
         return;
-    startMaking(request, QString::fromUtf8(apptexts::DAILY_TITLE), dlg.summary());
+    startMaking(request, QString::fromUtf8(apptexts::DAILY_TITLE), dlg.summary(), formatCalendarDate(date));
 }
 
-void CMainFrame::startMaking(const GenRequest& request, const QString& title, const QString& headline)
+CalendarDate CMainFrame::today() const { return dailyDate_ ? *dailyDate_ : todayLocal(); }
+
+std::string CMainFrame::gameRecordPath() const
+{
+    const std::string folder = view_->storeFolder();
+    return folder.empty() ? std::string() : folder + "/" + store::GAME_RECORD_NAME;
+}
+
+void CMainFrame::recordFinishedGame(int64_t elapsedMs, int stars, bool aided, const std::string& dailyDate)
+{
+    const std::string path = gameRecordPath();
+    if (path.empty())
+        return;
+    store::GameResult game;
+    game.date = formatCalendarDate(today());
+    game.size = g_size;
+    game.diagonal = g_diagonal == 1;
+    game.stars = stars >= 1 && stars <= 5 ? stars : 0;
+    game.ms = elapsedMs;
+    game.aided = aided;
+    game.dailyDate = dailyDate;
+    // A record that cannot be written costs the statistics this game only.
+    store::recordGame(path, game);
+}
+
+void CMainFrame::startMaking(const GenRequest& request, const QString& title, const QString& headline,
+                             const std::string& dailyDate)
 {
     GenRequest job = request;
     job.budgetSeconds = newPuzzleBudget_;
@@ -376,16 +412,20 @@ void CMainFrame::startMaking(const GenRequest& request, const QString& title, co
     // The search is no play time; the job ends by deleting itself.
     view_->holdPlayClock(play::PlayClock::WORK, true);
     connect(maker_, &QObject::destroyed, view_, [this] { view_->holdPlayClock(play::PlayClock::WORK, false); });
-    connect(maker_, &CPuzzleMaker::made, this, [this, stars](const GenResult& result) { puzzleMade(result, stars); });
+    connect(maker_, &CPuzzleMaker::made, this,
+            [this, stars, dailyDate](const GenResult& result) { puzzleMade(result, stars, dailyDate); });
     maker_->start();
 }
 
 CPuzzleMaker* CMainFrame::puzzleMaker() const { return maker_ && !maker_->isCancelled() ? maker_.data() : nullptr; }
 
-void CMainFrame::puzzleMade(const GenResult& result, int stars)
+void CMainFrame::puzzleMade(const GenResult& result, int stars, const std::string& dailyDate)
 {
     switch (result.end) {
-    case GenResult::End::Done: view_->enterNewPuzzle(result.puzzle); break;
+    case GenResult::End::Done:
+        view_->enterNewPuzzle(result.puzzle);
+        view_->setDailyDate(dailyDate);
+        break;
     case GenResult::End::OutOfTime: {
         QMessageBox box(QMessageBox::Information, QString::fromUtf8(apptexts::NEW_PUZZLE_TITLE),
                         QString::fromUtf8(apptexts::NEW_PUZZLE_OUT_OF_TIME)

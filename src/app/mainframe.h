@@ -131,10 +131,16 @@ private:
     // replaced the board since the last load or save; empty when none did.
     std::vector<uint8_t> freshWork_;
     std::function<SaveAnswer()> saveQuestion_;
-    void puzzleMade(const GenResult& result, int stars);
+    void puzzleMade(const GenResult& result, int stars, const std::string& dailyDate);
     // Runs the generator for request off the window's thread; the progress
-    // dialog bears title and headline.
-    void startMaking(const GenRequest& request, const QString& title, const QString& headline);
+    // dialog bears title and headline. dailyDate names the day whose puzzle
+    // it makes (empty for another).
+    void startMaking(const GenRequest& request, const QString& title, const QString& headline,
+                     const std::string& dailyDate = {});
+    // The record of finished games (ours), in the view's state folder.
+    CalendarDate today() const;
+    std::string gameRecordPath() const;
+    void recordFinishedGame(int64_t elapsedMs, int stars, bool aided, const std::string& dailyDate);
     std::function<std::optional<NewPuzzleChoice>()> newPuzzleQuestion_;
     double newPuzzleBudget_ = 30;
     std::optional<uint64_t> newPuzzleSeed_;

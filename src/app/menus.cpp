@@ -82,6 +82,7 @@ const std::vector<MenuDef>& menuTable()
              {ITEM_HELP_SETUP, ID_HELP_SETUP, false},
              {ITEM_HELP_ANSWER, ID_HELP_ANSWER, false},
              {ITEM_HELP_KEYS, ID_HELP_KEYS, false},
+             {ITEM_HELP_STATS, ID_HELP_STATS, false},
              {nullptr, 0, false},
              {ITEM_ABOUT, ID_APP_ABOUT, false},
          }},

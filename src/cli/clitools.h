@@ -31,6 +31,7 @@ extern const CliCommand GENERATE_COMMAND;
 extern const CliCommand HINT_COMMAND;
 extern const CliCommand CONVERT_COMMAND;
 extern const CliCommand TEXT_COMMAND;
+extern const CliCommand STATS_COMMAND;
 // The painted subcommands: in dolkamine-cli-qt the commands themselves (Qt
 // Gui), in the plain dolkamine-cli the ones that hand the run over to it.
 extern const CliCommand RENDER_COMMAND;

@@ -176,6 +176,12 @@ bool canNote(int col, int row)
     return answerMode() && col >= 0 && row >= 0 && col < g_size && row < g_size && isEmpty(g_board[col][row].code);
 }
 
+void putNotes(int col, int row, NoteMask mask)
+{
+    if (canNote(col, row))
+        setNotes(col, row, static_cast<NoteMask>(mask & ((1u << g_size) - 1)));
+}
+
 Repaint toggleNote(int col, int row, int digit)
 {
     if (!canNote(col, row) || digit < 1 || digit > g_size)

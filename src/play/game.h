@@ -28,6 +28,9 @@ play::Repaint toggleNote(int col, int row, int digit);
 // outside answer mode.
 play::Repaint fillNotes();
 void clearNotes();
+// Sets the cell's notes as kept elsewhere (a data file's extras); ignored
+// where canNote is false.
+void putNotes(int col, int row, NoteMask mask);
 
 // Whether an answer takes its digit out of the notes of every cell that
 // shares a unit with it (on unless the player turns it off).

@@ -53,6 +53,13 @@ void PlayClock::reset()
     holds_ &= ~GAME_HOLDS;
 }
 
+void PlayClock::resume(int64_t counted, int64_t now)
+{
+    started_ = true;
+    counted_ = counted < 0 ? 0 : counted;
+    mark_ = now;
+}
+
 void PlayClock::setHold(Hold hold, bool on, int64_t now)
 {
     settle(now);

@@ -40,6 +40,9 @@ public:
     void start(int64_t now);
     // Back to not started with nothing counted (a new puzzle, a restart).
     void reset();
+    // Started with counted milliseconds already spent (a game taken up
+    // again), the holds as they are.
+    void resume(int64_t counted, int64_t now);
     void setHold(Hold hold, bool on, int64_t now);
     bool held(Hold hold) const { return (holds_ & hold) != 0; }
     bool started() const { return started_; }

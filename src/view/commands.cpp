@@ -136,9 +136,12 @@ void CDolkamineView::openDataFile(const std::string& path)
     if (!loaded)
         return;  // the board, and so its file, is the one before
     game::forget();
+    // The file's extras, when the store knows these very bytes at this path.
+    if (!restoreFileExtras(path))
+        puzzleReplaced(g_mode != MODE_SETUP);
     updateAidsEverywhere();
-    puzzleReplaced(g_mode != MODE_SETUP);
     dataPath_ = path;
+    keepFileExtras(path);
     if (fileListener_)
         fileListener_(FileCommand::LoadData);
 }
@@ -168,6 +171,7 @@ void CDolkamineView::saveDataFileTo(const std::string& path)
         return;
     }
     dataPath_ = path;
+    keepFileExtras(path);
     InvalidateRect(nullptr, false);
     if (fileListener_)
         fileListener_(FileCommand::SaveData);

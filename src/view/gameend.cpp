@@ -83,7 +83,7 @@ void CDolkamineView::onGameMoved()
         return;
     fullSeen_ = true;
     if (gameEndHandler_)
-        gameEndHandler_({fill == play::BoardFill::RIGHT, playTime(), puzzleStars_});
+        gameEndHandler_({fill == play::BoardFill::RIGHT, playTime(), puzzleStars_, aided_, dailyDate_});
 }
 
 void CDolkamineView::pressLowerButton()
@@ -97,9 +97,10 @@ void CDolkamineView::pressLowerButton()
     }
     autoAnswered_ = false;
     restartPlayClock();
-    if (mode == MODE_SETUP)
+    if (mode == MODE_SETUP) {
+        aided_ = false;  // the puzzle comes to answer mode
         ratePuzzleOnBoard();
-    else if (mode == MODE_ANSWER)
+    } else if (mode == MODE_ANSWER)
         puzzleReplaced(false);
     gameChanged();
 }
@@ -136,6 +137,8 @@ void CDolkamineView::dropRating()
 void CDolkamineView::puzzleReplaced(bool rate)
 {
     dropRating();
+    aided_ = false;
+    dailyDate_.clear();
     autoAnswered_ = g_mode == MODE_SOLVED;
     fullSeen_ = play::boardFill() != play::BoardFill::NOT_FULL;
     clock_.reset();

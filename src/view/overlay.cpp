@@ -104,6 +104,10 @@ bool CDolkamineView::handleAidCommand(unsigned id, CCmdUI* cmdUI)
             return false;
         return true;
     }
+    // Every aid but the blink's switch counts as help with the game.
+    if (id == ID_AID_HINT || id == ID_AID_CHECK || id == ID_AID_BACK_TO_MISTAKE || id == ID_AID_COUNT ||
+        id == ID_AID_CONTRADICTION || id == ID_AID_HINT_STAGED)
+        aided_ = true;
     switch (id) {
     case ID_AID_HINT: OnAidHint(); return true;
     case ID_AID_CHECK: OnAidCheck(); return true;

@@ -235,7 +235,9 @@ public:
     struct GameEnd {
         bool right = false;
         int64_t elapsedMs = 0;
-        int stars = 0;  // 1 to 5, STARS_PENDING or STARS_NONE
+        int stars = 0;          // 1 to 5, STARS_PENDING or STARS_NONE
+        bool aided = false;     // a hint menu command was used on the puzzle
+        std::string dailyDate;  // the day's puzzle of that date, or empty
     };
     void setGameEndHandler(std::function<void(const GameEnd&)> handler) { gameEndHandler_ = std::move(handler); }
     // The puzzle's stars, rated off the window's thread whenever a puzzle
@@ -244,6 +246,20 @@ public:
     static constexpr int STARS_PENDING = 0;
     static constexpr int STARS_NONE = -1;
     int puzzleStars() const { return puzzleStars_; }
+    // Whether a hint menu command (hint, check, count...) was used since the
+    // puzzle came to answer mode.
+    bool aided() const { return aided_; }
+    // The puzzle on the board is the day's puzzle of that date (YYYY-MM-DD);
+    // any other board forgets it.
+    void setDailyDate(std::string date) { dailyDate_ = std::move(date); }
+    const std::string& dailyDate() const { return dailyDate_; }
+    // The store of what a data file cannot hold (filestore.cpp, ours), in
+    // folder (the state folder; empty keeps nothing): each data file saved
+    // or loaded is filed there with the diagonal rule, the notes, the redo
+    // list, the play time and the stars; a file loaded again with the same
+    // bytes at the same path gets them back.
+    void setStoreFolder(std::string folder) { storeFolder_ = std::move(folder); }
+    const std::string& storeFolder() const { return storeFolder_; }
     // Ratings whose threads have not been collected yet (a stale one still
     // ending among them).
     int ratingsRunning() const { return static_cast<int>(ratings_.size()); }
@@ -421,6 +437,8 @@ private:
     std::vector<std::shared_ptr<RatingJob>> ratings_;
     unsigned ratingSerial_ = 0;
     int puzzleStars_ = STARS_PENDING;
+    bool aided_ = false;
+    std::string dailyDate_;
     std::function<void(const GameEnd&)> gameEndHandler_;
     bool fullSeen_ = false;      // the box was shown for the fill on the board
     bool autoAnswered_ = false;  // the automatic answer filled the board
@@ -437,6 +455,11 @@ private:
     // Writes the data file at path, which becomes the board's own; a file
     // that cannot be written is told and changes nothing.
     void saveDataFileTo(const std::string& path);
+    // filestore.cpp: files the game's extras for the data file at path as
+    // it is on disk; puts back those filed for it, true when there were.
+    std::string storeFolder_;
+    void keepFileExtras(const std::string& path);
+    bool restoreFileExtras(const std::string& path);
     bool inPaintEvent_ = false;
     bool capture_ = false;   // input.cpp: SetCapture / ReleaseCapture
     Qt::MouseButtons held_;  // buttons pressed and not yet released

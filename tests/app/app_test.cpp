@@ -114,6 +114,8 @@ const std::vector<ExpectedMenu> kMenus = {
       {"操作説明(作成時)\u3000(&Q)", 32775},
       {"操作説明(解答時)\u3000(&A)", 32776},
       {"キー操作(&K)", 32850},
+      // Ours: the record of finished games.
+      {"成績(&G)...", 32970},
       {nullptr, 0},
       {"ﾊﾞｰｼﾞｮﾝ情報(&V)", 57664}}},
 };

@@ -6,6 +6,7 @@
 
 #include "app/filedialogs.h"
 #include "io/datafile.h"
+#include "io/gamestore.h"
 #include "io/textexport.h"
 #include "support/statecopy.h"
 
@@ -128,7 +129,11 @@ TEST_F(Files, SaveThenLoadGivesBackTheWholeStateAndRefitsTheWindow)
     EXPECT_EQ(readFile(path("board.dlk")), std::string(expected.begin(), expected.end()));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(*answer)));
 
-    // Back to an empty 9 x 9 board; the diagonal rule is not in the file.
+    // Back to an empty 9 x 9 board; the diagonal rule is not in the file. The
+    // file is one that the window's own store does not know (as one written
+    // by another program is): store_test.cpp has the file it knows.
+    ASSERT_FALSE(view->storeFolder().empty());
+    QFile::remove(QString::fromStdString(view->storeFolder() + "/" + store::FILE_STORE_NAME));
     g_boxSize = 3;
     resetBoard();
     g_status = STATUS_NONE;

@@ -10,6 +10,7 @@
 
 #include "gen/daily.h"
 #include "io/datafile.h"
+#include "io/gamestore.h"
 #include "io/iotest.h"
 #include "support/state.h"
 
@@ -1166,3 +1167,59 @@ TEST_F(Cli, HintSaysWhatTheWindowsHintFinds)
 }
 
 }  // namespace
+
+// stats reads the record the window keeps in the state folder.
+TEST_F(Cli, StatsPrintsTheRecordOfFinishedGames)
+{
+    ScratchDir dir;
+    const char* oldState = std::getenv("XDG_STATE_HOME");
+    const std::string keepState = oldState ? oldState : "";
+    setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
+    const std::string record = (dir / "dolkamine" / store::GAME_RECORD_NAME).string();
+    const std::string today = formatCalendarDate(todayLocal());
+    const std::vector<store::GameResult> games = {
+        {"2026-01-02", 9, false, 2, 95'000, false, ""},
+        {"2026-01-03", 9, false, 2, 65'000, true, ""},
+        {"2026-01-03", 16, true, 0, 3'725'000, false, ""},
+        {today, 9, false, 4, 200'000, false, today},
+    };
+    for (const store::GameResult& g : games)
+        ASSERT_TRUE(store::recordGame(record, g));
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"stats"},
+         "size   diagonal  stars  finished  unaided  best      median\n"
+         "9x9    no        2      2         1        1:05      1:20\n"
+         "9x9    no        4      1         1        3:20      3:20\n"
+         "16x16  yes       -      1         1        1:02:05   1:02:05\n"
+         "4 games finished\n"
+         "daily puzzles: 1 days in a row, longest 1, 1 days finished\n"},
+        {{"stats", "--json"},
+         "{\"games\":4,\"rows\":["
+         "{\"size\":9,\"diagonal\":false,\"stars\":2,\"finished\":2,\"unaided\":1,\"best_ms\":65000,\"median_ms\":"
+         "80000},"
+         "{\"size\":9,\"diagonal\":false,\"stars\":4,\"finished\":1,\"unaided\":1,\"best_ms\":200000,\"median_ms\":"
+         "200000},"
+         "{\"size\":16,\"diagonal\":true,\"stars\":null,\"finished\":1,\"unaided\":1,\"best_ms\":3725000,"
+         "\"median_ms\":3725000}],\"daily\":{\"streak\":1,\"longest\":1,\"finished\":1}}\n"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.code, EXIT_OK) << r;
+        EXPECT_EQ(r.out, c.out) << r;
+    }
+    // A damaged record is no record.
+    std::string bytes = readText(record);
+    bytes[bytes.size() / 2] ^= 1;
+    writeBytes(record, Bytes(bytes.begin(), bytes.end()));
+    const CliRun r = cli({"stats"});
+    EXPECT_EQ(r.code, EXIT_OK) << r;
+    EXPECT_NE(r.out.find("0 games finished\n"), std::string::npos) << r;
+    if (oldState)
+        setenv("XDG_STATE_HOME", keepState.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+}

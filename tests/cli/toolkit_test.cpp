@@ -20,7 +20,7 @@ namespace {
 
 const CliCommand* const COMMANDS[] = {
     &SOLVE_COMMAND,   &BATCH_COMMAND, &COUNT_COMMAND,  &HINT_COMMAND,  &GENERATE_COMMAND,
-    &CONVERT_COMMAND, &TEXT_COMMAND,  &RENDER_COMMAND, &PRINT_COMMAND,
+    &CONVERT_COMMAND, &TEXT_COMMAND,  &RENDER_COMMAND, &PRINT_COMMAND, &STATS_COMMAND,
 };
 
 // An entry of a help's option list: its names ("  -o, --output OUT") and

@@ -51,6 +51,9 @@ mkdir -p "$out"
 export XDG_RUNTIME_DIR="$out/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME="$out/config"
+# The program's own state (the store of data files' extras, finished games)
+# goes there too, never to the user's.
+export XDG_STATE_HOME="$out/state"
 mkdir -p "$XDG_CONFIG_HOME"
 
 xvfb_pid=
