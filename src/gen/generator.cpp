@@ -20,6 +20,11 @@ using Clock = std::chrono::steady_clock;
 // the given stays. The limit is a count, not a time, so that the outcome is
 // the same on every machine.
 constexpr uint64_t UNIQUENESS_NODE_LIMIT = 20000;
+// The first round of the counter-first removal (see takeAwayByCounter)
+// stops a proof at this many guesses and comes back to it after the rest.
+// Most groups are settled by short proofs; the long ones are the groups
+// that can go only once others have gone, or not at all.
+constexpr uint64_t QUICK_NODE_LIMIT = 300;
 
 struct Cell {
     uint8_t col, row;
@@ -88,6 +93,54 @@ struct Attempt {
 
 int starsOf(const PuzzleRating& r) { return r.status == STATUS_SOLVED ? starCount(r.difficulty) : 0; }
 
+// At 16 x 16, for the top star level or any rating, the groups are taken
+// away by the counter alone and only the board it ends with is rated. There
+// nearly every board the automatic solver finishes is rated five stars, and
+// each rating of a board close to the end costs as much as hundreds of
+// counts; a board with no group left that could go keeps each given for
+// uniqueness, so no rating of the boards around it is needed. When the
+// solver cannot finish that board, the try gives nothing and the next grid
+// is tried.
+bool counterFirst(const GenRequest& req) { return req.boxSize == 4 && (req.stars == 5 || req.stars == 0); }
+
+// The counter-first removal: every group goes whose removal the counter
+// proves to leave one solution (within UNIQUENESS_NODE_LIMIT guesses, as the
+// rated removal). The proofs are first tried with QUICK_NODE_LIMIT; the
+// groups whose proof was cut short get the full limit once the others are
+// settled, when the board has fewer givens left to take away. False when
+// stopped.
+bool takeAwayByCounter(PuzzleLine& puzzle, int& givens, bool diagonal, const std::vector<Orbit>& orbits,
+                       const Stopper& stopped)
+{
+    CountOptions options;
+    options.limit = 2;
+    std::vector<const Orbit*> later;
+    auto tryRemove = [&](const Orbit& orbit, uint64_t nodeLimit) {
+        PuzzleLine next = puzzle;
+        for (const Cell& c : orbit)
+            next.digit[c.col][c.row] = 0;
+        options.nodeLimit = nodeLimit;
+        const SolutionCount count = countSolutions(next, diagonal, options);
+        if (count.complete && count.count == 1) {
+            puzzle = next;
+            givens -= static_cast<int>(orbit.size());
+        }
+        return count.complete;
+    };
+    for (const Orbit& orbit : orbits) {
+        if (stopped())
+            return false;
+        if (!tryRemove(orbit, QUICK_NODE_LIMIT))
+            later.push_back(&orbit);
+    }
+    for (const Orbit* orbit : later) {
+        if (stopped())
+            return false;
+        tryRemove(*orbit, UNIQUENESS_NODE_LIMIT);
+    }
+    return true;
+}
+
 // One try, a function of the request and its index only: a random complete
 // grid, then its givens taken away group by group in random order, each time
 // the puzzle stays unique and is still solved with at most the stars asked
@@ -144,6 +197,22 @@ Attempt attempt(const GenRequest& req, int index, const Stopper& stopped, int ra
         difficulty = r.difficulty;
         return true;
     };
+
+    if (counterFirst(req)) {
+        if (!takeAwayByCounter(puzzle, givens, req.diagonal, orbits, stopped)) {
+            out.stopped = true;
+            return out;
+        }
+        const PuzzleRating r = ratePuzzle(puzzle, req.diagonal, false, req.cancel, ratingThreads);
+        out.reachedStars = starsOf(r);
+        if (out.reachedStars == 0 || (req.stars != 0 && out.reachedStars != req.stars))
+            return out;
+        out.done = true;
+        out.puzzle = puzzle;
+        out.difficulty = r.difficulty;
+        out.givens = givens;
+        return out;
+    }
 
     std::vector<const Orbit*> ratedOut;
     for (const Orbit& orbit : orbits) {
@@ -259,9 +328,10 @@ GenResult generatePuzzle(const GenRequest& request)
     // A 16 x 16 try spends its time in ratings whose trial searches share
     // out well, and it mostly succeeds: the first try runs alone with its
     // ratings on every thread, and only when it fails do the threads take
-    // tries of their own. (On one thread, or at 9 x 9, the threads take
-    // tries from the start.)
-    if (request.boxSize == 4 && jobs > 1) {
+    // tries of their own. (On one thread, at 9 x 9, or counter-first, whose
+    // tries are mostly counts, which do not share out, and fail about as
+    // often as they succeed, the threads take tries from the start.)
+    if (request.boxSize == 4 && jobs > 1 && !counterFirst(request)) {
         next.store(1);
         if (!tryOne(0, jobs) || winner.load() == 0)
             jobs = 1;  // stopped, or done: no thread to start
