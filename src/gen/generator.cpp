@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -147,8 +149,10 @@ bool takeAwayByCounter(PuzzleLine& puzzle, int& givens, bool diagonal, const std
 // for. When it ends with exactly those stars, the groups that were kept for
 // their rating alone are tried again until none can go. ratingThreads: the
 // threads each rating may share its trial searches out to (the same result
-// on any number).
-Attempt attempt(const GenRequest& req, int index, const Stopper& stopped, int ratingThreads)
+// on any number); ratingStop: ends a rating early (its try is then not
+// needed).
+Attempt attempt(const GenRequest& req, int index, const Stopper& stopped, int ratingThreads,
+                const std::atomic<bool>* ratingStop)
 {
     Attempt out;
     const int n = req.boxSize * req.boxSize;
@@ -183,9 +187,9 @@ Attempt attempt(const GenRequest& req, int index, const Stopper& stopped, int ra
         const SolutionCount count = countSolutions(next, req.diagonal, unique);
         if (count.count != 1 || !count.complete)
             return false;  // several solutions, or not proven unique: never again
-        // A cancel ends a long rating too; what the try then decides no
-        // longer matters, as a cancelled search gives nothing.
-        const PuzzleRating r = ratePuzzle(next, req.diagonal, false, req.cancel, ratingThreads);
+        // A cancel, or a lower try's success, ends a long rating too; what
+        // the try then decides no longer matters.
+        const PuzzleRating r = ratePuzzle(next, req.diagonal, false, ratingStop, ratingThreads);
         const int stars = starsOf(r);
         const bool fits = stars > 0 && (req.stars == 0 || (exactStars ? stars == req.stars : stars <= req.stars));
         if (!fits) {
@@ -203,7 +207,7 @@ Attempt attempt(const GenRequest& req, int index, const Stopper& stopped, int ra
             out.stopped = true;
             return out;
         }
-        const PuzzleRating r = ratePuzzle(puzzle, req.diagonal, false, req.cancel, ratingThreads);
+        const PuzzleRating r = ratePuzzle(puzzle, req.diagonal, false, ratingStop, ratingThreads);
         out.reachedStars = starsOf(r);
         if (out.reachedStars == 0 || (req.stars != 0 && out.reachedStars != req.stars))
             return out;
@@ -296,19 +300,38 @@ GenResult generatePuzzle(const GenRequest& request)
     Attempt best;
     int bestIndex = INT_MAX;
     int starsSeen[6] = {};
+    int jobs = std::clamp(request.jobs, 1, 256);
+
+    // Each thread's running try and the flag that ends its rating: set when
+    // a lower try succeeds (the rating is then not needed) or on a cancel.
+    struct Slot {
+        std::atomic<bool> stop{false};
+        std::atomic<int> index{INT_MAX};
+    };
+    const std::unique_ptr<Slot[]> slots(new Slot[static_cast<size_t>(jobs)]);
+    auto stopSlots = [&](int above) {
+        for (int t = 0; t < jobs; ++t)
+            if (slots[t].index.load() > above)
+                slots[t].stop.store(true);
+    };
 
     // One try and what it found; false when the search is over for this
     // thread.
-    auto tryOne = [&](int index, int ratingThreads) {
+    auto tryOne = [&](int index, int ratingThreads, Slot& slot) {
+        // The flag is cleared before the index is shown, and the index shown
+        // before the winner is read: a success that comes meanwhile either
+        // is seen here or sees this try.
+        slot.stop.store(false);
+        slot.index.store(index);
         if (index >= winner.load())
             return false;
         const Stopper stopped{deadline, request.cancel, &winner, index};
         if (stopped())
             return false;
-        Attempt a = attempt(request, index, stopped, ratingThreads);
+        Attempt a = attempt(request, index, stopped, ratingThreads, &slot.stop);
         const std::lock_guard lock(mutex);
         // A try that ran into a cancel may rest on a rating cut short.
-        if (a.stopped || (request.cancel && request.cancel->load()))
+        if (a.stopped || slot.stop.load() || (request.cancel && request.cancel->load()))
             return true;
         ++starsSeen[a.reachedStars];
         const int count = ++tried;
@@ -316,15 +339,34 @@ GenResult generatePuzzle(const GenRequest& request)
             best = a;
             bestIndex = index;
             winner.store(index);
+            stopSlots(index);
         }
         if (request.progress)
             request.progress(count);
         return true;
     };
-    auto work = [&] {
-        while (tryOne(next.fetch_add(1), 1)) {}
+    auto work = [&](int t) {
+        while (tryOne(next.fetch_add(1), 1, slots[t])) {}
+        slots[t].index.store(INT_MAX);
     };
-    int jobs = std::clamp(request.jobs, 1, 256);
+
+    // A cancel reaches the ratings under way through their flags.
+    std::mutex watchMutex;
+    std::condition_variable watchWake;
+    bool finished = false;
+    std::thread watcher;
+    if (request.cancel) {
+        try {
+            watcher = std::thread([&] {
+                std::unique_lock lock(watchMutex);
+                while (!watchWake.wait_for(lock, std::chrono::milliseconds(5), [&] { return finished; }))
+                    if (request.cancel->load())
+                        stopSlots(INT_MIN);  // again and again: a try may start meanwhile
+            });
+        } catch (const std::system_error&) {
+            // Without it a cancel still ends the search between its steps.
+        }
+    }
     // A 16 x 16 try spends its time in ratings whose trial searches share
     // out well, and it mostly succeeds: the first try runs alone with its
     // ratings on every thread, and only when it fails do the threads take
@@ -333,20 +375,28 @@ GenResult generatePuzzle(const GenRequest& request)
     // often as they succeed, the threads take tries from the start.)
     if (request.boxSize == 4 && jobs > 1 && !counterFirst(request)) {
         next.store(1);
-        if (!tryOne(0, jobs) || winner.load() == 0)
+        if (!tryOne(0, jobs, slots[0]) || winner.load() == 0)
             jobs = 1;  // stopped, or done: no thread to start
     }
     std::vector<std::thread> helpers;
     for (int t = 1; t < jobs; ++t) {
         try {
-            helpers.emplace_back(work);
+            helpers.emplace_back(work, t);
         } catch (const std::system_error&) {
             break;  // the threads running share the work
         }
     }
-    work();
+    work(0);
     for (std::thread& t : helpers)
         t.join();
+    if (watcher.joinable()) {
+        {
+            const std::lock_guard lock(watchMutex);
+            finished = true;
+        }
+        watchWake.notify_one();
+        watcher.join();
+    }
 
     GenResult result;
     result.attempts = tried.load();
