@@ -107,38 +107,76 @@ bool counterFirst(const GenRequest& req) { return req.boxSize == 4 && (req.stars
 
 // The counter-first removal: every group goes whose removal the counter
 // proves to leave one solution (within UNIQUENESS_NODE_LIMIT guesses, as the
-// rated removal). The proofs are first tried with QUICK_NODE_LIMIT; the
-// groups whose proof was cut short get the full limit once the others are
-// settled, when the board has fewer givens left to take away. False when
-// stopped.
+// rated removal). The proofs are first tried with QUICK_NODE_LIMIT, group by
+// group. The groups whose proof was cut short are then counted with the full
+// limit, all on the board that round left, so that the counts share out over
+// threads (the same counts on any number): a group with several solutions
+// there has them on every board with fewer givens, and a proof cut short
+// again keeps its given, as in the rated removal; a group proven unique goes,
+// counted anew when others went before it. False when stopped.
 bool takeAwayByCounter(PuzzleLine& puzzle, int& givens, bool diagonal, const std::vector<Orbit>& orbits,
-                       const Stopper& stopped)
+                       const Stopper& stopped, int threads)
 {
+    auto without = [](PuzzleLine p, const Orbit& orbit) {
+        for (const Cell& c : orbit)
+            p.digit[c.col][c.row] = 0;
+        return p;
+    };
+    auto provenUnique = [](const SolutionCount& count) { return count.complete && count.count == 1; };
     CountOptions options;
     options.limit = 2;
+    options.nodeLimit = QUICK_NODE_LIMIT;
     std::vector<const Orbit*> later;
-    auto tryRemove = [&](const Orbit& orbit, uint64_t nodeLimit) {
-        PuzzleLine next = puzzle;
-        for (const Cell& c : orbit)
-            next.digit[c.col][c.row] = 0;
-        options.nodeLimit = nodeLimit;
-        const SolutionCount count = countSolutions(next, diagonal, options);
-        if (count.complete && count.count == 1) {
-            puzzle = next;
-            givens -= static_cast<int>(orbit.size());
-        }
-        return count.complete;
-    };
     for (const Orbit& orbit : orbits) {
         if (stopped())
             return false;
-        if (!tryRemove(orbit, QUICK_NODE_LIMIT))
+        const PuzzleLine next = without(puzzle, orbit);
+        const SolutionCount count = countSolutions(next, diagonal, options);
+        if (provenUnique(count)) {
+            puzzle = next;
+            givens -= static_cast<int>(orbit.size());
+        } else if (!count.complete) {
             later.push_back(&orbit);
+        }
     }
-    for (const Orbit* orbit : later) {
-        if (stopped())
-            return false;
-        tryRemove(*orbit, UNIQUENESS_NODE_LIMIT);
+
+    options.nodeLimit = UNIQUENESS_NODE_LIMIT;
+    const PuzzleLine settled = puzzle;
+    std::vector<uint8_t> unique(later.size(), 0);
+    std::atomic<size_t> nextCount{0};
+    std::atomic<bool> halted{false};
+    auto countSome = [&] {
+        for (size_t i; (i = nextCount.fetch_add(1)) < later.size();) {
+            if (stopped()) {
+                halted.store(true);
+                return;
+            }
+            unique[i] = provenUnique(countSolutions(without(settled, *later[i]), diagonal, options));
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads && static_cast<size_t>(t) < later.size(); ++t) {
+        try {
+            helpers.emplace_back(countSome);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    countSome();
+    for (std::thread& t : helpers)
+        t.join();
+    if (halted.load())
+        return false;
+    bool changed = false;
+    for (size_t i = 0; i < later.size(); ++i) {
+        if (!unique[i])
+            continue;
+        const PuzzleLine next = without(puzzle, *later[i]);
+        if (changed && !provenUnique(countSolutions(next, diagonal, options)))
+            continue;
+        puzzle = next;
+        givens -= static_cast<int>(later[i]->size());
+        changed = true;
     }
     return true;
 }
@@ -203,7 +241,7 @@ Attempt attempt(const GenRequest& req, int index, const Stopper& stopped, int ra
     };
 
     if (counterFirst(req)) {
-        if (!takeAwayByCounter(puzzle, givens, req.diagonal, orbits, stopped)) {
+        if (!takeAwayByCounter(puzzle, givens, req.diagonal, orbits, stopped, ratingThreads)) {
             out.stopped = true;
             return out;
         }
@@ -369,11 +407,10 @@ GenResult generatePuzzle(const GenRequest& request)
     }
     // A 16 x 16 try spends its time in ratings whose trial searches share
     // out well, and it mostly succeeds: the first try runs alone with its
-    // ratings on every thread, and only when it fails do the threads take
-    // tries of their own. (On one thread, at 9 x 9, or counter-first, whose
-    // tries are mostly counts, which do not share out, and fail about as
-    // often as they succeed, the threads take tries from the start.)
-    if (request.boxSize == 4 && jobs > 1 && !counterFirst(request)) {
+    // ratings (and a counter-first try's long counts) on every thread, and
+    // only when it fails do the threads take tries of their own. (On one
+    // thread, or at 9 x 9, the threads take tries from the start.)
+    if (request.boxSize == 4 && jobs > 1) {
         next.store(1);
         if (!tryOne(0, jobs, slots[0]) || winner.load() == 0)
             jobs = 1;  // stopped, or done: no thread to start
