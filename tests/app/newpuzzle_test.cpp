@@ -85,8 +85,9 @@ protected:
         before = StateCopy::take();
         frame->setNewPuzzleQuestion([] { return std::optional<NewPuzzleChoice>({5, Symmetry::None}); });
         // A seed whose diagonal 16 x 16 five-star puzzle takes seconds on any
-        // number of processors (about 23 s of processor time): a random one
-        // now and then gave its puzzle before the test could cancel it.
+        // number of processors (its first grid gives nothing; over 3 s of
+        // processor time on one thread): a random one now and then gave its
+        // puzzle before the test could cancel it.
         frame->setNewPuzzleSeed(6);
         frame->routeCommand(ID_FILE_NEW);
         maker = frame->puzzleMaker();

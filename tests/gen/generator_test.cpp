@@ -133,14 +133,67 @@ TEST(Generator, SixteenBySixteenAtLowStarLevels)
     }
 }
 
+// Sixteen by sixteen at the top star level and at any rating: besides every
+// promise of a puzzle, each group of givens left stands for uniqueness, as
+// far as the counter can tell within the generator's guess limit: taking it
+// away leaves several solutions, or a proof of one that takes longer.
+TEST(Generator, SixteenBySixteenAtTheTopLevelKeepsEachGivenForUniqueness)
+{
+    struct Case {
+        bool diagonal;
+        int stars;
+        Symmetry symmetry;
+    };
+    const Case cases[] = {
+        {true, 5, Symmetry::None},
+        {false, 5, Symmetry::Rotate180},
+        {true, 0, Symmetry::Diagonals},
+    };
+    for (const Case& c : cases) {
+        GenRequest req;
+        req.boxSize = 4;
+        req.diagonal = c.diagonal;
+        req.stars = c.stars;
+        req.symmetry = c.symmetry;
+        req.seed = 7;
+        req.jobs = 2;
+        req.budgetSeconds = 600;
+        const GenResult r = generatePuzzle(req);
+        ASSERT_NO_FATAL_FAILURE(checkPuzzle(req, r, false));
+        CountOptions options;
+        options.limit = 2;
+        options.nodeLimit = 20000;
+        for (int row = 0; row < 16; ++row)
+            for (int col = 0; col < 16; ++col) {
+                if (!r.puzzle.digit[col][row])
+                    continue;
+                PuzzleLine fewer = r.puzzle;
+                for (const auto& [cc, rr] : images(16, req.symmetry, col, row))
+                    fewer.digit[cc][rr] = 0;
+                const SolutionCount count = countSolutions(fewer, req.diagonal, options);
+                EXPECT_FALSE(count.complete && count.count == 1) << describe(req) << ": the given at (" << col << ","
+                                                                 << row << ") could go: " << formatPuzzleLine(r.puzzle);
+            }
+    }
+}
+
 TEST(Generator, SameSeedSamePuzzleWithAnyNumberOfThreads)
 {
-    for (int box : {3, 4}) {
+    struct Case {
+        int boxSize;
+        bool diagonal;
+        int stars;
+    };
+    // The last takes the counter-first removal; its first grid gives nothing.
+    const Case cases[] = {{3, false, 5}, {4, false, 2}, {4, true, 5}};
+    for (const Case& c : cases) {
         GenRequest req;
-        req.boxSize = box;
-        req.stars = box == 3 ? 5 : 2;
+        req.boxSize = c.boxSize;
+        req.diagonal = c.diagonal;
+        req.stars = c.stars;
         req.seed = 42;
         req.jobs = 1;
+        req.budgetSeconds = 600;
         const GenResult one = generatePuzzle(req);
         ASSERT_EQ(one.end, GenResult::End::Done) << one.report;
         for (int jobs : {2, 3, 8}) {
@@ -187,7 +240,7 @@ TEST(Generator, CancelDuringTheSearchEndsIt)
     req.boxSize = 4;
     req.diagonal = true;
     req.stars = 5;
-    req.seed = 11;
+    req.seed = 6;  // its first grids give nothing: seconds of search on two threads
     req.jobs = 2;
     req.budgetSeconds = 600;
     std::atomic<bool> cancel{false};
