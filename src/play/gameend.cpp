@@ -53,6 +53,14 @@ void PlayClock::reset()
     holds_ &= ~GAME_HOLDS;
 }
 
+void PlayClock::resume(int64_t counted, bool started, int64_t now)
+{
+    reset();
+    started_ = started;
+    counted_ = std::max<int64_t>(counted, 0);
+    mark_ = now;
+}
+
 void PlayClock::setHold(Hold hold, bool on, int64_t now)
 {
     settle(now);

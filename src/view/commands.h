@@ -55,6 +55,8 @@ constexpr unsigned ID_SAME_DIGIT_TINT = 32903;
 constexpr unsigned ID_SHOW_CLASHES = 32904;
 // Ours, after the new puzzle in the File menu: the puzzle of the day.
 constexpr unsigned ID_FILE_DAILY = 32930;
+// Ours, in the File menu: the game of the last sitting brought back.
+constexpr unsigned ID_FILE_RESUME = 32960;
 // Ours: the play clock shown in the window's title (Settings), and its
 // pause key.
 constexpr unsigned ID_SHOW_CLOCK = 32940;

@@ -261,6 +261,12 @@ public:
     void setShowClock(bool on);
     bool showClock() const { return showClock_; }
 
+    // A game of an earlier sitting brought back whole, its core state put
+    // already (game::putImages): its clock, stars, data file and display
+    // scale, then the window repainted whole and fitted to the board. Stars
+    // not known then are rated again.
+    void resumeGame(int64_t clockMs, bool clockStarted, int stars, const std::string& dataPath, int scale);
+
     ~CDolkamineView() override;
 
 signals:

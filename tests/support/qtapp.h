@@ -36,6 +36,8 @@ public:
         ASSERT_TRUE(settingsDir_.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+        // The game's journal likewise.
+        qputenv("XDG_STATE_HOME", (settingsDir_.path() + QStringLiteral("/state")).toLocal8Bit());
         app_ = std::make_unique<App>(argc, argv);
     }
     void TearDown() override { app_.reset(); }
