@@ -14,7 +14,9 @@ constexpr size_t HEADER_BYTES = 32;
 // Names longer than any path the system takes are not a journal of ours.
 constexpr uint32_t NAME_BYTES_LIMIT = 1 << 16;
 
-uint32_t crc32(const uint8_t* data, size_t size)
+}  // namespace
+
+uint32_t checksum(const uint8_t* data, size_t size)
 {
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
@@ -31,6 +33,8 @@ uint32_t crc32(const uint8_t* data, size_t size)
         c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
+
+namespace {
 
 class Writer {
 public:
@@ -172,8 +176,8 @@ std::vector<uint8_t> encode(const Record& record)
     h.plain(ORDER_MARK);
     h.plain(static_cast<uint32_t>(game::imageSize()));
     h.plain(static_cast<uint32_t>(p.bytes.size()));
-    h.plain(crc32(p.bytes.data(), p.bytes.size()));
-    h.plain(crc32(h.bytes.data(), h.bytes.size()));
+    h.plain(checksum(p.bytes.data(), p.bytes.size()));
+    h.plain(checksum(h.bytes.data(), h.bytes.size()));
     h.raw(p.bytes.data(), p.bytes.size());
     return std::move(h.bytes);
 }
@@ -194,7 +198,7 @@ ReadResult decode(const uint8_t* bytes, size_t size)
     h.plain(length);
     h.plain(sum);
     h.plain(headerSum);
-    if (headerSum != crc32(bytes, HEADER_BYTES - 4))
+    if (headerSum != checksum(bytes, HEADER_BYTES - 4))
         return fail(ReadError::DAMAGED);
     if (version != VERSION || order != ORDER_MARK || imageBytes != game::imageSize())
         return fail(ReadError::FOREIGN);
@@ -203,7 +207,7 @@ ReadResult decode(const uint8_t* bytes, size_t size)
     if (size - HEADER_BYTES > length)
         return fail(ReadError::DAMAGED);
     const uint8_t* payload = bytes + HEADER_BYTES;
-    if (crc32(payload, length) != sum)
+    if (checksum(payload, length) != sum)
         return fail(ReadError::DAMAGED);
 
     Reader r(payload, length);

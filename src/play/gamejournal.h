@@ -53,6 +53,8 @@ struct Record {
 };
 
 std::vector<uint8_t> encode(const Record& record);
+// The CRC-32 (the one of zip and PNG) that the header and payload carry.
+uint32_t checksum(const uint8_t* data, size_t size);
 
 enum class ReadError : uint8_t { NONE, TRUNCATED, NOT_A_JOURNAL, FOREIGN, DAMAGED };
 struct ReadResult {
