@@ -116,6 +116,13 @@ bool CJournalKeeper::capture()
     if (waitingForPaint_)
         return false;
     gamejournal::Record now = take();
+    // A program that has written nothing makes no journal for a game with
+    // no play in it (every start would leave one otherwise).
+    if (!written_ && !gamejournal::hasPlay(now)) {
+        last_ = std::move(now);
+        haveLast_ = true;
+        return false;
+    }
     if (haveLast_ && sameGame(now, last_) && (now.window.clockMs - last_.window.clockMs) < CLOCK_WRITE_MS)
         return false;
     now.sequence = ++sequence_;
@@ -123,6 +130,7 @@ bool CJournalKeeper::capture()
     writer_->submit(gamejournal::encode(now));
     last_ = std::move(now);
     haveLast_ = true;
+    written_ = true;
     return true;
 }
 
@@ -146,6 +154,7 @@ bool CJournalKeeper::resume()
     // The game is this program's now: written to its journal at once.
     sequence_ = std::max(sequence_, record->sequence);
     haveLast_ = false;
+    written_ = true;
     g_paintPhase = PAINT_BACKGROUND;
     capture();
     return true;

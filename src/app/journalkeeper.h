@@ -55,6 +55,7 @@ private:
     bool queued_ = false;
     bool waitingForPaint_ = false;
     bool haveLast_ = false;
+    bool written_ = false;
     gamejournal::Record last_;
     uint64_t sequence_ = 0;
     QTimer* clockTimer_ = nullptr;

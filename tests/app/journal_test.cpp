@@ -140,6 +140,27 @@ TEST_F(Journal, AGameClosedWithoutSavingComesBackWholeWithResume)
     EXPECT_EQ(game::undoSteps(), steps - 1);
 }
 
+TEST_F(Journal, AProgramMakesNoJournalUntilTheGameHasPlay)
+{
+    const auto journals = [] {
+        int n = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(journalfile::stateFolder(), ec))
+            n += e.path().extension() == ".journal";
+        return n;
+    };
+    // Started, painted, the clock and the cursor touched: no play yet.
+    view->setDisplayScale(150);
+    key(Qt::Key_Right), key(Qt::Key_Down);
+    QApplication::processEvents();
+    frame->journal()->writer().flush();
+    EXPECT_EQ(journals(), 0);
+    key(Qt::Key_4);
+    QApplication::processEvents();
+    frame->journal()->writer().flush();
+    EXPECT_EQ(journals(), 1);
+}
+
 TEST_F(Journal, ResumeTakesTheNewestGoodJournalAndSaysWhenThereIsNone)
 {
     // None yet: said, and the board stays.
