@@ -111,6 +111,27 @@ BENCHMARK(BM_DigitAndDeleteKeysJournal)
     ->MinTime(1.0)
     ->Unit(benchmark::kMicrosecond);
 
+// The journal's size after a 500-move game (250 digits, each taken back by
+// Delete), at each size: one run, the bytes as its counter.
+void BM_JournalAfter500Moves(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto view = answeringView(static_cast<int>(state.range(0)));
+        QTemporaryDir dir;
+        CJournalKeeper journal(view.get(), dir.path().toStdString());
+        for (int i = 0; i < 250; ++i) {
+            QTest::keyClick(view.get(), static_cast<Qt::Key>(Qt::Key_1 + i % 9));
+            QApplication::processEvents();
+            QTest::keyClick(view.get(), Qt::Key_Delete);
+            QApplication::processEvents();
+        }
+        journal.writer().flush();
+        state.counters["journal_bytes"] = static_cast<double>(std::filesystem::file_size(journal.writer().path()));
+        state.counters["undo_steps"] = game::undoSteps();
+    }
+}
+BENCHMARK(BM_JournalAfter500Moves)->Arg(3)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // A cursor step, painted (one key per iteration).
 void BM_CursorStep(benchmark::State& state)
 {
