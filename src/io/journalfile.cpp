@@ -50,11 +50,26 @@ int tryLock(const std::string& journal)
     return fd;
 }
 
+// The temporary files that writes of journal left behind when its program
+// ended in the middle of one (mkstemp's six characters after the name).
+void removeLeftTemporaries(const std::string& journal)
+{
+    const std::filesystem::path path(journal);
+    const std::string prefix = "." + path.filename().string() + ".";
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+            std::filesystem::remove(e.path(), ec);
+    }
+}
+
 // Removes a journal with its lock; the lock's descriptor is held meanwhile,
 // so no one takes the journal while it goes.
 void removeJournal(const std::string& journal, int lockFd)
 {
     ::unlink(journal.c_str());
+    removeLeftTemporaries(journal);
     ::unlink((journal + LOCK_SUFFIX).c_str());
     if (lockFd >= 0)
         ::close(lockFd);
@@ -251,6 +266,26 @@ bool JournalWriter::claim()
 
 void JournalWriter::pruneOld()
 {
+    // Ended programs' leftovers: temporary files of a write cut short, and
+    // the locks of programs that ended before their first record.
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder_, ec)) {
+        const std::string lock = e.path().string();
+        if (!lock.ends_with(std::string(SUFFIX) + LOCK_SUFFIX))
+            continue;
+        const std::string journal = lock.substr(0, lock.size() - std::strlen(LOCK_SUFFIX));
+        if (journal == path_ || journal == takenPath_)
+            continue;
+        const int fd = tryLock(journal);
+        if (fd < 0)
+            continue;
+        if (std::filesystem::exists(journal)) {
+            removeLeftTemporaries(journal);
+            ::close(fd);
+        } else {
+            removeJournal(journal, fd);
+        }
+    }
     int kept = 0;
     for (const Listed& j : journals(folder_)) {
         if (j.path == path_ || j.path == takenPath_)
@@ -359,6 +394,7 @@ void JournalWriter::adopt(const Found& found)
         return;
     if (!path_.empty())
         removeJournal(path_, lockFd_);
+    removeLeftTemporaries(takenPath_);
     path_ = takenPath_;
     lockFd_ = takenLockFd_;
     takenPath_.clear();

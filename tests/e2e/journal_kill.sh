@@ -27,7 +27,7 @@ seed=${KILL_SEED:-$(date +%s)}
 RANDOM=$seed
 echo "kill seed $seed"
 
-need=(Xvfb:xvfb xdpyinfo:x11-utils xdotool:xdotool)
+need=(Xvfb:xvfb xdpyinfo:x11-utils xdotool:xdotool find:findutils)
 for n in "${need[@]}"; do
   if ! command -v "${n%%:*}" >/dev/null 2>&1; then
     echo "E2E FAILED: this test needs ${n%%:*} (Debian package ${n#*:}); scripts/install-deps.sh installs it" >&2
@@ -168,6 +168,9 @@ while [ "$kills" -lt "$kills_wanted" ]; do
     else
       fail "kill $kills: resumed $now, not the game after move $done_ (${game[$done_]}) or $sent (${game[$sent]:-})"
     fi
+    # What a write cut short left behind is gone once the journal is taken.
+    left=$(find "$journals" -maxdepth 1 -name '.*' -type f | wc -l)
+    [ "$left" -eq 0 ] || fail "kill $kills: $left temporary files left in $journals"
     resumed=$((resumed + 1))
   fi
   # Back to the start once the script is played out: a fresh game.

@@ -128,6 +128,43 @@ TEST(JournalFile, OnlyTheNewestFewEndedJournalsAreKept)
     EXPECT_EQ(found->bytes, bytesOf("game " + std::to_string(journalfile::KEPT_JOURNALS + 2)));
 }
 
+TEST(JournalFile, WritesCutShortByAnEndedProgramLeaveNothingBehind)
+{
+    ScratchDir dir;
+    const std::string folder = dir.path().string();
+    std::string ended;
+    {
+        JournalWriter writer(folder);
+        writer.submit(bytesOf("an ended program's game"));
+        writer.flush();
+        ended = writer.path();
+    }
+    const std::string endedName = std::filesystem::path(ended).filename().string();
+    // What kill -9 in the middle of a write leaves: a temporary file beside
+    // the journal, or, before the first record, a lock and a temporary file.
+    writeBytes(dir / ("." + endedName + ".Ab3dEf"), bytesOf("half a rec"));
+    writeBytes(dir / "game-7-0000000000000007.journal.lock", {});
+    writeBytes(dir / ".game-7-0000000000000007.journal.XyZ123", bytesOf("half"));
+    // Someone else's file that only looks alike stays.
+    writeBytes(dir / ".notes.txt", bytesOf("mine"));
+    {
+        JournalWriter other(folder);
+        other.submit(bytesOf("another program's game"));
+        other.flush();
+        const std::string own = std::filesystem::path(other.path()).filename().string();
+        std::vector<std::string> expected = {".notes.txt", endedName, endedName + ".lock", own, own + ".lock"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.names(), expected) << "after a program claimed its journal";
+    }
+    // A program that takes a journal over clears what its writes left too.
+    writeBytes(dir / ("." + endedName + ".Qw12Er"), bytesOf("half a rec"));
+    JournalWriter taker(folder);
+    const auto found = taker.takeNewest([](const Bytes& b) { return b == bytesOf("an ended program's game"); });
+    ASSERT_TRUE(found);
+    taker.adopt(*found);
+    EXPECT_FALSE(std::filesystem::exists(dir / ("." + endedName + ".Qw12Er")));
+}
+
 // A full disk, through the writer's write call on a real file: the writes
 // from the second on fail with ENOSPC until the disk has room again.
 TEST(JournalFile, AFullDiskIsToldOnceAndTheJournalKeepsTheRecordWrittenLast)
