@@ -40,8 +40,17 @@ protected:
     void SetUp() override
     {
         std::filesystem::remove_all(journalfile::stateFolder());
+        // The game of ours beside the board's state, left by an earlier test.
+        play::clearRedo();
+        game::forget();
         AppTest::SetUp();
         ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        AppTest::TearDown();
+        play::clearRedo();
+        game::forget();
     }
 
     // The program started again with arguments, from the program's start
