@@ -392,8 +392,10 @@ void JournalWriter::adopt(const Found& found)
     std::lock_guard lock(mutex_);
     if (found.path != takenPath_ || takenLockFd_ < 0)
         return;
-    if (!path_.empty())
-        removeJournal(path_, lockFd_);
+    // The game this program had stays, as an ended program's: a later
+    // 前回の続き can bring it back.
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
     removeLeftTemporaries(takenPath_);
     path_ = takenPath_;
     lockFd_ = takenLockFd_;

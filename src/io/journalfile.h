@@ -62,7 +62,8 @@ public:
     // they are.
     std::optional<Found> takeNewest(const std::function<bool(const std::vector<uint8_t>&)>& accept);
     // Makes the journal last taken this program's own: the next record goes
-    // there, and the program's former journal, if any, is removed.
+    // there, and the program's former journal, if any, is let go as an
+    // ended program's (its game can be taken back in turn).
     void adopt(const Found& found);
 
 private:

@@ -97,13 +97,18 @@ TEST(JournalFile, RunningProgramsKeepTheirOwnAndTheNewestEndedOneIsTakenOver)
         ASSERT_TRUE(other);
         EXPECT_EQ(other->path, firstPath);
     }
-    // Adopted: the next record goes there, and the former own one is gone.
+    // Adopted: the next record goes there, and the former own one is let
+    // go, its game whole, the newest for the next program to take.
     third.adopt(*found);
     third.submit(bytesOf("second's game, played on"));
     third.flush();
     EXPECT_EQ(third.path(), secondPath);
     EXPECT_EQ(readText(secondPath), "second's game, played on");
-    EXPECT_FALSE(std::filesystem::exists(thirdOwn));
+    EXPECT_EQ(readText(thirdOwn), "third's own game");
+    JournalWriter fifth(folder);
+    const auto letGo = fifth.takeNewest(anyAccepted);
+    ASSERT_TRUE(letGo);
+    EXPECT_EQ(letGo->path, thirdOwn);
     EXPECT_EQ(readText(firstPath), "first's game");
 }
 
