@@ -24,13 +24,16 @@ if command -v clang++ >/dev/null 2>&1; then
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DDOLKAMINE_FUZZ=ON -DDOLKAMINE_TESTS=OFF -DDOLKAMINE_BENCH=OFF -DDOLKAMINE_GUI=OFF
-  cmake --build build/fuzz --target datafile_fuzz gamestore_fuzz
-  mkdir -p build/fuzz/corpus build/fuzz/corpus-gamestore
+  cmake --build build/fuzz --target datafile_fuzz gamestore_fuzz journal_fuzz
+  mkdir -p build/fuzz/corpus build/fuzz/corpus-gamestore build/fuzz/journal-corpus
   build/fuzz/fuzz/datafile_fuzz -max_total_time=60 -max_len=5200 -print_final_stats=1 \
     -artifact_prefix=build/fuzz/ build/fuzz/corpus fuzz/corpus/datafile
   # The state folder's files: the data files' extras and the game record.
   build/fuzz/fuzz/gamestore_fuzz -max_total_time=60 -max_len=8192 -print_final_stats=1 \
     -artifact_prefix=build/fuzz/ build/fuzz/corpus-gamestore fuzz/corpus/gamestore
+  # The journal's reader, for a shorter time.
+  build/fuzz/fuzz/journal_fuzz -max_total_time=20 -max_len=16384 -print_final_stats=1 \
+    -artifact_prefix=build/fuzz/journal- build/fuzz/journal-corpus
 else
   echo "clang++ not found: the fuzzers did not run"
 fi

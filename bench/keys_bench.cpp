@@ -14,8 +14,14 @@
 #include "solver/solver.h"
 #include "view/view.h"
 
+#include "app/journalkeeper.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
 
 namespace {
 
@@ -85,6 +91,65 @@ void BM_DigitAndDeleteKeysDelivered(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_DigitAndDeleteKeysDelivered)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// The same with the event loop run after each key (where the journal looks
+// at the game), the journal off (range 1 = 0) or on (1): on, each key's change
+// is taken whole (up to the newest 100 steps of each side), encoded and
+// handed to the writer's thread, which writes it to a real file meanwhile.
+// The journal's size at the end, after more than 500 moves, is reported.
+void BM_DigitAndDeleteKeysJournal(benchmark::State& state)
+{
+    auto view = answeringView(static_cast<int>(state.range(0)));
+    QTemporaryDir dir;
+    std::unique_ptr<CJournalKeeper> journal;
+    if (state.range(1))
+        journal = std::make_unique<CJournalKeeper>(view.get(), dir.path().toStdString());
+    int64_t moves = 0;
+    for (auto _ : state) {
+        QTest::keyClick(view.get(), Qt::Key_5);
+        view->repaint();
+        QApplication::processEvents();
+        QTest::keyClick(view.get(), Qt::Key_Delete);
+        view->repaint();
+        QApplication::processEvents();
+        moves += 2;
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    if (journal) {
+        journal->writer().flush();
+        state.counters["journal_bytes"] = static_cast<double>(std::filesystem::file_size(journal->writer().path()));
+        state.counters["moves"] = static_cast<double>(moves);
+        state.counters["writes"] = journal->writer().writesDone();
+    }
+}
+BENCHMARK(BM_DigitAndDeleteKeysJournal)
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMicrosecond);
+
+// The journal's size after a 500-move game (250 digits, each taken back by
+// Delete), at each size: one run, the bytes as its counter.
+void BM_JournalAfter500Moves(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto view = answeringView(static_cast<int>(state.range(0)));
+        QTemporaryDir dir;
+        CJournalKeeper journal(view.get(), dir.path().toStdString());
+        for (int i = 0; i < 250; ++i) {
+            QTest::keyClick(view.get(), static_cast<Qt::Key>(Qt::Key_1 + i % 9));
+            QApplication::processEvents();
+            QTest::keyClick(view.get(), Qt::Key_Delete);
+            QApplication::processEvents();
+        }
+        journal.writer().flush();
+        state.counters["journal_bytes"] = static_cast<double>(std::filesystem::file_size(journal.writer().path()));
+        state.counters["undo_steps"] = game::undoSteps();
+    }
+}
+BENCHMARK(BM_JournalAfter500Moves)->Arg(3)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A cursor step, painted (one key per iteration).
 void BM_CursorStep(benchmark::State& state)

@@ -81,6 +81,17 @@ QString CDolkamineApp::dataFileArgument(const QStringList& arguments)
     return QString();
 }
 
+bool CDolkamineApp::resumeArgument(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QStringLiteral("--"))
+            break;
+        if (arguments[i] == QStringLiteral("--resume"))
+            return true;
+    }
+    return false;
+}
+
 bool CDolkamineApp::InitInstance(const QStringList& arguments)
 {
     ExitInstance();
@@ -92,6 +103,10 @@ bool CDolkamineApp::InitInstance(const QStringList& arguments)
     if (!file.isEmpty())
         m_pMainWnd->view()->openDataFile(QFile::encodeName(file).toStdString());
     m_pMainWnd->show();
+    // Ours: --resume starts with the game of the last sitting (when there is
+    // none, the board stays as it started).
+    if (file.isEmpty() && resumeArgument(arguments))
+        m_pMainWnd->resumeLastGame(true);
     return true;
 }
 

@@ -57,6 +57,8 @@ public:
     // program's name that is not an option ("-..."), or everything after "--".
     // Empty when there is none.
     static QString dataFileArgument(const QStringList& arguments);
+    // Ours: --resume among the options (before a "--").
+    static bool resumeArgument(const QStringList& arguments);
 
 private:
     std::unique_ptr<CDolkamineDoc> doc_;

@@ -17,6 +17,8 @@ inline constexpr const char* MENU_EDIT = "編集(&E)";
 inline constexpr const char* ITEM_NEW_PUZZLE = "新しい問題(&N)...";
 // Ours, after it.
 inline constexpr const char* ITEM_DAILY_PUZZLE = "今日の問題(&D)...";
+// Ours, after it: the game of the last sitting.
+inline constexpr const char* ITEM_RESUME = "前回の続き(&C)";
 inline constexpr const char* ITEM_OPEN = "ﾃﾞｰﾀを読み込む(&O)";
 inline constexpr const char* ITEM_SAVE_AS = "ﾃﾞｰﾀを保存する(&A)";
 inline constexpr const char* ITEM_SAVE_TEXT = "ﾃｷｽﾄ形式で保存(&T)";
@@ -223,9 +225,15 @@ inline constexpr const char* COMMAND_LINE_HELP =
     "\n"
     "  -h, --help     この説明を表示して終了します．\n"
     "  -V, --version  バージョンを表示して終了します．\n"
+    "  --resume       前回の続き（閉じたときや止まったときのゲーム）から始めます．\n"
     "  --             これより後はオプションではなく，ファイル名です．\n"
     "\n"
     "Qt の標準のオプション（-platform など）も使えます．\n"
     "詳しくは man 6 dolkamine を見てください．\n";
+
+// The journal of the game (ours).
+inline constexpr const char* RESUME_NONE = "前回の続きはありません．";
+inline constexpr const char* JOURNAL_FAILED =
+    "ゲームの記録を書けません（%1）．\nゲームはこのまま続けられますが，前回の続きは古いままです．";
 
 }  // namespace apptexts

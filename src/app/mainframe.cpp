@@ -7,6 +7,7 @@
 #include "app/dialogs.h"
 #include "app/doc.h"
 #include "app/filedialogs.h"
+#include "app/journalkeeper.h"
 #include "app/menus.h"
 #include "app/printing.h"
 #include "app/settings.h"
@@ -84,8 +85,16 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     view_->setObjectName(QStringLiteral("CDolkamineView"));
     setCentralWidget(view_);
     view_->setPrompts(dialogPrompts());
-    view_->setFileListener([this](FileCommand) { markBoardSaved(); });
-    view_->setBoardReplacedListener([this] { freshWork_ = boardWorkToCome(); });
+    view_->setFileListener([this](FileCommand) {
+        markBoardSaved();
+        if (journal_)
+            journal_->touch();
+    });
+    view_->setBoardReplacedListener([this] {
+        freshWork_ = boardWorkToCome();
+        if (journal_)
+            journal_->touch();
+    });
     markBoardSaved();
     // The hint menu's sentences show as a tip below the board, gone at the
     // next press.
@@ -137,7 +146,40 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
         CStatsDlg dlg(store::readGameRecord(gameRecordPath()), formatCalendarDate(today()), this);
         dlg.exec();
     });
+    setCommandHandler(ID_FILE_RESUME, [this] { resumeLastGame(); });
+    journal_ = std::make_unique<CJournalKeeper>(view_, journalfile::stateFolder());
+    // A full disk or a folder that cannot be written: said once, the game
+    // goes on.
+    journal_->setFailureHandler([this](const std::string& reason) {
+        if (journalFailureTold_)
+            return;
+        journalFailureTold_ = true;
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(texts::APP_NAME),
+                        QString::fromUtf8(apptexts::JOURNAL_FAILED).arg(QString::fromLocal8Bit(reason.c_str())),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("journalFailed"));
+        box.exec();
+    });
     updateCommandUI();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::resumeLastGame(bool quiet)
+{
+    if (view_->isBusy() || !confirmDiscard())
+        return false;
+    if (journal_->resume()) {
+        updateCommandUI();
+        return true;
+    }
+    if (!quiet) {
+        QMessageBox box(QMessageBox::Information, QString::fromUtf8(texts::APP_NAME),
+                        QString::fromUtf8(apptexts::RESUME_NONE), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("resumeNone"));
+        box.exec();
+    }
+    return false;
 }
 
 ViewPrompts CMainFrame::dialogPrompts()
@@ -250,6 +292,9 @@ bool CMainFrame::routeCommand(unsigned id)
             handled = true;
         }
     }
+    // A command may change the game (a load, a paste, a new size).
+    if (handled && journal_)
+        journal_->touch();
     updateCommandUI();
     return handled;
 }

@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class CDolkamineDoc;
+class CJournalKeeper;
 class CDolkamineView;
 class QAction;
 class QCloseEvent;
@@ -110,6 +112,14 @@ public:
     // "close"). Shown once the press that filled the board has ended.
     void showGameEnd(bool right, int64_t elapsedMs, int stars);
 
+    // The journal of the game (ours): every change written, and "前回の続き"
+    // (File menu, Ctrl+R, --resume) bringing back the newest game of a
+    // program that has ended, once a changed board may be replaced. false
+    // when there was none (told unless quiet) or the user kept the board.
+    CJournalKeeper* journal() const { return journal_.get(); }
+    bool resumeLastGame(bool quiet = false);
+    ~CMainFrame() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // The play clock stands still while the window is minimised or
@@ -157,4 +167,6 @@ private:
     void updateTitle();
     QString baseTitle_;
     QTimer* clockTicker_ = nullptr;
+    std::unique_ptr<CJournalKeeper> journal_;
+    bool journalFailureTold_ = false;
 };

@@ -17,6 +17,7 @@ const std::vector<MenuDef>& menuTable()
          {
              {ITEM_NEW_PUZZLE, ID_FILE_NEW, false},
              {ITEM_DAILY_PUZZLE, ID_FILE_DAILY, false},
+             {ITEM_RESUME, ID_FILE_RESUME, false},
              {nullptr, 0, false},
              {ITEM_OPEN, ID_FILE_OPEN, false},
              {ITEM_SAVE_AS, ID_FILE_SAVE_AS, false},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "play/game.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -386,6 +387,174 @@ void forget()
     redoStack.clear();
     opened.reset();
     depth = 0;
+}
+
+}  // namespace game
+
+namespace game {
+
+namespace {
+
+constexpr size_t boardStateBytes()
+{
+    size_t n = 0;
+#define DOLKAMINE_IMAGE_SIZE(Type, name, start, onReset) n += sizeof(Type);
+    DOLKAMINE_BOARD_STATE(DOLKAMINE_IMAGE_SIZE)
+#undef DOLKAMINE_IMAGE_SIZE
+    return n;
+}
+
+constexpr size_t REDO_BYTES = 4 + 3 * HISTORY_CAPACITY;
+constexpr size_t NOTES_BYTES = sizeof(NoteMask) * MAX_SIZE * MAX_SIZE;
+constexpr size_t IMAGE_BYTES = boardStateBytes() + REDO_BYTES + NOTES_BYTES;
+
+Image imageOf(const Snapshot& snapshot)
+{
+    // The paint's own variables are the same in every image: a paint alone
+    // is no change of the game, and a game put back is painted whole.
+    Snapshot s = snapshot;
+    s.board.g_paintPhase = PAINT_BACKGROUND;
+    s.board.g_resizePending = 0;
+    Image out(IMAGE_BYTES);
+    uint8_t* at = out.data();
+    const auto put = [&at](const void* from, size_t n) {
+        std::memcpy(at, from, n);
+        at += n;
+    };
+#define DOLKAMINE_IMAGE_PUT(Type, name, start, onReset) put(&s.board.name, sizeof(Type));
+    DOLKAMINE_BOARD_STATE(DOLKAMINE_IMAGE_PUT)
+#undef DOLKAMINE_IMAGE_PUT
+    const int32_t len = s.redo.len;
+    put(&len, 4);
+    for (const play::RedoRecord& r : s.redo.records) {
+        const uint8_t rec[3] = {r.col, r.row, r.digit};
+        put(rec, 3);
+    }
+    put(s.notes, NOTES_BYTES);
+    return out;
+}
+
+// The reverse of imageOf, for an image of the right size.
+Snapshot snapshotOf(const uint8_t* bytes)
+{
+    Snapshot s{};
+    const uint8_t* at = bytes;
+    const auto get = [&at](void* to, size_t n) {
+        std::memcpy(to, at, n);
+        at += n;
+    };
+#define DOLKAMINE_IMAGE_GET(Type, name, start, onReset) get(&s.board.name, sizeof(Type));
+    DOLKAMINE_BOARD_STATE(DOLKAMINE_IMAGE_GET)
+#undef DOLKAMINE_IMAGE_GET
+    int32_t len = 0;
+    get(&len, 4);
+    s.redo.len = len;
+    for (play::RedoRecord& r : s.redo.records) {
+        uint8_t rec[3];
+        get(rec, 3);
+        r = {rec[0], rec[1], rec[2]};
+    }
+    get(s.notes, NOTES_BYTES);
+    return s;
+}
+
+bool codeValid(uint8_t code, int n)
+{
+    const int d = digitOf(code);
+    return isEmpty(code) || ((isGiven(code) || isAnswer(code)) && d >= 1 && d <= n);
+}
+
+// A history column or row byte: a cell of the board, or one with the
+// removal offset.
+bool historyPlaceValid(uint8_t v, int n) { return v < n || (v >= REMOVAL_OFFSET && v < REMOVAL_OFFSET + n); }
+
+bool snapshotValid(const Snapshot& s)
+{
+    const BoardState& b = s.board;
+    if ((b.g_boxSize != 3 && b.g_boxSize != 4) || b.g_size != b.g_boxSize * b.g_boxSize)
+        return false;
+    const int n = b.g_size;
+    if ((b.g_diagonal != 0 && b.g_diagonal != 1) || b.g_mode > MODE_SOLVED || b.g_status > STATUS_SOLVED ||
+        b.g_digit < 1 || b.g_digit > n || b.g_paintPhase > PAINT_STEADY ||
+        (b.g_resizePending != 0 && b.g_resizePending != 1) || b.g_historyLen >= HISTORY_CAPACITY)
+        return false;
+    for (int i = 0; i < b.g_historyLen; ++i) {
+        const uint8_t c = b.g_historyCol[i], r = b.g_historyRow[i];
+        if (!historyPlaceValid(c, n) || !historyPlaceValid(r, n) || (c >= REMOVAL_OFFSET) != (r >= REMOVAL_OFFSET) ||
+            b.g_historyDigit[i] < 1 || b.g_historyDigit[i] > n)
+            return false;
+    }
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            if (!codeValid(b.g_board[c][r].code, n))
+                return false;
+            for (int d = 1; d <= n; ++d)
+                if (b.g_board[c][r].mark[d] > MARK_PLACED)
+                    return false;
+        }
+    if (s.redo.len < 0 || s.redo.len > HISTORY_CAPACITY)
+        return false;
+    for (int i = 0; i < s.redo.len; ++i) {
+        const play::RedoRecord& r = s.redo.records[i];
+        if (!historyPlaceValid(r.col, n) || !historyPlaceValid(r.row, n) || r.digit < 1 || r.digit > n)
+            return false;
+    }
+    const NoteMask outside = static_cast<NoteMask>(~((1u << n) - 1));
+    for (int c = 0; c < MAX_SIZE; ++c)
+        for (int r = 0; r < MAX_SIZE; ++r)
+            if (s.notes[c][r] && (c >= n || r >= n || (s.notes[c][r] & outside)))
+                return false;
+    return true;
+}
+
+template <class Stack>
+std::vector<Image> newestImages(const Stack& stack, int maxSteps)
+{
+    std::vector<Image> out;
+    const size_t take = std::min(stack.size(), static_cast<size_t>(std::max(maxSteps, 0)));
+    for (size_t i = stack.size() - take; i < stack.size(); ++i)
+        out.push_back(imageOf(*stack[i]));
+    return out;
+}
+
+}  // namespace
+
+size_t imageSize() { return IMAGE_BYTES; }
+
+Images takeImages(int maxSteps)
+{
+    Images images;
+    images.now = imageOf(Snapshot::take());
+    images.undo = newestImages(undoStack, maxSteps);
+    images.redo = newestImages(redoStack, maxSteps);
+    return images;
+}
+
+bool imageValid(const uint8_t* bytes, size_t size)
+{
+    return size == IMAGE_BYTES && bytes && snapshotValid(snapshotOf(bytes));
+}
+
+bool putImages(const Images& images)
+{
+    const auto valid = [](const Image& i) { return imageValid(i.data(), i.size()); };
+    if (!valid(images.now) || !std::all_of(images.undo.begin(), images.undo.end(), valid) ||
+        !std::all_of(images.redo.begin(), images.redo.end(), valid))
+        return false;
+    forget();
+    const Snapshot now = snapshotOf(images.now.data());
+    now.board.put();
+    play::putRedo(now.redo);
+    for (int c = 0; c < MAX_SIZE; ++c)
+        for (int r = 0; r < MAX_SIZE; ++r)
+            setNotes(c, r, now.notes[c][r]);
+    for (const Image& i : images.undo)
+        undoStack.push_back(std::make_unique<Snapshot>(snapshotOf(i.data())));
+    for (const Image& i : images.redo)
+        redoStack.push_back(std::make_unique<Snapshot>(snapshotOf(i.data())));
+    g_paintPhase = PAINT_BACKGROUND;
+    g_resizePending = 1;
+    return true;
 }
 
 }  // namespace game

@@ -5,7 +5,9 @@
 // the board's state or its data file; it lives beside them. Standard C++ only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "board/board.h"
 #include "play/play.h"
@@ -92,5 +94,29 @@ int redoSteps();
 
 // A new board (loaded, pasted, made, resized): no notes, no steps.
 void forget();
+
+// The game as bytes, for the journal that outlives the program. An image is
+// one moment of the game in a fixed layout: each variable of the board's
+// state list in its order and width (this machine's byte order), then the
+// redo list (its length as 4 bytes, then col, row, digit of every record
+// slot) and the notes (a 2-byte mask per cell, column by column). Images
+// holds the game now and the newest steps of each side of the step journal,
+// oldest first, as undo and redo find them.
+using Image = std::vector<uint8_t>;
+size_t imageSize();
+struct Images {
+    Image now;
+    std::vector<Image> undo, redo;
+};
+// At most maxSteps of each side are taken, the nearest to now.
+Images takeImages(int maxSteps);
+// True when the bytes are an image this program could have written: every
+// code, mark, mode, history record, redo record and note within the board's
+// size. Nothing else about a game is trusted.
+bool imageValid(const uint8_t* bytes, size_t size);
+// Puts the game back from images that are all valid, and returns true; with
+// any image invalid, changes nothing and returns false. The paint's own
+// variables are set for a whole repaint with a window fit.
+bool putImages(const Images& images);
 
 }  // namespace game

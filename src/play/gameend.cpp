@@ -53,10 +53,11 @@ void PlayClock::reset()
     holds_ &= ~GAME_HOLDS;
 }
 
-void PlayClock::resume(int64_t counted, int64_t now)
+void PlayClock::resume(int64_t counted, bool started, int64_t now)
 {
-    started_ = true;
-    counted_ = counted < 0 ? 0 : counted;
+    reset();
+    started_ = started;
+    counted_ = std::max<int64_t>(counted, 0);
     mark_ = now;
 }
 

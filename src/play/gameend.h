@@ -40,9 +40,9 @@ public:
     void start(int64_t now);
     // Back to not started with nothing counted (a new puzzle, a restart).
     void reset();
-    // Started with counted milliseconds already spent (a game taken up
-    // again), the holds as they are.
-    void resume(int64_t counted, int64_t now);
+    // Counting from counted, as a clock of an earlier sitting left it (the
+    // game's holds gone, the window's kept).
+    void resume(int64_t counted, bool started, int64_t now);
     void setHold(Hold hold, bool on, int64_t now);
     bool held(Hold hold) const { return (holds_ & hold) != 0; }
     bool started() const { return started_; }

@@ -57,6 +57,8 @@ constexpr unsigned ID_SHOW_CLASHES = 32904;
 constexpr unsigned ID_FILE_DAILY = 32930;
 // Ours, in the Help menu: the record of finished games.
 constexpr unsigned ID_HELP_STATS = 32970;
+// Ours, in the File menu: the game of the last sitting brought back.
+constexpr unsigned ID_FILE_RESUME = 32960;
 // Ours: the play clock shown in the window's title (Settings), and its
 // pause key.
 constexpr unsigned ID_SHOW_CLOCK = 32940;

@@ -66,7 +66,7 @@ bool CDolkamineView::restoreFileExtras(const std::string& path)
             ratePuzzleOnBoard();
         }
         if (e->clockMs >= 0 && !autoAnswered_) {
-            clock_.resume(e->clockMs, clockNow());
+            clock_.resume(e->clockMs, true, clockNow());
             emit playClockChanged();
         }
     }

@@ -147,6 +147,25 @@ void CDolkamineView::puzzleReplaced(bool rate)
         ratePuzzleOnBoard();
 }
 
+void CDolkamineView::resumeGame(int64_t clockMs, bool clockStarted, int stars, const std::string& dataPath, int scale)
+{
+    dismissOverlay();
+    dropRating();
+    autoAnswered_ = g_mode == MODE_SOLVED;
+    fullSeen_ = play::boardFill() != play::BoardFill::NOT_FULL;
+    clock_.resume(clockMs, clockStarted, clockNow());
+    emit playClockChanged();
+    dataPath_ = dataPath;
+    if (stars != STARS_PENDING && stars >= STARS_NONE && stars <= 5)
+        puzzleStars_ = stars;
+    else if (g_mode != MODE_SETUP)
+        ratePuzzleOnBoard();
+    setDisplayScale(scale);
+    updateAidsEverywhere();
+    InvalidateRect(nullptr, false);
+    showNoteChanges();
+}
+
 void CDolkamineView::ratePuzzleOnBoard()
 {
     dropRating();

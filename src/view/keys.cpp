@@ -68,6 +68,8 @@ const std::vector<KeyRow>& keyTable()
         {KEYS_NEW, KEYS_NEW_MEANING, {command(Qt::CTRL | Qt::Key_N, ID_FILE_NEW)}},
         // Ours: T for today. Ctrl+D stays free for the notes of digit 13.
         {KEYS_DAILY, KEYS_DAILY_MEANING, {command(Qt::CTRL | Qt::Key_T, ID_FILE_DAILY)}},
+        // Ours: R for resume.
+        {KEYS_RESUME, KEYS_RESUME_MEANING, {command(Qt::CTRL | Qt::Key_R, ID_FILE_RESUME)}},
         {nullptr, nullptr, {command(Qt::CTRL | Qt::Key_O, ID_FILE_OPEN)}},
         {nullptr, nullptr, {command(Qt::CTRL | Qt::Key_S, ID_FILE_SAVE)}},
         {nullptr, nullptr, {command(Qt::CTRL | Qt::Key_P, ID_FILE_PRINT)}},

@@ -282,6 +282,11 @@ public:
 
     // The board as a screen reader sees it (accessible.h).
     a11y::BoardAccess* boardAccess() const { return access_; }
+    // A game of an earlier sitting brought back whole, its core state put
+    // already (game::putImages): its clock, stars, data file and display
+    // scale, then the window repainted whole and fitted to the board. Stars
+    // not known then are rated again.
+    void resumeGame(int64_t clockMs, bool clockStarted, int stars, const std::string& dataPath, int scale);
 
     ~CDolkamineView() override;
 

@@ -54,6 +54,8 @@ const std::vector<ExpectedMenu> kMenus = {
       {"新しい問題(&N)...", 57600},
       // Ours: the puzzle of the day.
       {"今日の問題(&D)...", 32930},
+      // Ours: the game of the last sitting.
+      {"前回の続き(&C)", 32960},
       {nullptr, 0},
       {"ﾃﾞｰﾀを読み込む(&O)", 57601},
       {"ﾃﾞｰﾀを保存する(&A)", 57604},
@@ -236,6 +238,7 @@ TEST_F(App, AcceleratorTableMapsEachKeyToItsCommand)
     const std::vector<std::pair<QKeySequence, unsigned>> expected = {
         {QKeySequence(QStringLiteral("Ctrl+N")), 57600},
         {QKeySequence(QStringLiteral("Ctrl+T")), 32930},  // ours: the puzzle of the day
+        {QKeySequence(QStringLiteral("Ctrl+R")), 32960},  // ours: the last sitting's game
         {QKeySequence(QStringLiteral("Ctrl+O")), 57601},
         {QKeySequence(QStringLiteral("Ctrl+S")), 57603},
         {QKeySequence(QStringLiteral("Ctrl+P")), 57607},
@@ -345,6 +348,7 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
         u("F3　　　　　　　　：下のボタン（解答モードへ／作成モードへ／最初に戻る）を押します．"),
         u("Ctrl＋N　　　　　 ：新しい問題を作ります（難易度と数字の配置を選びます）．"),
         u("Ctrl＋T　　　　　 ：今日の問題を作ります（難易度は曜日で決まります）．"),
+        u("Ctrl＋R　　　　　 ：前回の続きを盤に戻します（閉じたときや止まったときのゲーム）．"),
         u("Ctrl＋Z，Alt＋BackSpace：1つ戻します．"),
         u("Ctrl＋Y，Ctrl＋Shift＋Z：戻した数字をやり直します．"),
         u("Ctrl＋C　　　　　 ：問題をテキストでコピーします．"),

@@ -36,7 +36,8 @@ public:
         ASSERT_TRUE(settingsDir_.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
-        // So does the state the program keeps of its games.
+        // So does the state the program keeps of its games (the store, the
+        // record of finished games, the journal).
         qputenv("XDG_STATE_HOME", (settingsDir_.path() + QStringLiteral("/state")).toLocal8Bit());
         app_ = std::make_unique<App>(argc, argv);
     }
