@@ -5,14 +5,18 @@
 // to board pixels before they are hit-tested, repaint requests forward to the
 // widget's pixels that show them, and the window is fitted to the board at
 // the scaled size. Beyond the area the board painting covers (1024 x 800
-// board pixels) a scaled window shows the board's teal.
+// board pixels) a scaled window shows the board's ground (teal as
+// painted).
 #include "board/board.h"
 #include "paint/layout.h"
+#include "paint/paint.h"
 #include "platform/displayscale.h"
 #include "platform/windowfit.h"
 #include "view/view.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
 #include <QWindow>
 
@@ -159,10 +163,10 @@ void CDolkamineView::paintScaled(QPainter& p, const QImage& shown, const QRect& 
                        QPoint(static_cast<int>(std::ceil((widgetRect.right() + 1) * ratio)) - 1,
                               static_cast<int>(std::ceil((widgetRect.bottom() + 1) * ratio)) - 1));
     // At 100 % the picture is shown whole, the window background beyond it;
-    // bigger, the board's own area is, and teal beyond it.
+    // bigger, the board's own area is, and its ground beyond it.
     const bool asPainted = scale_ == 100;
     const QRect painted = asPainted ? shown.rect() : QRect(0, 0, layout::PAINT_LIMIT_W, layout::PAINT_LIMIT_H);
-    const QRgb beyond = toQColor(asPainted ? WINDOW_BACKGROUND : layout::TEAL).rgb();
+    const QRgb beyond = toQColor(asPainted ? WINDOW_BACKGROUND : lookColours(boardLook()).ground).rgb();
     QImage part = displayscale::scaledPart(shown, device, scale_, painted, beyond);
     part.setDevicePixelRatio(ratio);
     p.drawImage(QPointF(device.left() / ratio, device.top() / ratio), part);
@@ -190,4 +194,45 @@ void CDolkamineView::drawDiagonalShade(QPainter& p) const
             p.fillRect(QRect(layout::cellX(n - 1 - i), layout::cellY(i), layout::PITCH, layout::PITCH), shade);
     }
     p.restore();
+}
+
+CDolkamineView::Contrast CDolkamineView::contrastOfCommand(unsigned id)
+{
+    switch (id) {
+    case ID_CONTRAST_ON: return Contrast::ON;
+    case ID_CONTRAST_FOLLOW: return Contrast::FOLLOW;
+    default: return Contrast::OFF;
+    }
+}
+
+void CDolkamineView::setContrast(Contrast choice)
+{
+    contrast_ = choice;
+    applyContrast();
+}
+
+void CDolkamineView::applyContrast()
+{
+    BoardLook look = BoardLook::STANDARD;
+    if (contrast_ == Contrast::ON)
+        look = BoardLook::CONTRAST;
+    else if (contrast_ == Contrast::FOLLOW) {
+        // A dark palette draws its text lighter than its window.
+        const QPalette& pal = palette();
+        const bool dark = pal.color(QPalette::Window).lightness() < pal.color(QPalette::WindowText).lightness();
+        look = dark ? BoardLook::CONTRAST_DARK : BoardLook::CONTRAST;
+    }
+    if (look == boardLook())
+        return;
+    setBoardLook(look);
+    // Busy, the kept picture stays; the next paint after the work shows it.
+    screen_.InvalidateRect(nullptr, true);
+    update();
+}
+
+void CDolkamineView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && contrast_ == Contrast::FOLLOW)
+        applyContrast();
 }

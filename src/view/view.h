@@ -90,6 +90,13 @@ public:
     // changes; the board's own picture stays as it is painted.
     void setShadeDiagonals(bool on);
     bool shadeDiagonals() const { return shadeDiagonals_; }
+    // Ours: the high-contrast board, off until chosen; on (the light look),
+    // or following the desktop: the dark look while the window's palette is
+    // dark, the light one otherwise. Nothing of the puzzle changes.
+    enum class Contrast : uint8_t { OFF, ON, FOLLOW };
+    void setContrast(Contrast choice);
+    Contrast contrast() const { return contrast_; }
+    static Contrast contrastOfCommand(unsigned id);
     void setDisplayScale(int percent);
     // A scale is offered only when the window showing the board at it fits
     // the available area of the screen the window is on (100 % always); the
@@ -277,6 +284,7 @@ signals:
     // The user chose another display scale (percent).
     void displayScaleChosen(int percent);
     void shadeDiagonalsChosen(bool on);
+    void contrastChosen(int choice);
     void stagedHintsChosen(bool on);
     // The clock started, stopped, went on or was reset.
     void playClockChanged();
@@ -289,6 +297,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -373,6 +382,9 @@ private:
     QPointer<QWindow> watchedWindow_;
     QMetaObject::Connection screenRoom_;
     bool shadeDiagonals_ = false;
+    Contrast contrast_ = Contrast::OFF;
+    // The look the choice and the palette give, put on the painting.
+    void applyContrast();
     // The board size shown and the one whose diagonals are shaded (0 for
     // none); taken while the window owns the puzzle variables, so a paint or
     // a screen change during a solve needs none.
