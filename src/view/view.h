@@ -298,6 +298,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The cursor shows when the keyboard brings the focus to the board (Tab,
+    // Shift+Tab, a shortcut) or Tab keeps it there; a window shown or
+    // clicked keeps today's picture until a key.
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -356,6 +361,7 @@ private:
     void finishWork();
     // The cursor frame: shown, moved, or its cell repainted.
     void setCursorCell(int col, int row, bool shown);
+    void showCursorForKeys();
     void drawCursor(QPainter& p) const;
     // What the window draws over the picture: the marks, the diagonal shade
     // and the cursor (composeShown), and the buffer it draws them in.

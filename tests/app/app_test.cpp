@@ -355,6 +355,7 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
         u("Ctrl＋1～9，Ctrl＋A～G：カーソルのマスにその数字のメモを書く／消します（12はCtrl＋Shift＋C）．"),
         u("M　　　　　　　　 ：候補を全部書きます（空きマスすべてに入りうる数字のメモ）．"),
         u("Pause，Ctrl＋Shift＋P：経過時間の時計を止めます．もう一度押すと再開します．"),
+        u("Tab　　　　　　　 ：カーソルを表示します（キーで盤に来たときも表示します）．"),
     };
     QString title, text;
     answerNextModal([&](QWidget* modal) {
