@@ -20,9 +20,43 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <QPainterPath>
+
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <iterator>
+
+namespace {
+
+// The ink of each candidate's image in a sheet (index k, 1 to 16), read from
+// the sheet itself so the outlines keep the look's colours.
+const std::array<QRgb, 17>& candidateInks(int sheetId)
+{
+    static std::map<int, std::array<QRgb, 17>> made;
+    auto it = made.find(sheetId);
+    if (it != made.end())
+        return it->second;
+    std::array<QRgb, 17> inks{};
+    CBitmap sheet;
+    sheet.LoadBitmap(sheetId);
+    const QImage img = sheet.image().convertToFormat(QImage::Format_RGB32);
+    for (int k = 1; k <= 16; ++k) {
+        const int x0 = sprites::MARK_X, y0 = sprites::markY(k);
+        const QRgb ground = img.pixel(x0 + 13, y0 + 8) | 0xff000000u;  // no image's pixel
+        inks[static_cast<size_t>(k)] = ground;
+        for (int y = 1; y < layout::TILE - 1 && inks[static_cast<size_t>(k)] == ground; ++y)
+            for (int x = 1; x < layout::TILE - 1; ++x)
+                if ((img.pixel(x0 + x, y0 + y) | 0xff000000u) != ground) {
+                    inks[static_cast<size_t>(k)] = img.pixel(x0 + x, y0 + y) | 0xff000000u;
+                    break;
+                }
+    }
+    return made.emplace(sheetId, inks).first->second;
+}
+
+}  // namespace
 
 bool CDolkamineView::scaled() const { return scale_ != 100 || devicePixelRatio() != 1.0; }
 
@@ -155,7 +189,7 @@ QSize CDolkamineView::boardSizeOfWidget() const
     return QSize(axis(width()), axis(height()));
 }
 
-void CDolkamineView::paintScaled(QPainter& p, const QImage& shown, const QRect& widgetRect)
+void CDolkamineView::paintScaled(QPainter& p, const QImage& shown, const QImage& picture, const QRect& widgetRect)
 {
     const double ratio = devicePixelRatio();
     const QRect device(QPoint(static_cast<int>(std::floor(widgetRect.left() * ratio)),
@@ -168,6 +202,8 @@ void CDolkamineView::paintScaled(QPainter& p, const QImage& shown, const QRect& 
     const QRect painted = asPainted ? shown.rect() : QRect(0, 0, layout::PAINT_LIMIT_W, layout::PAINT_LIMIT_H);
     const QRgb beyond = toQColor(asPainted ? WINDOW_BACKGROUND : lookColours(boardLook()).ground).rgb();
     QImage part = displayscale::scaledPart(shown, device, scale_, painted, beyond);
+    if (scale_ >= 150)
+        drawCandidatesAtScale(part, device, shown, picture);
     part.setDevicePixelRatio(ratio);
     p.drawImage(QPointF(device.left() / ratio, device.top() / ratio), part);
 }
@@ -235,4 +271,86 @@ void CDolkamineView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && contrast_ == Contrast::FOLLOW)
         applyContrast();
+}
+
+void CDolkamineView::drawCandidatesAtScale(QImage& part, const QRect& device, const QImage& shown,
+                                           const QImage& picture) const
+{
+    const int n = shownSize_;
+    if (n != 9 && n != 16)
+        return;
+    const LookColours look = lookColours(boardLook());
+    const std::array<QRgb, 17>& inks = candidateInks(look.sheetId);
+    const QRgb boxLine = toQColor(look.boxLine).rgb();
+    const int per = n == 9 ? 3 : 4;
+    const auto dev = [this](int board) { return displayscale::toDevice(board, scale_); };
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            const uint32_t open = shownCandidates_[c][r];
+            if (open == 0)
+                continue;
+            // The cell inside its borders, where its candidates' images lie.
+            const int bx = layout::cellX(c) + 1, by = layout::cellY(r) + 1, side = layout::TILE - 2;
+            const QRect inside(QPoint(dev(bx), dev(by)), QPoint(dev(bx + side) - 1, dev(by + side) - 1));
+            const QRect here = inside & device;
+            if (here.isEmpty())
+                continue;
+            // The cell's ground, as the picture shows it at the one pixel of
+            // the inside that no candidate's image uses (13, 8 of the tile).
+            const QPoint free(layout::cellX(c) + 13, layout::cellY(r) + 8);
+            if (!picture.rect().contains(free))
+                continue;
+            const QRgb ground = picture.pixel(free) | 0xff000000u;
+            // The outlines, drawn on a layer of the cell's size.
+            QImage layer(inside.size(), QImage::Format_ARGB32_Premultiplied);
+            layer.fill(ground);
+            {
+                QPainter lp(&layer);
+                lp.setRenderHint(QPainter::Antialiasing, true);
+                lp.setPen(Qt::NoPen);
+                const double slotW = inside.width() / double(per), slotH = inside.height() / double(per);
+                for (int k = 1; k <= n; ++k) {
+                    if (!(open & (1u << (k - 1))))
+                        continue;
+                    const QRectF slot((k - 1) % per * slotW, (k - 1) / per * slotH, slotW, slotH);
+                    // A device pixel clear on every side, so no two touch.
+                    const QRectF box = slot.adjusted(1, 1, -1, -1);
+                    QFont font;
+                    font.setPixelSize(100);
+                    font.setBold(true);
+                    QPainterPath path;
+                    path.addText(0, 0, font, QString::number(k));
+                    const QRectF ink = path.boundingRect();
+                    // As tall as the box allows, narrowed where two figures
+                    // would be too wide.
+                    const double sy = box.height() / ink.height();
+                    const double sx = std::min(sy, box.width() / ink.width());
+                    QTransform t;
+                    t.translate(box.center().x() - ink.center().x() * sx, box.center().y() - ink.center().y() * sy);
+                    t.scale(sx, sy);
+                    lp.setBrush(QColor::fromRgb(inks[static_cast<size_t>(k)]));
+                    lp.drawPath(t.map(path));
+                }
+            }
+            // Onto the pixels whose board pixel shows the picture as painted:
+            // the aids drawn over the cell stay as they are. On the inside's
+            // outer ring a box line may lie (no two images overlap there),
+            // and stays.
+            for (int y = here.top(); y <= here.bottom(); ++y) {
+                const int py = displayscale::toBoard(y, scale_);
+                const bool edgeRow = py == by || py == by + side - 1;
+                QRgb* row = reinterpret_cast<QRgb*>(part.scanLine(y - device.top()));
+                const QRgb* layerRow = reinterpret_cast<const QRgb*>(layer.constScanLine(y - inside.top()));
+                for (int x = here.left(); x <= here.right(); ++x) {
+                    const int px = displayscale::toBoard(x, scale_);
+                    if (!shown.rect().contains(px, py) || !picture.rect().contains(px, py) ||
+                        shown.pixel(px, py) != picture.pixel(px, py))
+                        continue;
+                    if ((edgeRow || px == bx || px == bx + side - 1) &&
+                        (picture.pixel(px, py) | 0xff000000u) == boxLine)
+                        continue;
+                    row[x - device.left()] = layerRow[x - inside.left()] | 0xff000000u;
+                }
+            }
+        }
 }

@@ -113,6 +113,15 @@ void CDolkamineView::takeShownNotes()
             shownDigits_[c][r] = c < n && r < n ? static_cast<uint8_t>(digitOf(g_board[c][r].code)) : 0;
         }
     shownDigit_ = g_digit;
+    for (int c = 0; c < MAX_SIZE; ++c)
+        for (int r = 0; r < MAX_SIZE; ++r) {
+            uint32_t open = 0;
+            if (g_mode == MODE_SOLVED && c < n && r < n && g_board[c][r].code == 0)
+                for (int k = 1; k <= n; ++k)
+                    if (g_board[c][r].mark[k] == MARK_OPEN)
+                        open |= 1u << (k - 1);
+            shownCandidates_[c][r] = open;
+        }
     clashes_ = showClashes_ ? game::clashingCells() : game::CellSet{};
 }
 

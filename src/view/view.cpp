@@ -113,15 +113,15 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
         drawAids(shown_, fresh);
         plain -= withAids;
     }
-    showPart(p, picture, plain);
-    showPart(p, shown_, withAids);
+    showPart(p, picture, picture, plain);
+    showPart(p, shown_, picture, withAids);
 }
 
-void CDolkamineView::showPart(QPainter& p, const QImage& image, const QRegion& widgetRegion)
+void CDolkamineView::showPart(QPainter& p, const QImage& image, const QImage& picture, const QRegion& widgetRegion)
 {
     for (const QRect& r : widgetRegion) {
         if (scaled()) {
-            paintScaled(p, image, r);
+            paintScaled(p, image, picture, r);
             continue;
         }
         const QRect inside = r & image.rect();

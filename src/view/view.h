@@ -367,7 +367,8 @@ private:
     // and the cursor (composeShown), and the buffer it draws them in.
     bool aidsShowing() const;
     void drawAids(QImage& image, const QRect& clip) const;
-    void showPart(QPainter& p, const QImage& image, const QRegion& widgetRegion);
+    // picture: the board window's own picture under image's aids.
+    void showPart(QPainter& p, const QImage& image, const QImage& picture, const QRegion& widgetRegion);
     QImage shown_;
 
     // display.cpp: the screen image (or the picture kept during a solve)
@@ -375,7 +376,14 @@ private:
     bool scaled() const;
     double viewPerBoard() const;  // the widget's pixels per board pixel
     QSize boardSizeOfWidget() const;
-    void paintScaled(QPainter& p, const QImage& shown, const QRect& widgetRect);
+    void paintScaled(QPainter& p, const QImage& shown, const QImage& picture, const QRect& widgetRect);
+    // From 150 % on, the solver's candidates are drawn again from outlines
+    // at the device's size, each in a place of its own (at 100 % the
+    // sheet's images share pixels in a 16 x 16 cell), over the pixels the
+    // aids leave as the picture has them. part shows the device pixels
+    // device.
+    void drawCandidatesAtScale(QImage& part, const QRect& device, const QImage& shown, const QImage& picture) const;
+    uint32_t shownCandidates_[MAX_SIZE][MAX_SIZE] = {};
     // The outer size of the main window (frame included) that shows a board
     // of size n at percent, and the largest scale up to percent that fits.
     QSize windowSizeAt(int n, int percent) const;
