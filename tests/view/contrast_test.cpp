@@ -11,14 +11,17 @@
 #include "paint/layout.h"
 #include "paint/paint.h"
 #include "view/commands.h"
+#include "view/overlay.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -177,6 +180,77 @@ TEST(ContrastSheets, GivensAndAnswersDifferInGray)
         std::printf("%s: given and answer tiles differ by %.1f gray levels at least (standard sheet: %.1f)\n", s.name,
                     least, leastStandard);
     }
+}
+
+// On the high-contrast board every mark over a cell and the cursor differ
+// by their shape alone: drawn on a blank tile, the pixels each one covers
+// differ from every other one's in 20 pixels at least. (Without the shapes
+// the wrong answer, the differing cell and the cause share one frame.)
+TEST(ContrastMarks, EveryMarkAndTheCursorHaveAShapeOfTheirOwn)
+{
+    struct Mark {
+        std::string name;
+        std::function<void(QImage&)> draw;
+    };
+    std::vector<Mark> marks;
+    const std::pair<AidMark::Kind, const char*> kinds[] = {
+        {AidMark::HINT_CELL, "hint cell"}, {AidMark::HINT_UNIT, "hint unit"}, {AidMark::WRONG, "wrong answer"},
+        {AidMark::DIFFERS, "differs"},     {AidMark::CAUSE, "cause"},         {AidMark::REFUSAL, "refusal"},
+    };
+    for (const auto& [kind, name] : kinds)
+        marks.push_back({name, [kind](QImage& img) {
+                             CDC dc(&img);
+                             drawAidMark(&dc, kind, 0, 0, true);
+                         }});
+    marks.push_back({"cursor", [](QImage& img) {
+                         QPainter p(&img);
+                         drawCursorFrame(p, 0, 0, false, true);
+                     }});
+    std::vector<QImage> masks;
+    for (const Mark& m : marks) {
+        QImage img(layout::TILE, layout::TILE, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        m.draw(img);
+        QImage mask(img.size(), QImage::Format_Grayscale8);
+        int covered = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const bool on = (img.pixel(x, y) & 0xffffffu) != 0xffffffu;
+                mask.setPixel(x, y, on ? 0xffffffffu : 0xff000000u);
+                covered += on;
+            }
+        EXPECT_GT(covered, 20) << m.name;
+        masks.push_back(mask);
+    }
+    for (size_t i = 0; i < masks.size(); ++i)
+        for (size_t j = i + 1; j < masks.size(); ++j) {
+            int differ = 0;
+            for (int y = 0; y < layout::TILE; ++y)
+                for (int x = 0; x < layout::TILE; ++x)
+                    differ += qGray(masks[i].pixel(x, y)) != qGray(masks[j].pixel(x, y));
+            EXPECT_GE(differ, 20) << marks[i].name << " and " << marks[j].name;
+        }
+}
+
+// Over notes the cursor's brackets keep to the two pixels along the cell's
+// edge, clear of every note (notes start 3 pixels in).
+TEST(ContrastMarks, TheCursorOverNotesKeepsToTheCellsEdge)
+{
+    QImage img(layout::TILE, layout::TILE, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        drawCursorFrame(p, 0, 0, true, true);
+    }
+    int edge = 0;
+    for (int y = 0; y < layout::TILE; ++y)
+        for (int x = 0; x < layout::TILE; ++x) {
+            const bool on = (img.pixel(x, y) & 0xffffffu) != 0xffffffu;
+            const bool inner = x >= 3 && x <= 24 && y >= 3 && y <= 24;
+            EXPECT_FALSE(on && inner) << x << "," << y;
+            edge += on;
+        }
+    EXPECT_GT(edge, 40);
 }
 
 // The painting onto the view's screen image, as the window does it.
