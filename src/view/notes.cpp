@@ -4,6 +4,7 @@
 // grey that none of the board's own digits or marks use; the notes mode and
 // its label; the same-digit tint and the clash marks.
 #include "paint/layout.h"
+#include "paint/paint.h"
 #include "play/game.h"
 #include "play/texts.h"
 #include "view/view.h"
@@ -45,7 +46,17 @@ const char* const LETTERS[7][5] = {
     {".##", "#..", "#.#", "#.#", ".##"},
 };
 
-constexpr QColor noteColor() { return QColor(96, 96, 96); }
+// The notes' grey; on the high-contrast boards black on the light cells and
+// a light grey on the dark ones (21:1 and 12.6:1 against the cells).
+QColor noteColor()
+{
+    switch (boardLook()) {
+    case BoardLook::CONTRAST: return QColor(0, 0, 0);
+    case BoardLook::CONTRAST_DARK: return QColor(200, 200, 200);
+    case BoardLook::STANDARD: break;
+    }
+    return QColor(96, 96, 96);
+}
 // The same-digit tint (a pale yellow that the tiles never use) and the clash
 // mark (a dashed red-violet ring, unlike every frame of the hint menu).
 constexpr QColor tintColor() { return QColor(255, 236, 150); }
@@ -68,10 +79,11 @@ QImage glyphImage(const char* const* rows, int height)
 
 void drawGlyph(QPainter& p, int x, int y, const char* const* rows, int height)
 {
-    static std::map<const char* const*, QImage> made;
-    auto it = made.find(rows);
+    static std::map<std::pair<const char* const*, QRgb>, QImage> made;
+    const std::pair key(rows, noteColor().rgb());
+    auto it = made.find(key);
     if (it == made.end())
-        it = made.emplace(rows, glyphImage(rows, height)).first;
+        it = made.emplace(key, glyphImage(rows, height)).first;
     p.drawImage(x, y, it->second);
 }
 

@@ -8,6 +8,7 @@
 #include "support/qtapp.h"
 #include "support/state.h"
 #include "support/viewtest.h"
+#include "board/puzzleline.h"
 #include "paint/layout.h"
 #include "paint/paint.h"
 #include "view/commands.h"
@@ -401,6 +402,33 @@ TEST_F(ContrastView, TheChoiceGivesItsLookAndFollowsThePalette)
     view->OnCmdMsg(ID_CONTRAST_OFF);
     view->repaint();
     EXPECT_EQ(view->screen().image(), before);
+}
+
+// A note reads at 4.5:1 or better against its empty cell on every board.
+TEST_F(ContrastView, NotesReadOnEveryLook)
+{
+    PuzzleLine puzzle;
+    std::string error;
+    ASSERT_TRUE(parsePuzzleLine("53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79",
+                                puzzle, &error))
+        << error;
+    view->enterNewPuzzle(puzzle);
+    settle();
+    ASSERT_EQ(g_board[2][0].code, 0);
+    view->toggleNoteAt(2, 0, 9);
+    view->setPalette(paletteOf(true));
+    for (unsigned command : {ID_CONTRAST_OFF, ID_CONTRAST_ON, ID_CONTRAST_FOLLOW}) {
+        SCOPED_TRACE(command);
+        view->OnCmdMsg(command);
+        view->repaint();
+        const QImage shown = view->composeShown(view->screen().image());
+        // Note 9 stands in the cell's bottom right slot; the rest is ground.
+        const QRect cell(layout::cellX(2) + 2, layout::cellY(0) + 2, 24, 24);
+        const auto colours = byCount(shown, cell);
+        ASSERT_EQ(colours.size(), 2u);
+        const double r = contrast(colours[0].first, colours[1].first);
+        EXPECT_GE(r, 4.5) << hex(colours[1].first) << " on " << hex(colours[0].first);
+    }
 }
 
 }  // namespace
