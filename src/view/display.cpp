@@ -56,6 +56,26 @@ const std::array<QRgb, 17>& candidateInks(int sheetId)
     return made.emplace(sheetId, inks).first->second;
 }
 
+// Text drawn from its outline filling box, as tall as the box and narrowed
+// where it would be wider.
+void fillText(QPainter& p, const QString& text, const QRectF& box, const QColor& color)
+{
+    QFont font;
+    font.setPixelSize(100);
+    font.setBold(true);
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    const QRectF ink = path.boundingRect();
+    const double sy = box.height() / ink.height();
+    const double sx = std::min(sy, box.width() / ink.width());
+    QTransform t;
+    t.translate(box.center().x() - ink.center().x() * sx, box.center().y() - ink.center().y() * sy);
+    t.scale(sx, sy);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPath(t.map(path));
+}
+
 }  // namespace
 
 bool CDolkamineView::scaled() const { return scale_ != 100 || devicePixelRatio() != 1.0; }
@@ -202,8 +222,11 @@ void CDolkamineView::paintScaled(QPainter& p, const QImage& shown, const QImage&
     const QRect painted = asPainted ? shown.rect() : QRect(0, 0, layout::PAINT_LIMIT_W, layout::PAINT_LIMIT_H);
     const QRgb beyond = toQColor(asPainted ? WINDOW_BACKGROUND : lookColours(boardLook()).ground).rgb();
     QImage part = displayscale::scaledPart(shown, device, scale_, painted, beyond);
-    if (scale_ >= 150)
+    if (scale_ >= 150) {
         drawCandidatesAtScale(part, device, shown, picture);
+        if (&shown == &shown_)
+            drawNotesAtScale(part, device, shown);
+    }
     part.setDevicePixelRatio(ratio);
     p.drawImage(QPointF(device.left() / ratio, device.top() / ratio), part);
 }
@@ -315,21 +338,7 @@ void CDolkamineView::drawCandidatesAtScale(QImage& part, const QRect& device, co
                     const QRectF slot((k - 1) % per * slotW, (k - 1) / per * slotH, slotW, slotH);
                     // A device pixel clear on every side, so no two touch.
                     const QRectF box = slot.adjusted(1, 1, -1, -1);
-                    QFont font;
-                    font.setPixelSize(100);
-                    font.setBold(true);
-                    QPainterPath path;
-                    path.addText(0, 0, font, QString::number(k));
-                    const QRectF ink = path.boundingRect();
-                    // As tall as the box allows, narrowed where two figures
-                    // would be too wide.
-                    const double sy = box.height() / ink.height();
-                    const double sx = std::min(sy, box.width() / ink.width());
-                    QTransform t;
-                    t.translate(box.center().x() - ink.center().x() * sx, box.center().y() - ink.center().y() * sy);
-                    t.scale(sx, sy);
-                    lp.setBrush(QColor::fromRgb(inks[static_cast<size_t>(k)]));
-                    lp.drawPath(t.map(path));
+                    fillText(lp, QString::number(k), box, QColor::fromRgb(inks[static_cast<size_t>(k)]));
                 }
             }
             // Onto the pixels whose board pixel shows the picture as painted:
@@ -350,6 +359,63 @@ void CDolkamineView::drawCandidatesAtScale(QImage& part, const QRect& device, co
                         (picture.pixel(px, py) | 0xff000000u) == boxLine)
                         continue;
                     row[x - device.left()] = layerRow[x - inside.left()] | 0xff000000u;
+                }
+            }
+        }
+}
+
+void CDolkamineView::drawNotesAtScale(QImage& part, const QRect& device, const QImage& shown) const
+{
+    const int n = shownSize_;
+    if ((n != 9 && n != 16) || !anyNoteShown_)
+        return;
+    const QRgb ink = noteInk().rgb();
+    const auto dev = [this](int board) { return displayscale::toDevice(board, scale_); };
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r) {
+            const game::NoteMask mask = shownNotes_[c][r];
+            if (mask == 0)
+                continue;
+            for (int d = 1; d <= n; ++d) {
+                if (!(mask & (1u << (d - 1))))
+                    continue;
+                const QRect slot = noteSlot(layout::cellX(c), layout::cellY(r), d, n);
+                const QRect inDevice(QPoint(dev(slot.left()), dev(slot.top())),
+                                     QPoint(dev(slot.right() + 1) - 1, dev(slot.bottom() + 1) - 1));
+                const QRect here = inDevice & device;
+                if (here.isEmpty() || !shown.rect().contains(slot))
+                    continue;
+                // The slot's own ground (the cell's, or the tint) is its most
+                // common colour besides the note's ink.
+                std::map<QRgb, int> count;
+                for (int y = slot.top(); y <= slot.bottom(); ++y)
+                    for (int x = slot.left(); x <= slot.right(); ++x)
+                        if ((shown.pixel(x, y) | 0xff000000u) != ink)
+                            ++count[shown.pixel(x, y) | 0xff000000u];
+                if (count.empty())
+                    continue;
+                const QRgb ground = std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
+                                        return a.second < b.second;
+                                    })->first;
+                QImage layer(inDevice.size(), QImage::Format_ARGB32_Premultiplied);
+                layer.fill(ground);
+                {
+                    QPainter lp(&layer);
+                    lp.setRenderHint(QPainter::Antialiasing, true);
+                    const QString text = n == 9 || d < 10 ? QString::number(d) : QString(QChar(u'A' + (d - 10)));
+                    fillText(lp, text, QRectF(layer.rect()).adjusted(1, 1, -1, -1), noteInk());
+                }
+                // Over the slot's ground and the note's repeated pixels; what
+                // else lies there (the cursor, a clash ring) stays.
+                for (int y = here.top(); y <= here.bottom(); ++y) {
+                    QRgb* row = reinterpret_cast<QRgb*>(part.scanLine(y - device.top()));
+                    const QRgb* layerRow = reinterpret_cast<const QRgb*>(layer.constScanLine(y - inDevice.top()));
+                    for (int x = here.left(); x <= here.right(); ++x) {
+                        QRgb& px = row[x - device.left()];
+                        const QRgb was = px | 0xff000000u;
+                        if (was == ground || was == ink)
+                            px = layerRow[x - inDevice.left()] | 0xff000000u;
+                    }
                 }
             }
         }

@@ -87,17 +87,23 @@ void drawGlyph(QPainter& p, int x, int y, const char* const* rows, int height)
     p.drawImage(x, y, it->second);
 }
 
+}  // namespace
+
 // Where note d stands in the cell whose tile starts at (x, y): a square of
 // a 3 x 3 (9 x 9) or 4 x 4 (16 x 16) grid inside the tile's borders.
-QRect noteSlot(int x, int y, int d, int n)
+QRect CDolkamineView::noteSlot(int x, int y, int d, int n)
 {
     const int per = n == 9 ? 3 : 4, side = n == 9 ? 8 : 6;
     return QRect(x + 2 + side * ((d - 1) % per), y + 2 + side * ((d - 1) / per), side, side);
 }
 
+QColor CDolkamineView::noteInk() { return noteColor(); }
+
+namespace {
+
 void drawNote(QPainter& p, int x, int y, int d, int n)
 {
-    const QRect slot = noteSlot(x, y, d, n);
+    const QRect slot = CDolkamineView::noteSlot(x, y, d, n);
     const int sx = slot.x(), sy = slot.y();
     if (n == 9) {
         drawGlyph(p, sx + 1, sy, BIG[d - 1], 7);
@@ -177,7 +183,7 @@ void CDolkamineView::drawNotes(QPainter& p, const QRect& clip) const
                 if (!(mask & (1u << (d - 1))))
                     continue;
                 if (tintShowing() && d == lit)
-                    p.fillRect(noteSlot(x, y, d, n), tintColor());
+                    p.fillRect(CDolkamineView::noteSlot(x, y, d, n), tintColor());
                 drawNote(p, x, y, d, n);
             }
             if (clashes_.has(c, r)) {

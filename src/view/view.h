@@ -412,6 +412,17 @@ private:
     bool notesShowing() const;
     bool tintShowing() const;
     void drawNotes(QPainter& p, const QRect& clip) const;
+    // From 150 % on the notes too are drawn again from outlines, each as
+    // big as its slot allows, over their repeated pixels (display.cpp).
+    void drawNotesAtScale(QImage& part, const QRect& device, const QImage& shown) const;
+
+public:
+    // Where note d stands in the cell whose tile starts at (x, y) (board
+    // pixels), and the notes' ink on the board shown.
+    static QRect noteSlot(int x, int y, int d, int n);
+    static QColor noteInk();
+
+private:
     void drawNotesLabel(QPainter& p) const;
     void showNoteChanges();
     void updateAidsEverywhere();

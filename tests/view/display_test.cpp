@@ -5,6 +5,7 @@
 // Qt's own nearest-neighbour scaling) also after partial repaints, and beyond
 // the board's painted area a scaled window shows teal.
 #include "board/board.h"
+#include "board/puzzleline.h"
 #include "paint/layout.h"
 #include "platform/displayscale.h"
 #include "platform/screen.h"
@@ -295,6 +296,58 @@ TEST_F(Display, SixteenCandidatesKeepApartFromOneHundredAndFiftyPercentOn)
         }
     }
     EXPECT_GE(scaledRuns, 2) << "150 % and 200 % at least";
+    view->setDisplayScale(100);
+}
+
+// From 150 % on, the notes of a 16 x 16 cell are drawn from outlines at the
+// device's size: each note's ink stays in its own slot, is at least as tall
+// as its repeated pixels would be, and has the smoothed edge pixels an
+// outline gets (repeated pixels have only the ink and the ground).
+TEST_F(Display, SixteenNotesAreDrawnFromOutlinesFromOneHundredAndFiftyPercentOn)
+{
+    std::string line(256, '.');
+    line[255] = '1';
+    PuzzleLine puzzle;
+    std::string error;
+    ASSERT_TRUE(parsePuzzleLine(line, puzzle, &error)) << error;
+    view->enterNewPuzzle(puzzle);
+    settle();
+    ASSERT_EQ(g_size, 16);
+    for (int c = 0; c < 16; ++c)
+        view->toggleNoteAt(c, 0, c + 1);
+    const QRgb ink = CDolkamineView::noteInk().rgb();
+    int scaledRuns = 0;
+    for (int percent : displayscale::CHOICES) {
+        if (percent == 100 || !view->displayScaleFits(percent))
+            continue;
+        SCOPED_TRACE(std::to_string(percent) + " %");
+        view->setDisplayScale(percent);
+        view->InvalidateRect(nullptr, false);
+        settle();
+        ASSERT_EQ(view->displayScale(), percent);
+        ++scaledRuns;
+        const QImage window = shown();
+        for (int d = 1; d <= 16; ++d) {
+            const QRect slot = view->toWidget(CDolkamineView::noteSlot(cellX(d - 1), cellY(0), d, 16));
+            const QRect cell = view->toWidget(QRect(cellX(d - 1) + 1, cellY(0) + 1, TILE - 2, TILE - 2));
+            const QRgb ground = window.pixel(slot.bottomRight());
+            QRect box;
+            int smooth = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QRgb px = window.pixel(x, y);
+                    if (px == ground || px == qRgb(0, 0, 0))
+                        continue;
+                    box |= QRect(x, y, 1, 1);
+                    smooth += px != ink;
+                }
+            ASSERT_FALSE(box.isEmpty()) << "note " << d;
+            EXPECT_TRUE(slot.contains(box)) << "note " << d;
+            EXPECT_GE(box.height(), view->toWidget(QRect(0, 0, 1, 5)).height()) << "note " << d;
+            EXPECT_GT(smooth, 0) << "note " << d;
+        }
+    }
+    EXPECT_GE(scaledRuns, 2);
     view->setDisplayScale(100);
 }
 
