@@ -60,11 +60,18 @@ const std::array<QRgb, 17>& candidateInks(int sheetId)
 // where it would be wider.
 void fillText(QPainter& p, const QString& text, const QRectF& box, const QColor& color)
 {
-    QFont font;
-    font.setPixelSize(100);
-    font.setBold(true);
-    QPainterPath path;
-    path.addText(0, 0, font, text);
+    // The outlines are made once per text: a full board asks for thousands.
+    static std::map<QString, QPainterPath> made;
+    auto it = made.find(text);
+    if (it == made.end()) {
+        QFont font;
+        font.setPixelSize(100);
+        font.setBold(true);
+        QPainterPath path;
+        path.addText(0, 0, font, text);
+        it = made.emplace(text, path).first;
+    }
+    const QPainterPath& path = it->second;
     const QRectF ink = path.boundingRect();
     const double sy = box.height() / ink.height();
     const double sx = std::min(sy, box.width() / ink.width());
@@ -73,7 +80,10 @@ void fillText(QPainter& p, const QString& text, const QRectF& box, const QColor&
     t.scale(sx, sy);
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    p.drawPath(t.map(path));
+    const QTransform before = p.transform();
+    p.setTransform(t, true);
+    p.drawPath(path);
+    p.setTransform(before);
 }
 
 }  // namespace
@@ -370,51 +380,77 @@ void CDolkamineView::drawNotesAtScale(QImage& part, const QRect& device, const Q
     if ((n != 9 && n != 16) || !anyNoteShown_)
         return;
     const QRgb ink = noteInk().rgb();
+    const QColor inkColor = noteInk();
     const auto dev = [this](int board) { return displayscale::toDevice(board, scale_); };
+    const auto toDevice = [&dev](const QRect& r) {
+        return QRect(QPoint(dev(r.left()), dev(r.top())), QPoint(dev(r.right() + 1) - 1, dev(r.bottom() + 1) - 1));
+    };
+    struct Slot {
+        QRect device;
+        QRgb ground;
+    };
+    std::vector<Slot> drawn;
     for (int c = 0; c < n; ++c)
         for (int r = 0; r < n; ++r) {
             const game::NoteMask mask = shownNotes_[c][r];
-            if (mask == 0)
+            const QRect tile(layout::cellX(c), layout::cellY(r), layout::TILE, layout::TILE);
+            const QRect cell = toDevice(tile);
+            if (mask == 0 || !cell.intersects(device) || !shown.rect().contains(tile))
                 continue;
-            for (int d = 1; d <= n; ++d) {
-                if (!(mask & (1u << (d - 1))))
-                    continue;
-                const QRect slot = noteSlot(layout::cellX(c), layout::cellY(r), d, n);
-                const QRect inDevice(QPoint(dev(slot.left()), dev(slot.top())),
-                                     QPoint(dev(slot.right() + 1) - 1, dev(slot.bottom() + 1) - 1));
-                const QRect here = inDevice & device;
-                if (here.isEmpty() || !shown.rect().contains(slot))
-                    continue;
-                // The slot's own ground (the cell's, or the tint) is its most
-                // common colour besides the note's ink.
-                std::map<QRgb, int> count;
-                for (int y = slot.top(); y <= slot.bottom(); ++y)
-                    for (int x = slot.left(); x <= slot.right(); ++x)
-                        if ((shown.pixel(x, y) | 0xff000000u) != ink)
-                            ++count[shown.pixel(x, y) | 0xff000000u];
-                if (count.empty())
-                    continue;
-                const QRgb ground = std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
-                                        return a.second < b.second;
-                                    })->first;
-                QImage layer(inDevice.size(), QImage::Format_ARGB32_Premultiplied);
-                layer.fill(ground);
-                {
-                    QPainter lp(&layer);
-                    lp.setRenderHint(QPainter::Antialiasing, true);
+            // One layer for the cell's notes, the size of the tile.
+            QImage layer(cell.size(), QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+            drawn.clear();
+            {
+                QPainter lp(&layer);
+                lp.setRenderHint(QPainter::Antialiasing, true);
+                lp.translate(-cell.left(), -cell.top());
+                for (int d = 1; d <= n; ++d) {
+                    if (!(mask & (1u << (d - 1))))
+                        continue;
+                    const QRect slot = noteSlot(tile.left(), tile.top(), d, n);
+                    // The slot's own ground (the cell's, or the tint): its
+                    // most common colour besides the note's ink.
+                    std::array<std::pair<QRgb, int>, 8> seen{};
+                    size_t kinds = 0;
+                    for (int y = slot.top(); y <= slot.bottom(); ++y)
+                        for (int x = slot.left(); x <= slot.right(); ++x) {
+                            const QRgb px = shown.pixel(x, y) | 0xff000000u;
+                            if (px == ink)
+                                continue;
+                            size_t i = 0;
+                            while (i < kinds && seen[i].first != px)
+                                ++i;
+                            if (i == kinds && kinds < seen.size())
+                                seen[kinds++] = {px, 0};
+                            if (i < kinds)
+                                ++seen[i].second;
+                        }
+                    if (kinds == 0)
+                        continue;
+                    const QRgb ground =
+                        std::max_element(seen.begin(), seen.begin() + static_cast<long>(kinds), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                        })->first;
+                    const QRect inDevice = toDevice(slot);
+                    drawn.push_back({inDevice, ground});
+                    lp.fillRect(inDevice, QColor::fromRgb(ground));
                     const QString text = n == 9 || d < 10 ? QString::number(d) : QString(QChar(u'A' + (d - 10)));
-                    fillText(lp, text, QRectF(layer.rect()).adjusted(1, 1, -1, -1), noteInk());
+                    fillText(lp, text, QRectF(inDevice).adjusted(1, 1, -1, -1), inkColor);
                 }
-                // Over the slot's ground and the note's repeated pixels; what
-                // else lies there (the cursor, a clash ring) stays.
+            }
+            // Over each slot's ground and the note's repeated pixels; what
+            // else lies there (the cursor, a clash ring) stays.
+            for (const Slot& slot : drawn) {
+                const QRect here = slot.device & device;
                 for (int y = here.top(); y <= here.bottom(); ++y) {
                     QRgb* row = reinterpret_cast<QRgb*>(part.scanLine(y - device.top()));
-                    const QRgb* layerRow = reinterpret_cast<const QRgb*>(layer.constScanLine(y - inDevice.top()));
+                    const QRgb* layerRow = reinterpret_cast<const QRgb*>(layer.constScanLine(y - cell.top()));
                     for (int x = here.left(); x <= here.right(); ++x) {
                         QRgb& px = row[x - device.left()];
                         const QRgb was = px | 0xff000000u;
-                        if (was == ground || was == ink)
-                            px = layerRow[x - inDevice.left()] | 0xff000000u;
+                        if (was == slot.ground || was == ink)
+                            px = layerRow[x - cell.left()] | 0xff000000u;
                     }
                 }
             }
