@@ -58,8 +58,12 @@ QColor noteColor()
     return QColor(96, 96, 96);
 }
 // The same-digit tint (a pale yellow that the tiles never use) and the clash
-// mark (a dashed red-violet ring, unlike every frame of the hint menu).
-constexpr QColor tintColor() { return QColor(255, 236, 150); }
+// mark (a dashed red-violet ring, unlike every frame of the hint menu). The
+// dark look's cells are black, which a multiplied tint leaves black: there
+// the tint is a dark amber added by the screen blend instead (its yellow
+// answers stay 8.5:1, its notes 5.5:1 on it).
+bool darkTint() { return boardLook() == BoardLook::CONTRAST_DARK; }
+QColor tintColor() { return darkTint() ? QColor(90, 70, 0) : QColor(255, 236, 150); }
 constexpr QColor clashColor() { return QColor(200, 0, 90); }
 
 // A glyph as an image of its pixels in the notes' colour on a clear ground,
@@ -174,7 +178,8 @@ void CDolkamineView::drawNotes(QPainter& p, const QRect& clip) const
                 // Under the digit: the tint fills the tile's inside and the
                 // digit is drawn again over it by the multiply blend.
                 p.save();
-                p.setCompositionMode(QPainter::CompositionMode_Multiply);
+                p.setCompositionMode(darkTint() ? QPainter::CompositionMode_Screen
+                                                : QPainter::CompositionMode_Multiply);
                 p.fillRect(x + 1, y + 1, layout::TILE - 2, layout::TILE - 2, tintColor());
                 p.restore();
             }

@@ -431,4 +431,46 @@ TEST_F(ContrastView, NotesReadOnEveryLook)
     }
 }
 
+// The same-digit tint shows on every look: a lit answer's cell differs from
+// an unlit one's, and a lit note reads at 4.5:1 or better on its tinted slot.
+TEST_F(ContrastView, TheSameDigitTintShowsOnEveryLook)
+{
+    PuzzleLine puzzle;
+    std::string error;
+    ASSERT_TRUE(parsePuzzleLine("53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79",
+                                puzzle, &error))
+        << error;
+    view->enterNewPuzzle(puzzle);
+    settle();
+    // Answers 4 at (2, 0) and 6 at (3, 0) (4 lit, 6 not), a note 4 at (5, 0).
+    for (const auto& [col, digit] : {std::pair{2, 4}, std::pair{3, 6}}) {
+        view->OnLButtonDown(QPoint(layout::digitBarX(9) + 10, layout::digitTileY(digit) + 10));
+        view->OnLButtonUp();
+        view->OnLButtonDown(QPoint(layout::cellX(col) + 10, layout::cellY(0) + 10));
+        view->OnLButtonUp();
+    }
+    ASSERT_EQ(g_board[2][0].code, ANSWER_BASE + 4);
+    view->toggleNoteAt(5, 0, 4);
+    view->OnLButtonDown(QPoint(layout::digitBarX(9) + 10, layout::digitTileY(4) + 10));
+    view->OnLButtonUp();
+    view->setSameDigitTint(true);
+    view->setPalette(paletteOf(true));
+    for (unsigned command : {ID_CONTRAST_OFF, ID_CONTRAST_ON, ID_CONTRAST_FOLLOW}) {
+        SCOPED_TRACE(command);
+        view->OnCmdMsg(command);
+        view->repaint();
+        const QImage shown = view->composeShown(view->screen().image());
+        const auto face = [&](int col) {
+            return byCount(shown, QRect(layout::cellX(col) + 2, layout::cellY(0) + 2, 24, 24))[0].first;
+        };
+        EXPECT_NE(face(2), face(3)) << "lit " << hex(face(2)) << ", unlit " << hex(face(3));
+        // Note 4 stands in the middle row's first slot.
+        const QRect slot = CDolkamineView::noteSlot(layout::cellX(5), layout::cellY(0), 4, 9);
+        const auto colours = byCount(shown, slot);
+        ASSERT_GE(colours.size(), 2u);
+        EXPECT_GE(contrast(colours[0].first, colours[1].first), 4.5)
+            << hex(colours[1].first) << " on " << hex(colours[0].first);
+    }
+}
+
 }  // namespace
