@@ -6,7 +6,10 @@
 // widget's pixels that show them, and the window is fitted to the board at
 // the scaled size. Beyond the area the board painting covers (1024 x 800
 // board pixels) a scaled window shows the board's ground (teal as
-// painted).
+// painted). From 150 % on the solver's candidates and the notes are drawn
+// again from outlines at the device's size, since their few pixels repeated
+// stay blocky and, in a 16 x 16 cell, the candidates' images overlap.
+// Here too: the high-contrast choice, which picks the painting's look.
 #include "board/board.h"
 #include "paint/layout.h"
 #include "paint/paint.h"
@@ -16,17 +19,17 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
 
-#include <QPainterPath>
-
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <vector>
 
 namespace {
 
