@@ -198,11 +198,13 @@ TEST(ContrastMarks, EveryMarkAndTheCursorHaveAShapeOfTheirOwn)
         {AidMark::HINT_CELL, "hint cell"}, {AidMark::HINT_UNIT, "hint unit"}, {AidMark::WRONG, "wrong answer"},
         {AidMark::DIFFERS, "differs"},     {AidMark::CAUSE, "cause"},         {AidMark::REFUSAL, "refusal"},
     };
-    for (const auto& [kind, name] : kinds)
-        marks.push_back({name, [kind](QImage& img) {
+    for (const auto& entry : kinds) {
+        const AidMark::Kind kind = entry.first;
+        marks.push_back({entry.second, [kind](QImage& img) {
                              CDC dc(&img);
                              drawAidMark(&dc, kind, 0, 0, true);
                          }});
+    }
     marks.push_back({"cursor", [](QImage& img) {
                          QPainter p(&img);
                          drawCursorFrame(p, 0, 0, false, true);
