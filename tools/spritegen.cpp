@@ -493,7 +493,8 @@ QImage makeSheet()
 // and figure at least 4.5:1 against what lies behind it and every board
 // figure at least 7:1 (the contrast test checks the committed files). The
 // givens differ from the answers by more than their hue: a given fills its
-// tile (white on black in the light look, black on silver in the dark one),
+// tile (white on black within a white ring in the light look, black on
+// silver in the dark one),
 // while an answer stands on the board's own ground with a bar under it. The selected digit has a thick black frame as
 // well as its fill. The light sheet keeps white cells, so the candidates are ANDed onto them as usual; the dark one has
 // black cells, and its candidates, light on black, are ORed onto them.
@@ -513,6 +514,14 @@ QImage makeContrastSheet(bool dark)
             continue;
         }
         drawDigitTile(img, 0, y, k, dark ? SILVER : BLACK, dark ? BLACK : WHITE, border);
+        if (!dark) {
+            // A white ring inside the border keeps two black givens side by
+            // side apart: the thin grid line between them shows.
+            QPainter p(&img);
+            p.setPen(WHITE);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(1, y + 1, 25, 25);
+        }
         // The answer one pixel higher, a gap, and its bar on rows 24 and 25.
         drawDigitTile(img, 28, y, k, ground, answerInk, border, 1);
         QPainter(&img).fillRect(28 + 5, y + 24, 18, 2, answerInk);
