@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <filesystem>
@@ -30,6 +31,17 @@ QApplication* app()
     static int argc = 1;
     static char name[] = "keys_bench";
     static char* argv[] = {name, nullptr};
+    // A screen big enough for a 16 x 16 board at 200 % (the offscreen
+    // platform's own is 800 x 600).
+    static QTemporaryFile screens;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        if (screens.open()) {
+            screens.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 2000, "height": 1600,)"
+                          R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})");
+            screens.flush();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+        }
+    }
     static QApplication a(argc, argv);
     return &a;
 }
@@ -179,6 +191,46 @@ void BM_NoteKey(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_NoteKey)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// The whole 16 x 16 board repainted at a display scale (percent), every
+// empty cell full of notes: from 150 % on each note is drawn from its
+// outline (one paint per iteration).
+void BM_FullNotesRepaintScaled(benchmark::State& state)
+{
+    auto view = answeringView(4);
+    view->OnFillNotes();
+    view->setDisplayScale(static_cast<int>(state.range(0)));
+    QApplication::processEvents();
+    if (view->displayScale() != state.range(0)) {
+        state.SkipWithError("the window does not fit the screen at this scale");
+        return;
+    }
+    for (auto _ : state) {
+        view->update();
+        view->repaint();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FullNotesRepaintScaled)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A note key at 200 % on that board: one cell's notes drawn from outlines.
+void BM_NoteKeyAt200(benchmark::State& state)
+{
+    auto view = answeringView(4);
+    view->OnFillNotes();
+    view->setDisplayScale(200);
+    QApplication::processEvents();
+    if (view->displayScale() != 200) {
+        state.SkipWithError("the window does not fit the screen at 200 %");
+        return;
+    }
+    for (auto _ : state) {
+        QTest::keyClick(view.get(), Qt::Key_5, Qt::ControlModifier);
+        view->repaint();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NoteKeyAt200)->Unit(benchmark::kMicrosecond);
 
 // "候補を全部書く" on an empty board with the diagonal rule, as the command
 // runs it (the step for undo included), without its paint.

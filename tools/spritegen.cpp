@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Draws the board window's sprite sheet (216 x 488) and the two icons, and
-// writes them as 4-bit BMP files with the 16-colour VGA palette. Run by hand
+// Draws the board window's sprite sheet (216 x 488), its two high-contrast
+// sheets of the same layout (light and dark) and the two icons, and writes
+// them as 4-bit BMP files with the 16-colour VGA palette. Run by hand
 // after changing the artwork; its output is committed in res/:
 //
 //     dolkamine-spritegen res/ [preview-dir]
@@ -262,10 +263,10 @@ int japaneseWidth(const QString& text, int pixelSize, bool thick)
 constexpr int FIG_W = 13, FIG_H = 20;  // one figure
 constexpr int PAIR_FIG_W = 12;         // the second of two condensed figures
 
-void drawTile(QImage& img, int x, int y, const QColor& face)
+void drawTile(QImage& img, int x, int y, const QColor& face, const QColor& border = BLACK)
 {
     QPainter p(&img);
-    p.fillRect(x, y, 28, 28, BLACK);
+    p.fillRect(x, y, 28, 28, border);
     p.fillRect(x + 1, y + 1, 26, 26, face);
 }
 
@@ -285,10 +286,12 @@ void makeFigures()
     }
 }
 
-void drawDigitTile(QImage& img, int x, int y, int k, const QColor& face, const QColor& ink)
+// lift raises the figure from the tile's middle (room for an underline).
+void drawDigitTile(QImage& img, int x, int y, int k, const QColor& face, const QColor& ink,
+                   const QColor& border = BLACK, int lift = 0)
 {
-    drawTile(img, x, y, face);
-    const int top = y + (28 - FIG_H) / 2;
+    drawTile(img, x, y, face, border);
+    const int top = y + (28 - FIG_H) / 2 - lift;
     if (k < 10) {
         const QImage& m = g_figure[static_cast<size_t>(k)];
         stamp(img, m, x + (28 - m.width() + 1) / 2, top, ink);
@@ -304,7 +307,8 @@ void drawDigitTile(QImage& img, int x, int y, int k, const QColor& face, const Q
 
 // A rounded bar with teal corners, a white highlight along its upper left
 // edge and a shade along its lower right edge.
-void drawButtonFace(QImage& img, int x, int y, int w, int h, const QColor& face, const QColor& shade)
+void drawButtonFace(QImage& img, int x, int y, int w, int h, const QColor& face, const QColor& shade,
+                    const QColor& corner)
 {
     QImage mask(w, h, QImage::Format_Grayscale8);
     mask.fill(0);
@@ -318,7 +322,7 @@ void drawButtonFace(QImage& img, int x, int y, int w, int h, const QColor& face,
     auto in = [&](int xx, int yy) { return xx >= 0 && yy >= 0 && xx < w && yy < h && qGray(mask.pixel(xx, yy)) > 127; };
     for (int yy = 0; yy < h; ++yy)
         for (int xx = 0; xx < w; ++xx) {
-            QColor c = TEAL;
+            QColor c = corner;
             if (in(xx, yy)) {
                 c = face;
                 if (!in(xx + 1, yy) || !in(xx, yy + 1) || !in(xx + 2, yy) || !in(xx, yy + 2))
@@ -351,9 +355,9 @@ void drawCaption(QImage& img, int x, int y, int w, int h, const std::vector<Capt
 }
 
 void drawButton(QImage& img, int y, const QColor& face, const QColor& shade, const std::vector<CaptionPart>& caption,
-                const QColor& ink)
+                const QColor& ink, const QColor& corner = TEAL)
 {
-    drawButtonFace(img, 84, y, 101, 35, face, shade);
+    drawButtonFace(img, 84, y, 101, 35, face, shade, corner);
     drawCaption(img, 84, y, 101, 35, caption, ink);
 }
 
@@ -391,9 +395,9 @@ void drawPencil(QImage& img, int x, int y)
         }
 }
 
-void drawLabel(QImage& img, int y, int icon, const QString& text)
+void drawLabel(QImage& img, int y, int icon, const QString& text, const QColor& fill = TEAL, const QColor& ink = WHITE)
 {
-    QPainter(&img).fillRect(84, y, 101, 22, TEAL);
+    QPainter(&img).fillRect(84, y, 101, 22, fill);
     int textX = 84 + 4;
     if (icon == 1) {
         drawQuestionMark(img, 86, y + 5);
@@ -406,7 +410,7 @@ void drawLabel(QImage& img, int y, int icon, const QString& text)
         return;
     const int w = japaneseWidth(text, 14, true);
     const int avail = 84 + 101 - textX;
-    drawJapanese(img, textX + (avail - w) / 2, y + 17, text, 14, WHITE, true);
+    drawJapanese(img, textX + (avail - w) / 2, y + 17, text, 14, ink, true);
 }
 
 QImage makeSheet()
@@ -470,6 +474,93 @@ QImage makeSheet()
 
     // Title banner.
     QPainter(&img).fillRect(1, 461, 193, 21, TEAL);
+    const QString title = QStringLiteral("簡易ドルカミーネ");
+    const int tw = japaneseWidth(title, 18, true);
+    drawJapanese(img, 1 + (193 - tw) / 2, 461 + 17, title, 18, WHITE, true);
+    return img;
+}
+
+// The high-contrast sheets: the same images in the same places, each text
+// and figure at least 4.5:1 against what lies behind it and every board
+// figure at least 7:1 (the contrast test checks the committed files). The
+// givens differ from the answers by more than their hue: a given fills its
+// tile (white on black within a white ring in the light look, black on
+// silver in the dark one),
+// while an answer stands on the board's own ground with a bar under it. The selected digit has a thick black frame as
+// well as its fill. The light sheet keeps white cells, so the candidates are ANDed onto them as usual; the dark one has
+// black cells, and its candidates, light on black, are ORed onto them.
+QImage makeContrastSheet(bool dark)
+{
+    const QColor ground = dark ? BLACK : WHITE;  // the window and the empty cells
+    const QColor border = dark ? GRAY : BLACK;   // tile borders, the thin grid
+    const QColor answerInk = dark ? YELLOW : NAVY;
+    QImage img(216, 488, QImage::Format_RGB32);
+    img.fill(WHITE);
+
+    for (int k = 1; k <= 17; ++k) {
+        const int y = 27 * (k - 1);
+        if (k == 17) {
+            for (int x : {0, 28, 56})
+                drawTile(img, x, y, ground, border);
+            continue;
+        }
+        drawDigitTile(img, 0, y, k, dark ? SILVER : BLACK, dark ? BLACK : WHITE, border);
+        if (!dark) {
+            // A white ring inside the border keeps two black givens side by
+            // side apart: the thin grid line between them shows.
+            QPainter p(&img);
+            p.setPen(WHITE);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(1, y + 1, 25, 25);
+        }
+        // The answer one pixel higher, a gap, and its bar on rows 24 and 25.
+        drawDigitTile(img, 28, y, k, ground, answerInk, border, 1);
+        QPainter(&img).fillRect(28 + 5, y + 24, 18, 2, answerInk);
+        drawDigitTile(img, 56, y, k, dark ? CYAN : YELLOW, BLACK, border);
+        QPainter p(&img);
+        p.fillRect(56 + 1, y + 1, 26, 2, BLACK);
+        p.fillRect(56 + 1, y + 25, 26, 2, BLACK);
+        p.fillRect(56 + 1, y + 1, 2, 26, BLACK);
+        p.fillRect(56 + 25, y + 1, 2, 26, BLACK);
+    }
+
+    for (int k = 1; k <= 16; ++k) {
+        const int y = 27 * (k - 1);
+        drawTile(img, 186, y, ground, border);
+        int fx, fy;
+        QColor c;
+        if (k <= 12) {
+            fx = 1 + 7 * ((k - 1) % 4);
+            fy = 1 + 9 * ((k - 1) / 4);
+            c = dark ? YELLOW : MAROON;
+        } else {
+            fx = ((k - 13) % 2 == 0) ? 5 : 18;
+            fy = ((k - 13) / 2 == 0) ? 6 : 15;
+            c = dark ? CYAN : NAVY;
+        }
+        drawSmallNumber(img, 186 + fx, y + fy, k, c);
+    }
+
+    drawButton(img, 0, BLUE, NAVY, {{QStringLiteral("解答"), 16}, {QStringLiteral("モードへ"), 12}}, WHITE, ground);
+    drawButton(img, 35, BLUE, NAVY, {{QStringLiteral("作成"), 16}, {QStringLiteral("モードへ"), 12}}, WHITE, ground);
+    drawButton(img, 70, LIME, GREEN, {{QStringLiteral("最初に戻る"), 15}}, BLACK, ground);
+    drawButton(img, 105, MAROON, BLACK, {{QStringLiteral("全クリア"), 16}}, WHITE, ground);
+    drawButton(img, 140, LIME, GREEN, {{QStringLiteral("1つ戻る"), 16}}, BLACK, ground);
+    drawButton(img, 175, YELLOW, OLIVE, {{QStringLiteral("自動解答"), 16}}, NAVY, ground);
+
+    drawLabel(img, 211, 1, QStringLiteral("作成モード"), BLACK, WHITE);
+    drawLabel(img, 234, 2, QStringLiteral("解答モード"), BLACK, WHITE);
+    drawLabel(img, 258, 0, QStringLiteral("対角線あり"), BLACK, WHITE);
+    drawLabel(img, 282, 0, QString(), ground, WHITE);
+
+    {
+        QPainter p(&img);
+        for (int y : {210, 233, 256, 257, 280, 281, 304})
+            p.fillRect(84, y, 101, 1, BLACK);
+        p.fillRect(185, 0, 1, 460, BLACK);
+    }
+
+    QPainter(&img).fillRect(1, 461, 193, 21, NAVY);
     const QString title = QStringLiteral("簡易ドルカミーネ");
     const int tw = japaneseWidth(title, 18, true);
     drawJapanese(img, 1 + (193 - tw) / 2, 461 + 17, title, 18, WHITE, true);
@@ -556,6 +647,8 @@ int main(int argc, char** argv)
     };
     const Item items[] = {
         {makeSheet(), QStringLiteral("sprites")},
+        {makeContrastSheet(false), QStringLiteral("sprites-contrast")},
+        {makeContrastSheet(true), QStringLiteral("sprites-contrast-dark")},
         {makeIcon128(), QStringLiteral("icon128")},
         {makeIcon129(), QStringLiteral("icon129")},
     };

@@ -46,6 +46,11 @@ inline constexpr const char* ITEM_SHOW_CLASHES = "重なった数字をすぐに
 // Ours: the play clock in the window's title, after the time "%1"; the
 // pause key's mark after it while paused.
 inline constexpr const char* ITEM_SHOW_CLOCK = "経過時間をタイトルに表示(&C)";
+// Ours, last: the high-contrast board, off, on, or light or dark as the
+// desktop is.
+inline constexpr const char* ITEM_CONTRAST_OFF = "高コントラスト表示：使わない(&O)";
+inline constexpr const char* ITEM_CONTRAST_ON = "高コントラスト表示：使う(&H)";
+inline constexpr const char* ITEM_CONTRAST_FOLLOW = "高コントラスト表示：デスクトップに合わせる(&W)";
 inline constexpr const char* CLOCK_IN_TITLE = " — %1";
 inline constexpr const char* CLOCK_PAUSED = "（一時停止中）";
 

@@ -109,6 +109,8 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     connect(view_, &CDolkamineView::displayScaleChosen, this, [](int percent) { storeDisplayScale(percent); });
     view_->setShadeDiagonals(storedShadeDiagonals());
     connect(view_, &CDolkamineView::shadeDiagonalsChosen, this, [](bool on) { storeShadeDiagonals(on); });
+    view_->setContrast(static_cast<CDolkamineView::Contrast>(storedContrast()));
+    connect(view_, &CDolkamineView::contrastChosen, this, [](int choice) { storeContrast(choice); });
     for (const unsigned id : {ID_PRUNE_NOTES, ID_SAME_DIGIT_TINT, ID_SHOW_CLASHES})
         applyPlaySetting(*view_, id, storedPlaySetting(id));
     connect(view_, &CDolkamineView::playSettingChosen, this, [](unsigned id, bool on) { storePlaySetting(id, on); });

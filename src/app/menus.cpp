@@ -60,6 +60,10 @@ const std::vector<MenuDef>& menuTable()
              {ITEM_SHOW_CLASHES, ID_SHOW_CLASHES, true, true},
              {nullptr, 0, false},
              {ITEM_SHOW_CLOCK, ID_SHOW_CLOCK, true},
+             {nullptr, 0, false},
+             {ITEM_CONTRAST_OFF, ID_CONTRAST_OFF, true},
+             {ITEM_CONTRAST_ON, ID_CONTRAST_ON, true},
+             {ITEM_CONTRAST_FOLLOW, ID_CONTRAST_FOLLOW, true},
          }},
         {MENU_AIDS,
          {

@@ -18,6 +18,7 @@ constexpr const char* DISPLAY_SCALE_KEY = "view/displayScale";
 constexpr const char* SHADE_DIAGONALS_KEY = "view/shadeDiagonals";
 constexpr const char* STAGED_HINTS_KEY = "aids/stagedHints";
 constexpr const char* SHOW_CLOCK_KEY = "view/showClock";
+constexpr const char* CONTRAST_KEY = "view/contrast";
 
 }  // namespace
 
@@ -49,6 +50,15 @@ bool storedShadeDiagonals()
 }
 
 void storeShadeDiagonals(bool on) { programSettings()->setValue(QString::fromLatin1(SHADE_DIAGONALS_KEY), on); }
+
+int storedContrast()
+{
+    const int stored = programSettings()->value(QString::fromLatin1(CONTRAST_KEY), 0).toInt();
+    // An edited file's value beyond the choices counts as none.
+    return stored >= 0 && stored <= 2 ? stored : 0;
+}
+
+void storeContrast(int choice) { programSettings()->setValue(QString::fromLatin1(CONTRAST_KEY), choice); }
 
 bool storedStagedHints() { return programSettings()->value(QString::fromLatin1(STAGED_HINTS_KEY), false).toBool(); }
 

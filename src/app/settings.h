@@ -22,6 +22,11 @@ void storeDisplayScale(int percent);
 bool storedShadeDiagonals();
 void storeShadeDiagonals(bool on);
 
+// The high-contrast board's choice (ours): 0 off (until chosen), 1 on, 2
+// following the desktop, as CDolkamineView::Contrast counts them.
+int storedContrast();
+void storeContrast(int choice);
+
 // Whether the hint command tells every hint in stages (ours, off until chosen).
 bool storedStagedHints();
 void storeStagedHints(bool on);

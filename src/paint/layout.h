@@ -135,6 +135,9 @@ constexpr int ALT_PEN_WIDTH = 2;
 namespace sprites {
 
 constexpr int SHEET_ID = 130;
+// The high-contrast sheets of ours: the same layout, other colours.
+constexpr int CONTRAST_SHEET_ID = 131;
+constexpr int CONTRAST_DARK_SHEET_ID = 132;
 constexpr int SHEET_W = 216, SHEET_H = 488;
 
 constexpr int GIVEN_X = 0;       // blue figures on white

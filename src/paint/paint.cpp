@@ -16,14 +16,47 @@ void initViewResources()
     (void)done;
 }
 
+namespace {
+BoardLook g_boardLook = BoardLook::STANDARD;
+// A new look fills the whole area once, as a load does, without touching the
+// puzzle's own paint phase.
+bool g_groundPending = false;
+}  // namespace
+
+void setBoardLook(BoardLook look)
+{
+    if (look != g_boardLook)
+        g_groundPending = true;
+    g_boardLook = look;
+}
+BoardLook boardLook() { return g_boardLook; }
+
+LookColours lookColours(BoardLook look)
+{
+    using namespace layout;
+    switch (look) {
+    case BoardLook::CONTRAST: return {sprites::CONTRAST_SHEET_ID, RGB(255, 255, 255), BLACK, BLACK};
+    case BoardLook::CONTRAST_DARK: return {sprites::CONTRAST_DARK_SHEET_ID, BLACK, YELLOW, RGB(255, 255, 255)};
+    case BoardLook::STANDARD: break;
+    }
+    return {sprites::SHEET_ID, TEAL, YELLOW, BLACK};
+}
+
 void paintBoard(CDC* pDC, const FitWindowRequest& fitWindow)
 {
     using namespace layout;
     initViewResources();
+    const LookColours look = lookColours(g_boardLook);
+    // The dark look's cells are black, so its candidates are ORed onto them.
+    const bool darkCells = g_boardLook == BoardLook::CONTRAST_DARK;
+    // Right after a change of look the cells still show the other look's
+    // ground (or the new ground's fill), so the candidates start from the
+    // empty tile then, as they do after the first paint.
+    const bool freshCells = darkCells || g_groundPending;
 
     // 1. Text state.
     pDC->SetBkMode(OPAQUE);
-    pDC->SetBkColor(TEAL);
+    pDC->SetBkColor(look.ground);
 
     // 2. A pending reset (phase 0, at start and after a size change) or a
     //    load asks for the window to be fitted to the board.
@@ -42,19 +75,21 @@ void paintBoard(CDC* pDC, const FitWindowRequest& fitWindow)
     const int b = g_boxSize;
     const int span = boardSpan(n);
 
-    CPen backgroundPen(PS_SOLID, BACKGROUND_PEN_WIDTH, TEAL);
-    CBrush backgroundBrush(TEAL);
-    CPen boxPen(PS_SOLID, BOX_PEN_WIDTH, BLACK);
+    CPen backgroundPen(PS_SOLID, BACKGROUND_PEN_WIDTH, look.ground);
+    CBrush backgroundBrush(look.ground);
+    CPen boxPen(PS_SOLID, BOX_PEN_WIDTH, look.boxLine);
     CPen* oldPen = pDC->SelectObject(&backgroundPen);
     CBrush* oldBrush = pDC->SelectObject(&backgroundBrush);
 
     // 3. After a reset or a load the whole area is painted once; otherwise
     //    the background goes only around the images, which keeps repaints
     //    free of flicker.
-    if (g_paintPhase == PAINT_BACKGROUND) {
+    if (g_paintPhase == PAINT_BACKGROUND || g_groundPending) {
         const CRect r = background(0, n);
         pDC->Rectangle(r.left, r.top, r.right, r.bottom);
-        g_paintPhase = PAINT_STEADY;
+        if (g_paintPhase == PAINT_BACKGROUND)
+            g_paintPhase = PAINT_STEADY;
+        g_groundPending = false;
     }
 
     // 4. Background rectangles 1 .. 10.
@@ -65,7 +100,7 @@ void paintBoard(CDC* pDC, const FitWindowRequest& fitWindow)
 
     // 5. The sprite sheet in a memory device context.
     CBitmap sheet;
-    sheet.LoadBitmap(sprites::SHEET_ID);
+    sheet.LoadBitmap(look.sheetId);
     CDC mem;
     mem.CreateCompatibleDC(pDC);
     CBitmap* oldBitmap = mem.SelectObject(&sheet);
@@ -75,7 +110,7 @@ void paintBoard(CDC* pDC, const FitWindowRequest& fitWindow)
                 SRCCOPY);
 
     // 7. Status line, then the alternative digit or the stars over its blanks.
-    pDC->SetTextColor(YELLOW);
+    pDC->SetTextColor(look.statusInk);
     if (g_status < texts::STATUS_MESSAGE_COUNT) {
         pDC->TextOut(STATUS_X, STATUS_Y, texts::STATUS_MESSAGE[g_status]);
         if (g_status == STATUS_MULTIPLE)
@@ -93,9 +128,12 @@ void paintBoard(CDC* pDC, const FitWindowRequest& fitWindow)
             const int x = cellX(col), y = cellY(row);
             const int code = cell.code;
             if (code == 0 && g_mode == MODE_SOLVED) {
+                if (freshCells)
+                    pDC->BitBlt(x, y, TILE, TILE, &mem, sprites::EMPTY_X, sprites::EMPTY_Y, SRCCOPY);
                 for (int k = 1; k <= n; ++k)
                     if (cell.mark[k] == MARK_OPEN)
-                        pDC->BitBlt(x, y, TILE, TILE, &mem, sprites::MARK_X, sprites::markY(k), SRCAND);
+                        pDC->BitBlt(x, y, TILE, TILE, &mem, sprites::MARK_X, sprites::markY(k),
+                                    darkCells ? SRCPAINT : SRCAND);
             } else if (code == 0) {
                 pDC->BitBlt(x, y, TILE, TILE, &mem, sprites::EMPTY_X, sprites::EMPTY_Y, SRCCOPY);
             } else if (code > GIVEN_BASE && code < ANSWER_BASE) {

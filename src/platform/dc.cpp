@@ -531,8 +531,9 @@ bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int
         if (!p)
             return false;
         p->save();
-        p->setCompositionMode(rop == SRCAND ? QPainter::RasterOp_SourceAndDestination
-                                            : QPainter::CompositionMode_Source);
+        p->setCompositionMode(rop == SRCAND     ? QPainter::RasterOp_SourceAndDestination
+                              : rop == SRCPAINT ? QPainter::RasterOp_SourceOrDestination
+                                                : QPainter::CompositionMode_Source);
         p->drawImage(QRectF(x, y, width, height), piece);
         p->restore();
         return true;
@@ -553,7 +554,7 @@ bool CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int
             const auto* s = reinterpret_cast<const QRgb*>(piece.constScanLine(yy - y));
             for (int xx = r.left(); xx <= r.right(); ++xx) {
                 const QRgb sv = s[xx - x] | 0xff000000u;
-                d[xx] = (rop == SRCAND) ? (d[xx] & sv) : sv;
+                d[xx] = (rop == SRCAND) ? (d[xx] & sv) : (rop == SRCPAINT) ? (d[xx] | sv) : sv;
             }
         }
     }

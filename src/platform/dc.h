@@ -53,8 +53,9 @@ constexpr int MM_LOMETRIC = 2;
 
 // Raster operations of BitBlt.
 using DWORD = uint32_t;
-constexpr DWORD SRCCOPY = 1;  // destination := source
-constexpr DWORD SRCAND = 2;   // destination := destination AND source
+constexpr DWORD SRCCOPY = 1;   // destination := source
+constexpr DWORD SRCAND = 2;    // destination := destination AND source
+constexpr DWORD SRCPAINT = 3;  // destination := destination OR source
 
 // Bitmap resources are looked up in the Qt resources as ":/bitmap/<id>".
 QString bitmapResourcePath(int id);

@@ -203,6 +203,8 @@ inline constexpr const char* KEYS_COPY = "Ctrl＋C　　　　　 ";
 inline constexpr const char* KEYS_COPY_MEANING = "問題をテキストでコピーします．";
 inline constexpr const char* KEYS_PASTE = "Ctrl＋V　　　　　 ";
 inline constexpr const char* KEYS_PASTE_MEANING = "テキストの問題を貼り付けて解答モードにします．";
+inline constexpr const char* KEYS_TAB = "Tab　　　　　　　 ";
+inline constexpr const char* KEYS_TAB_MEANING = "カーソルを表示します（キーで盤に来たときも表示します）．";
 inline constexpr const char* KEYS_ESC = "Esc　　　　　　　 ";
 inline constexpr const char* KEYS_ESC_MEANING =
     "自動解答を中止して押す前に戻します．解の数の調査を中止します．ヒントの印を消します．";

@@ -62,6 +62,9 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
         case ID_SAME_DIGIT_TINT: cmdUI->SetCheck(sameDigitTint_ ? 1 : 0); return true;
         case ID_SHOW_CLASHES: cmdUI->SetCheck(showClashes_ ? 1 : 0); return true;
         case ID_SHOW_CLOCK: cmdUI->SetCheck(showClock_ ? 1 : 0); return true;
+        case ID_CONTRAST_OFF:
+        case ID_CONTRAST_ON:
+        case ID_CONTRAST_FOLLOW: cmdUI->SetCheck(contrastOfCommand(id) == contrast_ ? 1 : 0); return true;
         default:
             if (scaleOfCommand(id)) {
                 OnUpdateDisplayScale(cmdUI);
@@ -88,6 +91,12 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
     case ID_SHADE_DIAGONALS:
         setShadeDiagonals(!shadeDiagonals_);
         emit shadeDiagonalsChosen(shadeDiagonals_);
+        return true;
+    case ID_CONTRAST_OFF:
+    case ID_CONTRAST_ON:
+    case ID_CONTRAST_FOLLOW:
+        setContrast(contrastOfCommand(id));
+        emit contrastChosen(static_cast<int>(contrast_));
         return true;
     case ID_NOTES_MODE: setNotesMode(!notesMode_); return true;
     case ID_FILL_NOTES: OnFillNotes(); return true;

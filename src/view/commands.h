@@ -47,6 +47,10 @@ constexpr unsigned ID_SCALE_200 = 32882;
 constexpr unsigned ID_SCALE_300 = 32883;
 // Ours, last in the Settings menu: shade the two diagonals when they are units.
 constexpr unsigned ID_SHADE_DIAGONALS = 32884;
+// The high-contrast board (ours): off, on, or in the desktop's brightness.
+constexpr unsigned ID_CONTRAST_OFF = 32990;
+constexpr unsigned ID_CONTRAST_ON = 32991;
+constexpr unsigned ID_CONTRAST_FOLLOW = 32992;
 // The player's notes and the help that does not spoil (ours).
 constexpr unsigned ID_NOTES_MODE = 32900;
 constexpr unsigned ID_FILL_NOTES = 32901;

@@ -13,6 +13,7 @@
 #include "view/commands.h"
 #include "view/view.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -123,6 +124,9 @@ const std::vector<KeyRow>& keyTable()
          {command(Qt::SHIFT | Qt::Key_R, ID_SPEAK_ROW_MISSING), command(Qt::SHIFT | Qt::Key_L, ID_SPEAK_COLUMN_MISSING),
           command(Qt::SHIFT | Qt::Key_W, ID_SPEAK_BOX_MISSING)}},
         {KEYS_SPEAK_COUNTS, KEYS_SPEAK_COUNTS_MEANING, {command(QKeyCombination(Qt::Key_I), ID_SPEAK_COUNTS)}},
+        // Ours: Tab reaches the view as the window's focus key (focusInEvent,
+        // focusNextPrevChild) rather than as a key press; both show the cursor.
+        {KEYS_TAB, KEYS_TAB_MEANING, {onBoard(Qt::Key_Tab, SHOW_CURSOR)}},
     };
     return table;
 }
@@ -216,6 +220,7 @@ bool CDolkamineView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
     case KeyAct::ROW_END: return moveTo(n - 1, row);
     case KeyAct::FIRST_CELL: return moveTo(0, 0);
     case KeyAct::LAST_CELL: return moveTo(n - 1, n - 1);
+    case KeyAct::SHOW_CURSOR: return moveTo(col, row);
     case KeyAct::ESCAPE:
         if (overlay_.empty() && overlay_.hintStage == 0)
             return false;
@@ -292,4 +297,31 @@ void CDolkamineView::pressButtonByKey(bool upper)
         pressUpperButton();
     else
         pressLowerButton();
+}
+
+void CDolkamineView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    const Qt::FocusReason why = event->reason();
+    if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::ShortcutFocusReason)
+        showCursorForKeys();
+}
+
+bool CDolkamineView::focusNextPrevChild(bool next)
+{
+    const bool moved = QWidget::focusNextPrevChild(next);
+    // Nothing else in the window takes the focus: Tab stays on the board.
+    if (hasFocus()) {
+        showCursorForKeys();
+        return true;
+    }
+    return moved;
+}
+
+void CDolkamineView::showCursorForKeys()
+{
+    const int n = g_size;
+    if (n == 0 || isBusy() || cursorShown_)
+        return;
+    setCursorCell(std::min(cursorCol_, n - 1), std::min(cursorRow_, n - 1), true);
 }

@@ -35,7 +35,8 @@ enum class KeyAct : uint8_t {
     DIGIT_DOWN,  // ... one down
     UPPER_BUTTON,
     LOWER_BUTTON,
-    ESCAPE,  // cancels the work under way, or takes the hint marks away
+    ESCAPE,       // cancels the work under way, or takes the hint marks away
+    SHOW_CURSOR,  // shows the cursor where it stands (Tab, ours)
 };
 
 struct KeyBinding {

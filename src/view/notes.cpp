@@ -5,6 +5,7 @@
 // its label; the same-digit tint and the clash marks.
 #include "paint/layout.h"
 #include "paint/pixelfont.h"
+#include "paint/paint.h"
 #include "play/game.h"
 #include "play/texts.h"
 #include "view/accessible.h"
@@ -36,10 +37,24 @@ const char* const LETTERS[7][5] = {
     {".##", "#..", "#.#", "#.#", ".##"},
 };
 
-constexpr QColor noteColor() { return QColor(96, 96, 96); }
+// The notes' grey; on the high-contrast boards black on the light cells and
+// a light grey on the dark ones (21:1 and 12.6:1 against the cells).
+QColor noteColor()
+{
+    switch (boardLook()) {
+    case BoardLook::CONTRAST: return QColor(0, 0, 0);
+    case BoardLook::CONTRAST_DARK: return QColor(200, 200, 200);
+    case BoardLook::STANDARD: break;
+    }
+    return QColor(96, 96, 96);
+}
 // The same-digit tint (a pale yellow that the tiles never use) and the clash
-// mark (a dashed red-violet ring, unlike every frame of the hint menu).
-constexpr QColor tintColor() { return QColor(255, 236, 150); }
+// mark (a dashed red-violet ring, unlike every frame of the hint menu). The
+// dark look's cells are black, which a multiplied tint leaves black: there
+// the tint is a dark amber added by the screen blend instead (its yellow
+// answers stay 8.5:1, its notes 5.5:1 on it).
+bool darkTint() { return boardLook() == BoardLook::CONTRAST_DARK; }
+QColor tintColor() { return darkTint() ? QColor(90, 70, 0) : QColor(255, 236, 150); }
 constexpr QColor clashColor() { return QColor(200, 0, 90); }
 
 // A glyph as an image of its pixels in the notes' colour on a clear ground,
@@ -59,24 +74,31 @@ QImage glyphImage(const char* const* rows, int height)
 
 void drawGlyph(QPainter& p, int x, int y, const char* const* rows, int height)
 {
-    static std::map<const char* const*, QImage> made;
-    auto it = made.find(rows);
+    static std::map<std::pair<const char* const*, QRgb>, QImage> made;
+    const std::pair key(rows, noteColor().rgb());
+    auto it = made.find(key);
     if (it == made.end())
-        it = made.emplace(rows, glyphImage(rows, height)).first;
+        it = made.emplace(key, glyphImage(rows, height)).first;
     p.drawImage(x, y, it->second);
 }
 
+}  // namespace
+
 // Where note d stands in the cell whose tile starts at (x, y): a square of
 // a 3 x 3 (9 x 9) or 4 x 4 (16 x 16) grid inside the tile's borders.
-QRect noteSlot(int x, int y, int d, int n)
+QRect CDolkamineView::noteSlot(int x, int y, int d, int n)
 {
     const int per = n == 9 ? 3 : 4, side = n == 9 ? 8 : 6;
     return QRect(x + 2 + side * ((d - 1) % per), y + 2 + side * ((d - 1) / per), side, side);
 }
 
+QColor CDolkamineView::noteInk() { return noteColor(); }
+
+namespace {
+
 void drawNote(QPainter& p, int x, int y, int d, int n)
 {
-    const QRect slot = noteSlot(x, y, d, n);
+    const QRect slot = CDolkamineView::noteSlot(x, y, d, n);
     const int sx = slot.x(), sy = slot.y();
     if (n == 9) {
         drawGlyph(p, sx + 1, sy, pixelfont::FIGURES_5X7[d], 7);
@@ -104,6 +126,15 @@ void CDolkamineView::takeShownNotes()
             shownDigits_[c][r] = c < n && r < n ? static_cast<uint8_t>(digitOf(g_board[c][r].code)) : 0;
         }
     shownDigit_ = g_digit;
+    for (int c = 0; c < MAX_SIZE; ++c)
+        for (int r = 0; r < MAX_SIZE; ++r) {
+            uint32_t open = 0;
+            if (g_mode == MODE_SOLVED && c < n && r < n && g_board[c][r].code == 0)
+                for (int k = 1; k <= n; ++k)
+                    if (g_board[c][r].mark[k] == MARK_OPEN)
+                        open |= 1u << (k - 1);
+            shownCandidates_[c][r] = open;
+        }
     clashes_ = showClashes_ ? game::clashingCells() : game::CellSet{};
 }
 
@@ -138,7 +169,8 @@ void CDolkamineView::drawNotes(QPainter& p, const QRect& clip) const
                 // Under the digit: the tint fills the tile's inside and the
                 // digit is drawn again over it by the multiply blend.
                 p.save();
-                p.setCompositionMode(QPainter::CompositionMode_Multiply);
+                p.setCompositionMode(darkTint() ? QPainter::CompositionMode_Screen
+                                                : QPainter::CompositionMode_Multiply);
                 p.fillRect(x + 1, y + 1, layout::TILE - 2, layout::TILE - 2, tintColor());
                 p.restore();
             }
@@ -147,7 +179,7 @@ void CDolkamineView::drawNotes(QPainter& p, const QRect& clip) const
                 if (!(mask & (1u << (d - 1))))
                     continue;
                 if (tintShowing() && d == lit)
-                    p.fillRect(noteSlot(x, y, d, n), tintColor());
+                    p.fillRect(CDolkamineView::noteSlot(x, y, d, n), tintColor());
                 drawNote(p, x, y, d, n);
             }
             if (clashes_.has(c, r)) {

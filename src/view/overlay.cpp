@@ -7,6 +7,7 @@
 #include "view/overlay.h"
 
 #include "paint/layout.h"
+#include "paint/paint.h"
 #include "play/aids.h"
 #include "play/game.h"
 #include "play/texts.h"
@@ -15,6 +16,7 @@
 #include "view/view.h"
 
 #include <QKeySequence>
+#include <QPainter>
 #include <QTimer>
 
 namespace {
@@ -83,6 +85,19 @@ void drawTargetTicks(CDC* pDC, int x, int y, const MarkStyle& s)
     pDC->Rectangle(x + layout::TILE - edge, y + mid, x + layout::TILE - 1, y + mid + 2);  // right
     pDC->SelectObject(oldPen);
     pDC->SelectObject(old);
+}
+
+// A right-angled triangle of side `side` filling the tile's corner (dx, dy:
+// +1 or -1, the direction from the corner inwards), inside the border.
+void cornerFlag(CDC* pDC, int x, int y, int dx, int dy, int side)
+{
+    const int cx = dx > 0 ? x + 1 : x + layout::TILE - 1, cy = dy > 0 ? y + 1 : y + layout::TILE - 1;
+    for (int i = 0; i < side; ++i) {
+        const int len = side - i;
+        const int rowY = cy + dy * i - (dy < 0 ? 1 : 0);
+        const int left = dx > 0 ? cx : cx - len;
+        pDC->Rectangle(left, rowY, left + len, rowY + 1);
+    }
 }
 
 void addCells(AidOverlay& o, AidMark::Kind kind, const std::vector<play::CellRef>& cells)
@@ -157,24 +172,94 @@ void CDolkamineView::showOverlay(AidOverlay overlay, const std::string& message)
     access_->announce(QString::fromStdString(message));
 }
 
+void drawAidMark(CDC* pDC, AidMark::Kind kind, int x, int y, bool shapes)
+{
+    CBrush* oldBrush = pDC->SelectObject(CBrush::nullBrush());
+    const MarkStyle s = styleOf(kind);
+    CPen pen(PS_SOLID, s.width, s.color);
+    CPen* oldPen = pDC->SelectObject(&pen);
+    pDC->Rectangle(x + s.inset, y + s.inset, x + layout::TILE - s.inset, y + layout::TILE - s.inset);
+    if (kind == AidMark::HINT_CELL)
+        drawTargetTicks(pDC, x, y, s);
+    if (shapes && kind == AidMark::REFUSAL) {
+        pDC->MoveTo(x + 4, y + 4);
+        pDC->LineTo(x + layout::TILE - 5, y + layout::TILE - 5);
+        pDC->MoveTo(x + layout::TILE - 5, y + 4);
+        pDC->LineTo(x + 4, y + layout::TILE - 5);
+    }
+    pDC->SelectObject(oldPen);
+    if (shapes && (kind == AidMark::WRONG || kind == AidMark::DIFFERS || kind == AidMark::CAUSE)) {
+        CBrush fill(s.color);
+        CPen none(PS_NULL, 0, s.color);
+        pDC->SelectObject(&fill);
+        CPen* before = pDC->SelectObject(&none);
+        constexpr int FLAG = 9;
+        if (kind == AidMark::WRONG)
+            cornerFlag(pDC, x, y, -1, 1, FLAG);
+        if (kind == AidMark::DIFFERS)
+            cornerFlag(pDC, x, y, 1, -1, FLAG);
+        if (kind == AidMark::CAUSE) {
+            cornerFlag(pDC, x, y, 1, 1, FLAG);
+            cornerFlag(pDC, x, y, -1, -1, FLAG);
+        }
+        pDC->SelectObject(before);
+    }
+    pDC->SelectObject(oldBrush);
+}
+
+void drawCursorFrame(QPainter& p, int x, int y, bool overNotes, bool shapes)
+{
+    const QColor blue(0, 70, 230);
+    if (shapes) {
+        // Brackets of magenta edged in black: 3:1 or more against white,
+        // black and silver alike.
+        // Over notes they keep to the two pixels along the cell's edge.
+        constexpr int LEG = 9;
+        const QColor magenta(255, 0, 255), black(0, 0, 0);
+        const int band = overNotes ? 2 : 4;
+        for (int corner = 0; corner < 4; ++corner) {
+            const bool right = corner & 1, bottom = corner & 2;
+            const int cx = right ? x + layout::TILE - 1 - LEG : x + 1, cy = bottom ? y + layout::TILE - 1 - LEG : y + 1;
+            const int hy = bottom ? y + layout::TILE - 1 - band : y + 1;
+            const int vx = right ? x + layout::TILE - 1 - band : x + 1;
+            if (overNotes) {
+                p.fillRect(cx, hy, LEG, band, magenta);
+                p.fillRect(vx, cy, band, LEG, magenta);
+                continue;
+            }
+            p.fillRect(cx, hy, LEG, band, black);
+            p.fillRect(vx, cy, band, LEG, black);
+            p.fillRect(cx + (right ? 0 : 1), hy + 1, LEG - 1, 2, magenta);
+            p.fillRect(vx + 1, cy + (bottom ? 0 : 1), 2, LEG - 1, magenta);
+        }
+        return;
+    }
+    if (overNotes) {
+        // Over notes the frame keeps to the cell's edge, clear of every
+        // note's pixels.
+        p.fillRect(x + 1, y + 1, 26, 2, blue);
+        p.fillRect(x + 1, y + 25, 26, 2, blue);
+        p.fillRect(x + 1, y + 3, 2, 22, blue);
+        p.fillRect(x + 25, y + 3, 2, 22, blue);
+        return;
+    }
+    p.setPen(QPen(QColor(255, 255, 255), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(x + 1, y + 1, 25, 25);
+    p.setPen(QPen(blue, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(QRectF(x + 3, y + 3, 22, 22));
+}
+
 void CDolkamineView::drawOverlay(CDC* pDC) const
 {
     if (overlay_.empty() || blinkHidden_)
         return;
-    CBrush* oldBrush = pDC->SelectObject(CBrush::nullBrush());
+    const bool shapes = boardLook() != BoardLook::STANDARD;
     for (const AidMark& m : overlay_.marks) {
         if (m.cell.col < 0 || m.cell.row < 0 || m.cell.col >= shownSize_ || m.cell.row >= shownSize_)
             continue;
-        const MarkStyle s = styleOf(m.kind);
-        CPen pen(PS_SOLID, s.width, s.color);
-        CPen* oldPen = pDC->SelectObject(&pen);
-        const int x = layout::cellX(m.cell.col), y = layout::cellY(m.cell.row);
-        pDC->Rectangle(x + s.inset, y + s.inset, x + layout::TILE - s.inset, y + layout::TILE - s.inset);
-        if (m.kind == AidMark::HINT_CELL)
-            drawTargetTicks(pDC, x, y, s);
-        pDC->SelectObject(oldPen);
+        drawAidMark(pDC, m.kind, layout::cellX(m.cell.col), layout::cellY(m.cell.row), shapes);
     }
-    pDC->SelectObject(oldBrush);
 }
 
 void CDolkamineView::OnAidHint() { giveHint(stagedHints_, ID_AID_HINT); }

@@ -46,3 +46,18 @@ struct AidOverlay {
     play::Hint hint;
     bool empty() const { return marks.empty(); }
 };
+
+class CDC;
+class QPainter;
+// One mark drawn on the cell whose tile starts at (x, y). With shapes (the
+// high-contrast board) each kind adds a shape of its own to its frame, so
+// none is told from another by its colour alone: the wrong answer a corner
+// flag at the top right, a cell that differs between two solutions one at
+// the bottom left, a cause of a contradiction both other corners, the
+// refusal a cross; the hint keeps its target ticks and its unit the thin
+// frame.
+void drawAidMark(CDC* pDC, AidMark::Kind kind, int x, int y, bool shapes);
+// The keyboard's cell cursor on the tile at (x, y): a frame, kept to the
+// cell's edge over notes; with shapes, four corner brackets instead, unlike
+// every mark's frame.
+void drawCursorFrame(QPainter& p, int x, int y, bool overNotes, bool shapes);

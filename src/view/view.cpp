@@ -125,15 +125,15 @@ void CDolkamineView::paintEvent(QPaintEvent* event)
         drawAids(shown_, fresh);
         plain -= withAids;
     }
-    showPart(p, picture, plain);
-    showPart(p, shown_, withAids);
+    showPart(p, picture, picture, plain);
+    showPart(p, shown_, picture, withAids);
 }
 
-void CDolkamineView::showPart(QPainter& p, const QImage& image, const QRegion& widgetRegion)
+void CDolkamineView::showPart(QPainter& p, const QImage& image, const QImage& picture, const QRegion& widgetRegion)
 {
     for (const QRect& r : widgetRegion) {
         if (scaled()) {
-            paintScaled(p, image, r);
+            paintScaled(p, image, picture, r);
             continue;
         }
         const QRect inside = r & image.rect();
@@ -183,22 +183,8 @@ void CDolkamineView::drawCursor(QPainter& p) const
     // The keyboard's cell cursor: a white line round a blue frame, inside
     // the cell's borders, so it reads on every tile colour. At a display
     // scale it grows with the board.
-    const int x = layout::cellX(cursorCol_), y = layout::cellY(cursorRow_);
-    if (shownNotes_[cursorCol_][cursorRow_] != 0) {
-        // Over notes the frame keeps to the cell's edge, clear of every
-        // note's pixels.
-        const QColor blue(0, 70, 230);
-        p.fillRect(x + 1, y + 1, 26, 2, blue);
-        p.fillRect(x + 1, y + 25, 26, 2, blue);
-        p.fillRect(x + 1, y + 3, 2, 22, blue);
-        p.fillRect(x + 25, y + 3, 2, 22, blue);
-        return;
-    }
-    p.setPen(QPen(QColor(255, 255, 255), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(x + 1, y + 1, 25, 25);
-    p.setPen(QPen(QColor(0, 70, 230), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.drawRect(QRectF(x + 3, y + 3, 22, 22));
+    drawCursorFrame(p, layout::cellX(cursorCol_), layout::cellY(cursorRow_), shownNotes_[cursorCol_][cursorRow_] != 0,
+                    boardLook() != BoardLook::STANDARD);
 }
 
 void CDolkamineView::resizeEvent(QResizeEvent* event)

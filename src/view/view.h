@@ -93,6 +93,13 @@ public:
     // changes; the board's own picture stays as it is painted.
     void setShadeDiagonals(bool on);
     bool shadeDiagonals() const { return shadeDiagonals_; }
+    // Ours: the high-contrast board, off until chosen; on (the light look),
+    // or following the desktop: the dark look while the window's palette is
+    // dark, the light one otherwise. Nothing of the puzzle changes.
+    enum class Contrast : uint8_t { OFF, ON, FOLLOW };
+    void setContrast(Contrast choice);
+    Contrast contrast() const { return contrast_; }
+    static Contrast contrastOfCommand(unsigned id);
     void setDisplayScale(int percent);
     // A scale is offered only when the window showing the board at it fits
     // the available area of the screen the window is on (100 % always); the
@@ -304,6 +311,7 @@ signals:
     // The user chose another display scale (percent).
     void displayScaleChosen(int percent);
     void shadeDiagonalsChosen(bool on);
+    void contrastChosen(int choice);
     void stagedHintsChosen(bool on);
     // The clock started, stopped, went on or was reset.
     void playClockChanged();
@@ -316,6 +324,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // The cursor shows when the keyboard brings the focus to the board (Tab,
+    // Shift+Tab, a shortcut) or Tab keeps it there; a window shown or
+    // clicked keeps today's picture until a key.
+    void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -374,12 +388,14 @@ private:
     void finishWork();
     // The cursor frame: shown, moved, or its cell repainted.
     void setCursorCell(int col, int row, bool shown);
+    void showCursorForKeys();
     void drawCursor(QPainter& p) const;
     // What the window draws over the picture: the marks, the diagonal shade
     // and the cursor (composeShown), and the buffer it draws them in.
     bool aidsShowing() const;
     void drawAids(QImage& image, const QRect& clip) const;
-    void showPart(QPainter& p, const QImage& image, const QRegion& widgetRegion);
+    // picture: the board window's own picture under image's aids.
+    void showPart(QPainter& p, const QImage& image, const QImage& picture, const QRegion& widgetRegion);
     QImage shown_;
 
     // display.cpp: the screen image (or the picture kept during a solve)
@@ -387,7 +403,14 @@ private:
     bool scaled() const;
     double viewPerBoard() const;  // the widget's pixels per board pixel
     QSize boardSizeOfWidget() const;
-    void paintScaled(QPainter& p, const QImage& shown, const QRect& widgetRect);
+    void paintScaled(QPainter& p, const QImage& shown, const QImage& picture, const QRect& widgetRect);
+    // From 150 % on, the solver's candidates are drawn again from outlines
+    // at the device's size, each in a place of its own (at 100 % the
+    // sheet's images share pixels in a 16 x 16 cell), over the pixels the
+    // aids leave as the picture has them. part shows the device pixels
+    // device.
+    void drawCandidatesAtScale(QImage& part, const QRect& device, const QImage& shown, const QImage& picture) const;
+    uint32_t shownCandidates_[MAX_SIZE][MAX_SIZE] = {};
     // The outer size of the main window (frame included) that shows a board
     // of size n at percent, and the largest scale up to percent that fits.
     QSize windowSizeAt(int n, int percent) const;
@@ -400,6 +423,9 @@ private:
     QPointer<QWindow> watchedWindow_;
     QMetaObject::Connection screenRoom_;
     bool shadeDiagonals_ = false;
+    Contrast contrast_ = Contrast::OFF;
+    // The look the choice and the palette give, put on the painting.
+    void applyContrast();
     // The board size shown and the one whose diagonals are shaded (0 for
     // none); taken while the window owns the puzzle variables, so a paint or
     // a screen change during a solve needs none.
@@ -413,6 +439,17 @@ private:
     bool notesShowing() const;
     bool tintShowing() const;
     void drawNotes(QPainter& p, const QRect& clip) const;
+    // From 150 % on the notes too are drawn again from outlines, each as
+    // big as its slot allows, over their repeated pixels (display.cpp).
+    void drawNotesAtScale(QImage& part, const QRect& device, const QImage& shown) const;
+
+public:
+    // Where note d stands in the cell whose tile starts at (x, y) (board
+    // pixels), and the notes' ink on the board shown.
+    static QRect noteSlot(int x, int y, int d, int n);
+    static QColor noteInk();
+
+private:
     void drawNotesLabel(QPainter& p) const;
     void showNoteChanges();
     void updateAidsEverywhere();

@@ -96,7 +96,12 @@ const std::vector<ExpectedMenu> kMenus = {
       {"重なった数字をすぐに示す(&K)", 32904},
       // Ours: the play clock in the title.
       {nullptr, 0},
-      {"経過時間をタイトルに表示(&C)", 32940}}},
+      {"経過時間をタイトルに表示(&C)", 32940},
+      // Ours: the high-contrast board.
+      {nullptr, 0},
+      {"高コントラスト表示：使わない(&O)", 32990},
+      {"高コントラスト表示：使う(&H)", 32991},
+      {"高コントラスト表示：デスクトップに合わせる(&W)", 32992}}},
     // Ours: the hint menu between Settings and Help.
     {"ヒント(&K)",
      {{"ヒント(&H)\tH", 32840},
@@ -187,12 +192,12 @@ TEST_F(App, MenuBarHoldsTheThreeMenusAndOursWithTheirItemsAndIds)
             }
             // Only the four settings, our display scales, our diagonal
             // shading, our blink switch, our staged hints, the notes mode, our
-            // settings of the notes and the board's help and our clock in the
-            // title carry check marks.
-            EXPECT_EQ(items[i]->isCheckable(), e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF ||
-                                                   e.id == ID_DIAGONAL_ON || e.id == 32845 || e.id == 32921 ||
-                                                   (e.id >= 32880 && e.id <= 32884) || e.id == 32900 ||
-                                                   (e.id >= 32902 && e.id <= 32904) || e.id == 32940);
+            // settings of the notes and the board's help, our clock in the
+            // title and our high-contrast choices carry check marks.
+            EXPECT_EQ(items[i]->isCheckable(),
+                      e.id == ID_SIZE_9 || e.id == ID_SIZE_16 || e.id == ID_DIAGONAL_OFF || e.id == ID_DIAGONAL_ON ||
+                          e.id == 32845 || e.id == 32921 || (e.id >= 32880 && e.id <= 32884) || e.id == 32900 ||
+                          (e.id >= 32902 && e.id <= 32904) || e.id == 32940 || (e.id >= 32990 && e.id <= 32992));
         }
     }
     // The blanks that are easy to get wrong, one character at a time.
@@ -368,6 +373,7 @@ TEST_F(App, KeysShortcutsMenusAndTheKeyHelpComeFromTheKeyTable)
           "：カーソルの行／列／枠の数字を順に読み上げます（スクリーンリーダーと点字ディスプレイ向け）．"),
         u("Shift＋R／L／W　　：カーソルの行／列／枠にない数字を読み上げます．"),
         u("I　　　　　　　　 ：数字ごとの個数と残りの空きマスの数を読み上げます．"),
+        u("Tab　　　　　　　 ：カーソルを表示します（キーで盤に来たときも表示します）．"),
     };
     QString title, text;
     answerNextModal([&](QWidget* modal) {
@@ -877,6 +883,30 @@ TEST_F(App, DiagonalShadeTogglesAndIsKeptForTheNextStart)
     QApplication::processEvents();
     EXPECT_TRUE(view->shadeDiagonals());
     EXPECT_TRUE(frame->commandAction(ID_SHADE_DIAGONALS)->isChecked());
+}
+
+// Ours: the high-contrast choice, off until chosen, one check mark among its
+// three items, changes nothing of the puzzle and is kept for the next start.
+TEST_F(App, ContrastChoiceChecksOneItemAndIsKeptForTheNextStart)
+{
+    answeringBoard();
+    EXPECT_EQ(view->contrast(), CDolkamineView::Contrast::OFF) << "off until chosen";
+    const StateCopy before = StateCopy::take();
+    const unsigned ids[] = {ID_CONTRAST_OFF, ID_CONTRAST_ON, ID_CONTRAST_FOLLOW};
+    for (unsigned chosen : {ID_CONTRAST_ON, ID_CONTRAST_FOLLOW, ID_CONTRAST_OFF, ID_CONTRAST_ON}) {
+        frame->routeCommand(chosen);
+        QApplication::processEvents();
+        EXPECT_EQ(view->contrast(), CDolkamineView::contrastOfCommand(chosen));
+        for (unsigned id : ids)
+            EXPECT_EQ(frame->commandAction(id)->isChecked(), id == chosen) << chosen << " " << id;
+        EXPECT_EQ(before.differences(StateCopy::take()), "");
+    }
+    resetProgramState();
+    start({QStringLiteral("dolkamine")});
+    QApplication::processEvents();
+    EXPECT_EQ(view->contrast(), CDolkamineView::Contrast::ON);
+    EXPECT_TRUE(frame->commandAction(ID_CONTRAST_ON)->isChecked());
+    view->setContrast(CDolkamineView::Contrast::OFF);
 }
 
 // Ours: the staged hints switch on and off from their item, off until

@@ -5,6 +5,7 @@
 // Qt's own nearest-neighbour scaling) also after partial repaints, and beyond
 // the board's painted area a scaled window shows teal.
 #include "board/board.h"
+#include "board/puzzleline.h"
 #include "paint/layout.h"
 #include "platform/displayscale.h"
 #include "platform/screen.h"
@@ -239,6 +240,115 @@ TEST_F(Display, DiagonalShadeTintsOnlyTheDiagonalCellsWhileTheRuleIsOn)
                     EXPECT_EQ(tinted, 0);
             }
     view->setShadeDiagonals(false);
+}
+
+}  // namespace
+
+namespace {
+
+// From 150 % on, the solver's candidates of a 16 x 16 cell each keep a box
+// of their own: cell k - 1 of the top row shows candidate k alone, and the
+// ink boxes of the sixteen, taken within their cells, overlap nowhere (the
+// sheet's images, repeated pixel for pixel, share pixels). At 100 % the
+// window shows the screen image as painted.
+TEST_F(Display, SixteenCandidatesKeepApartFromOneHundredAndFiftyPercentOn)
+{
+    g_boxSize = 4;
+    g_paintPhase = PAINT_RESET;
+    view->InvalidateRect(nullptr, false);
+    settle();
+    ASSERT_EQ(g_size, 16);
+    g_mode = MODE_SOLVED;
+    for (int c = 0; c < 16; ++c)
+        for (int k = 1; k <= 16; ++k)
+            g_board[c][0].mark[k] = k == c + 1 ? MARK_OPEN : MARK_EXCLUDED;
+    int scaledRuns = 0;
+    for (int percent : displayscale::CHOICES) {
+        SCOPED_TRACE(std::to_string(percent) + " %");
+        if (!view->displayScaleFits(percent))
+            continue;  // 300 %: the 16 x 16 window is larger than the screen
+        view->setDisplayScale(percent);
+        view->InvalidateRect(nullptr, false);
+        settle();
+        ASSERT_EQ(view->displayScale(), percent);
+        scaledRuns += percent != 100;
+        const QImage window = shown();
+        if (percent == 100) {
+            const QRect board = toQRect(boardRect(16));
+            EXPECT_EQ(window.copy(board), view->screen().image().copy(board));
+            continue;
+        }
+        std::vector<QRect> boxes;
+        for (int k = 1; k <= 16; ++k) {
+            const QRect cell = view->toWidget(QRect(cellX(k - 1) + 1, cellY(0) + 1, TILE - 2, TILE - 2));
+            const QRgb ground = window.pixel(view->toWidget(QRect(cellX(k - 1) + 13, cellY(0) + 8, 1, 1)).topLeft());
+            QRect ink;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if (window.pixel(x, y) != ground && window.pixel(x, y) != qRgb(0, 0, 0))
+                        ink |= QRect(x - cell.left(), y - cell.top(), 1, 1);
+            ASSERT_FALSE(ink.isEmpty()) << "candidate " << k;
+            // Taller than the 7 board pixels of the sheet's image at 100 %.
+            EXPECT_GE(ink.height(), 7) << "candidate " << k;
+            for (size_t j = 0; j < boxes.size(); ++j)
+                EXPECT_FALSE(ink.intersects(boxes[j])) << "candidates " << j + 1 << " and " << k;
+            boxes.push_back(ink);
+        }
+    }
+    EXPECT_GE(scaledRuns, 2) << "150 % and 200 % at least";
+    view->setDisplayScale(100);
+}
+
+// From 150 % on, the notes of a 16 x 16 cell are drawn from outlines at the
+// device's size: each note's ink stays in its own slot, is at least as tall
+// as its repeated pixels would be, and has the smoothed edge pixels an
+// outline gets (repeated pixels have only the ink and the ground).
+TEST_F(Display, SixteenNotesAreDrawnFromOutlinesFromOneHundredAndFiftyPercentOn)
+{
+    std::string line(256, '.');
+    line[255] = '1';
+    PuzzleLine puzzle;
+    std::string error;
+    ASSERT_TRUE(parsePuzzleLine(line, puzzle, &error)) << error;
+    view->enterNewPuzzle(puzzle);
+    settle();
+    ASSERT_EQ(g_size, 16);
+    for (int c = 0; c < 16; ++c)
+        view->toggleNoteAt(c, 0, c + 1);
+    const QRgb ink = CDolkamineView::noteInk().rgb();
+    int scaledRuns = 0;
+    for (int percent : displayscale::CHOICES) {
+        if (percent == 100 || !view->displayScaleFits(percent))
+            continue;
+        SCOPED_TRACE(std::to_string(percent) + " %");
+        view->setDisplayScale(percent);
+        view->InvalidateRect(nullptr, false);
+        settle();
+        ASSERT_EQ(view->displayScale(), percent);
+        ++scaledRuns;
+        const QImage window = shown();
+        for (int d = 1; d <= 16; ++d) {
+            const QRect slot = view->toWidget(CDolkamineView::noteSlot(cellX(d - 1), cellY(0), d, 16));
+            const QRect cell = view->toWidget(QRect(cellX(d - 1) + 1, cellY(0) + 1, TILE - 2, TILE - 2));
+            const QRgb ground = window.pixel(slot.bottomRight());
+            QRect box;
+            int smooth = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QRgb px = window.pixel(x, y);
+                    if (px == ground || px == qRgb(0, 0, 0))
+                        continue;
+                    box |= QRect(x, y, 1, 1);
+                    smooth += px != ink;
+                }
+            ASSERT_FALSE(box.isEmpty()) << "note " << d;
+            EXPECT_TRUE(slot.contains(box)) << "note " << d;
+            EXPECT_GE(box.height(), view->toWidget(QRect(0, 0, 1, 5)).height()) << "note " << d;
+            EXPECT_GT(smooth, 0) << "note " << d;
+        }
+    }
+    EXPECT_GE(scaledRuns, 2);
+    view->setDisplayScale(100);
 }
 
 }  // namespace

@@ -282,6 +282,52 @@ TEST_F(Keys, CursorMovesWrapsAndIsHiddenByAPressOnTheBoard)
     EXPECT_EQ(view->cursorCell(), QPoint(4, 5));
 }
 
+// The cursor shows when the keys bring the focus to the board or Tab keeps
+// it there; a focus that came with the window or a click leaves the window
+// as it was until a key. A right press on an empty setup cell hides it
+// between the cases and changes nothing else.
+TEST_F(Keys, TheCursorShowsWhenTheKeysBringTheFocus)
+{
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    settle();
+    EXPECT_FALSE(view->cursorShown()) << "the window shown and active, no key yet";
+    const QImage untouched = view->grab().toImage();
+    struct Case {
+        Qt::FocusReason reason;
+        bool shows;
+    };
+    const Case cases[] = {
+        {Qt::ActiveWindowFocusReason, false}, {Qt::MouseFocusReason, false},  {Qt::OtherFocusReason, false},
+        {Qt::TabFocusReason, true},           {Qt::BacktabFocusReason, true}, {Qt::ShortcutFocusReason, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("reason " + std::to_string(c.reason));
+        click(Qt::RightButton, cellPoint(2, 3));
+        view->clearFocus();
+        settle();
+        ASSERT_FALSE(view->cursorShown());
+        view->setFocus(c.reason);
+        settle();
+        ASSERT_TRUE(view->hasFocus());
+        EXPECT_EQ(view->cursorShown(), c.shows);
+        if (c.shows)
+            EXPECT_EQ(view->cursorCell(), QPoint(2, 3)) << "where the last press was";
+        else
+            EXPECT_EQ(view->grab().toImage(), untouched);
+    }
+    // Tab with nothing else to take the focus keeps it and shows the cursor.
+    for (Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::ShiftModifier}) {
+        click(Qt::RightButton, cellPoint(2, 3));
+        settle();
+        ASSERT_FALSE(view->cursorShown());
+        QTest::keyClick(view.get(), mods == Qt::NoModifier ? Qt::Key_Tab : Qt::Key_Backtab, mods);
+        settle();
+        EXPECT_TRUE(view->hasFocus());
+        EXPECT_TRUE(view->cursorShown()) << "modifiers " << mods;
+    }
+}
+
 TEST_F(Keys, UndoRedoCommandsAreEnabledOnlyWhenTheyAct)
 {
     EXPECT_FALSE(enabled(ID_EDIT_UNDO));
