@@ -105,6 +105,9 @@ const std::vector<ExpectedMenu> kMenus = {
       {"解の数を調べる(&N)\tF7", 32843},
       {"矛盾の原因を示す(&X)", 32844},
       {nullptr, 0},
+      {"問題を調べる(&P)", 33000},
+      {"最小化(&M)", 33001},
+      {nullptr, 0},
       {"入力できない理由を点滅で示す(&R)", 32845},
       {nullptr, 0},
       {"ヒントをいつも段階的に示す(&T)", 32921}}},
@@ -142,8 +145,8 @@ TEST_F(App, EveryMenuItemHasAMnemonicOfItsOwn)
             if (item->isSeparator() || at < 0 || at + 1 >= text.size())
                 continue;
             const QChar key = text.at(at + 1).toUpper();
-            EXPECT_FALSE(seen.count(key)) << bar->text().toStdString() << ": " << text.toStdString() << " and "
-                                          << seen[key].toStdString();
+            EXPECT_FALSE(seen.count(key))
+                << bar->text().toStdString() << ": " << text.toStdString() << " and " << seen[key].toStdString();
             seen[key] = text;
         }
     }
