@@ -14,6 +14,7 @@
 #include "cli/verdict.h"
 #include "gen/setter.h"
 #include "play/aids.h"
+#include "solver/solver.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams& io)
     const bool echo = a.has(opt::ECHO_LINE);
     SetterOptions options;
     options.limit = static_cast<long long>(a.whole(LIMIT, 1000));
+    options.threads = solveThreads();
     size_t puzzles = 0;
     double seconds = 0;
     auto work = [&](long long lineNo, const PuzzleLine& puzzle, PuzzleOutcome& out) {
@@ -174,6 +176,7 @@ int runMinimize(const std::vector<std::string>& args, CliStreams& io)
     MinimizeRequest req;
     req.diagonal = a.has(opt::DIAGONAL);
     req.keepStars = a.has(KEEP_STARS);
+    req.threads = solveThreads();
     if (const std::string* symmetry = a.choice(SYMMETRY))
         parseSymmetry(*symmetry, req.symmetry);
     const bool json = a.has(opt::JSON);

@@ -108,7 +108,7 @@ PuzzleCheck checkPuzzle(const PuzzleLine& puzzle, bool diagonal, const SetterOpt
     unique.limit = 2;
     unique.stop = options.stop;
     if (check.verdict == PuzzleCheck::ONE) {
-        const PuzzleRating r = ratePuzzle(puzzle, diagonal, false, options.stop);
+        const PuzzleRating r = ratePuzzle(puzzle, diagonal, false, options.stop, options.threads);
         if (stopped())
             return check;
         check.status = r.status;
@@ -197,7 +197,7 @@ MinimizeResult minimizePuzzle(const PuzzleLine& puzzle, const MinimizeRequest& r
         result.end = MinimizeResult::NOT_UNIQUE;
         return result;
     }
-    const int stars = starsOf(ratePuzzle(puzzle, request.diagonal, false, request.stop));
+    const int stars = starsOf(ratePuzzle(puzzle, request.diagonal, false, request.stop, request.threads));
 
     // Each group's givens, the empty cells of a group left out.
     std::vector<std::vector<SetterCell>> groups;
@@ -223,7 +223,7 @@ MinimizeResult minimizePuzzle(const PuzzleLine& puzzle, const MinimizeRequest& r
             bool fits = count.count == 1;
             const bool unique1 = fits;
             if (fits && request.keepStars)
-                fits = starsOf(ratePuzzle(next, request.diagonal, false, request.stop)) == stars;
+                fits = starsOf(ratePuzzle(next, request.diagonal, false, request.stop, request.threads)) == stars;
             if (isStopped(request.stop)) {
                 result.end = MinimizeResult::STOPPED;
                 result.puzzle = puzzle;
@@ -243,6 +243,6 @@ MinimizeResult minimizePuzzle(const PuzzleLine& puzzle, const MinimizeRequest& r
         }
     }
     result.puzzle = current;
-    result.stars = starsOf(ratePuzzle(current, request.diagonal, false, request.stop));
+    result.stars = starsOf(ratePuzzle(current, request.diagonal, false, request.stop, request.threads));
     return result;
 }

@@ -20,6 +20,7 @@ struct SetterCell {
 struct SetterOptions {
     long long limit = 1000;                   // solutions counted at most
     const std::atomic<bool>* stop = nullptr;  // ends the work soon after turning true
+    int threads = 1;                          // a 16 x 16 rating shares its trial searches out to these
 };
 
 struct PuzzleCheck {
@@ -54,6 +55,7 @@ struct MinimizeRequest {
     Symmetry symmetry = Symmetry::None;  // givens paired by it go out together
     bool keepStars = true;               // every step keeps the automatic answer's verdict and stars
     const std::atomic<bool>* stop = nullptr;
+    int threads = 1;  // as for the check
 };
 
 struct MinimizeResult {

@@ -8,6 +8,7 @@
 #include "play/game.h"
 #include "play/steptext.h"
 #include "play/texts.h"
+#include "solver/solver.h"
 #include "view/overlay.h"
 #include "view/view.h"
 
@@ -100,6 +101,7 @@ void CDolkamineView::OnSetupCheck()
     startWork(Work::SETTER, [this, givens, diagonal, check, technique] {
         SetterOptions options;
         options.stop = &stopCount_;
+        options.threads = solveThreads();
         *check = checkPuzzle(givens, diagonal, options);
         if (check->verdict == PuzzleCheck::ONE && !check->stopped)
             *technique = play::hardestTechnique(givens, diagonal, &stopCount_);
@@ -114,6 +116,7 @@ void CDolkamineView::OnSetupMinimize()
     request.diagonal = g_diagonal == 1;
     request.keepStars = true;
     request.stop = &stopCount_;
+    request.threads = solveThreads();
     stopCount_.store(false, std::memory_order_relaxed);
     auto result = std::make_shared<MinimizeResult>();
     setterDone_ = [this, result] {
