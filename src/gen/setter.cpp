@@ -12,6 +12,10 @@ namespace {
 // this many guesses: the given then stays in the set, which is still one
 // that cannot stand together, only perhaps not the smallest.
 constexpr uint64_t CLASH_NODE_LIMIT = 20000;
+// The same bound for the minimising, as the generator has it: a removal
+// whose uniqueness takes more guesses to prove is not waited for, and the
+// given stays.
+constexpr uint64_t MINIMIZE_NODE_LIMIT = 20000;
 
 bool isStopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
@@ -210,6 +214,8 @@ MinimizeResult minimizePuzzle(const PuzzleLine& puzzle, const MinimizeRequest& r
             groups.push_back(cells);
     }
     PuzzleLine current = puzzle;
+    CountOptions bounded = unique;
+    bounded.nodeLimit = MINIMIZE_NODE_LIMIT;
     // Uniqueness once lost by a group's removal is never won back by taking
     // more away, so such a group stays for good; a group kept for the stars
     // alone gets another look after any other removal.
@@ -219,8 +225,8 @@ MinimizeResult minimizePuzzle(const PuzzleLine& puzzle, const MinimizeRequest& r
             PuzzleLine next = current;
             for (const SetterCell& c : *it)
                 next.digit[c.col][c.row] = 0;
-            const SolutionCount count = countSolutions(next, request.diagonal, unique);
-            bool fits = count.count == 1;
+            const SolutionCount count = countSolutions(next, request.diagonal, bounded);
+            bool fits = count.count == 1 && count.complete;
             const bool unique1 = fits;
             if (fits && request.keepStars)
                 fits = starsOf(ratePuzzle(next, request.diagonal, false, request.stop, request.threads)) == stars;

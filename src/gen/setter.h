@@ -68,5 +68,6 @@ struct MinimizeResult {
 
 // Takes givens out, in reading order by symmetry group, while the solution
 // stays unique (and, with keepStars, the automatic answer still solves it
-// with the same stars), until none can go.
+// with the same stars), until none can go. A removal whose uniqueness the
+// counter cannot prove within a bounded search keeps its givens.
 MinimizeResult minimizePuzzle(const PuzzleLine& puzzle, const MinimizeRequest& request);
