@@ -13,6 +13,8 @@ _dolkamine_cli_options() {
     batch) echo "--diagonal --json --jobs --keep-going --echo --quiet -q --first-line" ;;
     count) echo "--diagonal --limit --jobs --solution --json --quiet -q --first-line --echo" ;;
     hint) echo "--diagonal --json" ;;
+    check) echo "--diagonal --limit --json --echo --quiet -q --first-line" ;;
+    minimize) echo "--diagonal --symmetry --keep-stars --json --echo --quiet -q --first-line" ;;
     generate) echo "--size --diagonal --stars --symmetry --count --seed --jobs --budget --json -o --daily" ;;
     convert) echo "" ;;
     text) echo "--utf8 --shift-jis -o --output" ;;
@@ -58,13 +60,13 @@ _dolkamine_cli() {
     COMPREPLY=()
 
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W "solve batch count hint generate convert text render print stats help --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "solve batch count hint generate check minimize convert text render print stats help --help --version" -- "$cur"))
         return
     fi
     local command=${COMP_WORDS[1]}
     if [[ $command == help ]]; then
         ((COMP_CWORD == 2)) &&
-            COMPREPLY=($(compgen -W "solve batch count hint generate convert text render print stats" -- "$cur"))
+            COMPREPLY=($(compgen -W "solve batch count hint generate check minimize convert text render print stats" -- "$cur"))
         return
     fi
 
@@ -72,7 +74,7 @@ _dolkamine_cli() {
     case $command:$prev in
     generate:--size) COMPREPLY=($(compgen -W "9 16" -- "$cur")); return ;;
     generate:--stars) COMPREPLY=($(compgen -W "1 2 3 4 5 any" -- "$cur")); return ;;
-    generate:--symmetry) COMPREPLY=($(compgen -W "none rot180 rot90 mirror diagonals" -- "$cur")); return ;;
+    generate:--symmetry | minimize:--symmetry) COMPREPLY=($(compgen -W "none rot180 rot90 mirror diagonals" -- "$cur")); return ;;
     print:--per-page) COMPREPLY=($(compgen -W "1 2 4 6" -- "$cur")); return ;;
     # The date is optional: today's is offered, and the options after a '-'.
     generate:--daily) [[ $cur != -* ]] && { COMPREPLY=($(compgen -W "$(date +%F)" -- "$cur")); return; } ;;
@@ -91,7 +93,7 @@ _dolkamine_cli() {
     # The arguments: what each subcommand reads.
     case $command in
     solve | hint | render | print) _dolkamine_cli_files "$cur" dlk txt ;;
-    batch | count) _dolkamine_cli_files "$cur" txt ;;
+    batch | count | check | minimize) _dolkamine_cli_files "$cur" txt ;;
     text) _dolkamine_cli_files "$cur" dlk ;;
     convert) _dolkamine_cli_files "$cur" dlk txt ;;
     esac

@@ -82,6 +82,8 @@ inline constexpr const char* ITEM_AID_CHECK = "答え合わせ(&C)";
 inline constexpr const char* ITEM_AID_BACK_TO_MISTAKE = "間違える前まで戻す(&B)";
 inline constexpr const char* ITEM_AID_COUNT = "解の数を調べる(&N)";
 inline constexpr const char* ITEM_AID_CONTRADICTION = "矛盾の原因を示す(&X)";
+inline constexpr const char* ITEM_SETUP_CHECK = "問題を調べる(&P)";
+inline constexpr const char* ITEM_SETUP_MINIMIZE = "最小化(&M)";
 inline constexpr const char* ITEM_AID_REFUSAL_BLINK = "入力できない理由を点滅で示す(&R)";
 inline constexpr const char* ITEM_AID_STAGED_HINTS = "ヒントをいつも段階的に示す(&T)";
 

@@ -26,6 +26,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -162,6 +164,12 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
         box.setObjectName(QStringLiteral("journalFailed"));
         box.exec();
     });
+    if (qEnvironmentVariableIsEmpty("DOLKAMINE_NO_POOL")) {
+        QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+        if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+            cache = QDir::homePath() + QStringLiteral("/.cache");
+        setPuzzlePool(std::make_shared<PuzzlePool>((cache + QStringLiteral("/dolkamine/pool")).toStdString()));
+    }
     updateCommandUI();
 }
 
@@ -401,6 +409,16 @@ void CMainFrame::newPuzzle()
     }
     if (!choice || !confirmDiscard())
         return;
+    if (filler_) {
+        const PoolKind kind{boxSize, diagonal, choice->stars, choice->symmetry};
+        const std::optional<PuzzleLine> ready = filler_->pool().take(kind);
+        filler_->arm();
+        if (ready) {
+            view_->enterNewPuzzle(*ready);
+            updateCommandUI();
+            return;
+        }
+    }
     GenRequest request;
     request.boxSize = boxSize;
     request.diagonal = diagonal;
@@ -408,6 +426,32 @@ void CMainFrame::newPuzzle()
     request.symmetry = choice->symmetry;
     request.seed = newPuzzleSeed_ ? *newPuzzleSeed_ : QRandomGenerator::global()->generate64();
     startMaking(request, QString::fromUtf8(apptexts::NEW_PUZZLE_TITLE), QString());
+}
+
+void CMainFrame::setPuzzlePool(std::shared_ptr<PuzzlePool> pool)
+{
+    delete filler_;
+    filler_ = nullptr;
+    if (!pool)
+        return;
+    filler_ = new CPoolFiller(
+        std::move(pool), [this] { return idleKind(); }, this);
+    // The work of the window stops a fill at once.
+    connect(view_, &CDolkamineView::busyChanged, filler_, [this](bool busy) {
+        if (busy)
+            filler_->interrupt();
+    });
+    // A pool used before goes on being filled from the start.
+    if (QFileInfo::exists(QString::fromStdString(filler_->pool().folder())))
+        filler_->arm();
+}
+
+std::optional<PoolKind> CMainFrame::idleKind() const
+{
+    if (view_->isBusy() || maker_ || QApplication::activeModalWidget() || asking_)
+        return std::nullopt;
+    const NewPuzzleChoice choice = rememberedNewPuzzleChoice();
+    return PoolKind{g_boxSize, g_diagonal != 0, choice.stars, choice.symmetry};
 }
 
 void CMainFrame::dailyPuzzle()

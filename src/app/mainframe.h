@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/newpuzzle.h"
+#include "app/poolfiller.h"
 #include "view/commands.h"
 
 #include <QMainWindow>
@@ -98,6 +99,14 @@ public:
     }
     void setNewPuzzleBudget(double seconds) { newPuzzleBudget_ = seconds; }
     void setNewPuzzleSeed(std::optional<uint64_t> seed) { newPuzzleSeed_ = seed; }
+    // The pool of ready puzzles (ours): a new puzzle of a kind it holds is
+    // shown at once, without the search. It lives under
+    // $XDG_CACHE_HOME/dolkamine (~/.cache/dolkamine) and is filled while the
+    // window is idle once the new-puzzle command has been used; none when
+    // DOLKAMINE_NO_POOL is set (the tests of the search). Tests set a pool
+    // of their own (null: none).
+    void setPuzzlePool(std::shared_ptr<PuzzlePool> pool);
+    CPoolFiller* poolFiller() const { return filler_; }
 
     // The puzzle of the day (its File menu item and Ctrl+T): its dialog shows
     // the date and the weekday's stars for the current size and diagonal
@@ -156,6 +165,10 @@ private:
     std::optional<uint64_t> newPuzzleSeed_;
     std::optional<CalendarDate> dailyDate_;
     QPointer<CPuzzleMaker> maker_;
+    CPoolFiller* filler_ = nullptr;
+    // The kind the next new puzzle would be, while the window has nothing
+    // else under way; none otherwise.
+    std::optional<PoolKind> idleKind() const;
     bool asking_ = false;
     bool closingForGood_ = false;
     // The play clock's holds that follow the windows, looked at once the

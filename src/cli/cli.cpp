@@ -9,8 +9,8 @@ namespace {
 
 // Every subcommand, in the order the help lists them.
 const CliCommand* const COMMANDS[] = {
-    &SOLVE_COMMAND,   &BATCH_COMMAND, &COUNT_COMMAND,  &HINT_COMMAND,  &GENERATE_COMMAND,
-    &CONVERT_COMMAND, &TEXT_COMMAND,  &RENDER_COMMAND, &PRINT_COMMAND, &STATS_COMMAND,
+    &SOLVE_COMMAND,    &BATCH_COMMAND,   &COUNT_COMMAND, &HINT_COMMAND,   &GENERATE_COMMAND, &CHECK_COMMAND,
+    &MINIMIZE_COMMAND, &CONVERT_COMMAND, &TEXT_COMMAND,  &RENDER_COMMAND, &PRINT_COMMAND,    &STATS_COMMAND,
 };
 
 const CliCommand* findCommand(const std::string& name)

@@ -28,6 +28,8 @@ extern const CliCommand SOLVE_COMMAND;
 extern const CliCommand BATCH_COMMAND;
 extern const CliCommand COUNT_COMMAND;
 extern const CliCommand GENERATE_COMMAND;
+extern const CliCommand CHECK_COMMAND;
+extern const CliCommand MINIMIZE_COMMAND;
 extern const CliCommand HINT_COMMAND;
 extern const CliCommand CONVERT_COMMAND;
 extern const CliCommand TEXT_COMMAND;

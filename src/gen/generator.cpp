@@ -320,6 +320,17 @@ const char* symmetryName(Symmetry symmetry)
     return "none";
 }
 
+std::vector<std::vector<std::pair<int, int>>> symmetryGroups(int n, Symmetry symmetry)
+{
+    std::vector<std::vector<std::pair<int, int>>> groups;
+    for (const Orbit& orbit : orbitsOf(n, symmetry)) {
+        groups.emplace_back();
+        for (const auto& c : orbit)
+            groups.back().emplace_back(c.col, c.row);
+    }
+    return groups;
+}
+
 GenResult generatePuzzle(const GenRequest& request)
 {
     const Clock::time_point start = Clock::now();

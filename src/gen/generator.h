@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "board/puzzleline.h"
 
@@ -27,6 +29,10 @@ enum class Symmetry {
 // diagonals. False for an unknown name.
 bool parseSymmetry(std::string_view name, Symmetry& out);
 const char* symmetryName(Symmetry symmetry);
+
+// The cells of an n x n board grouped by the symmetry, as (col, row): the
+// groups in reading order of their first cell, which comes first in each.
+std::vector<std::vector<std::pair<int, int>>> symmetryGroups(int n, Symmetry symmetry);
 
 struct GenRequest {
     int boxSize = 3;        // 3 (9x9) or 4 (16x16)

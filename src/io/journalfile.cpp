@@ -303,6 +303,31 @@ void JournalWriter::pruneOld()
 
 bool JournalWriter::writeOnce(const std::vector<uint8_t>& bytes, std::string& error)
 {
+    if (writeAttempt(bytes, error))
+        return true;
+    // The state folder went away under the running program (removed by hand,
+    // or by a cleaner), the journal's lock with it: a new journal is made in
+    // a new folder, once, rather than every later record failing.
+    std::string path;
+    {
+        std::lock_guard lock(mutex_);
+        path = path_;
+    }
+    std::error_code ec;
+    if (path.empty() || std::filesystem::exists(path + LOCK_SUFFIX, ec))
+        return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (lockFd_ >= 0)
+            ::close(lockFd_);
+        lockFd_ = -1;
+        path_.clear();
+    }
+    return writeAttempt(bytes, error);
+}
+
+bool JournalWriter::writeAttempt(const std::vector<uint8_t>& bytes, std::string& error)
+{
     std::string path;
     {
         std::lock_guard lock(mutex_);
@@ -316,32 +341,9 @@ bool JournalWriter::writeOnce(const std::vector<uint8_t>& bytes, std::string& er
         std::lock_guard lock(mutex_);
         path = path_;
     }
-    std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string folder = std::filesystem::path(path).parent_path().string();
     std::string temp = folder + "/." + std::filesystem::path(path).filename().string() + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0 && errno == ENOENT) {
-        // The state folder went away under the running program (removed by
-        // hand, or by a cleaner): the journal and its lock are gone with it,
-        // so a new one is made in a new folder.
-        {
-            std::lock_guard lock(mutex_);
-            if (lockFd_ >= 0)
-                ::close(lockFd_);
-            lockFd_ = -1;
-            path_.clear();
-        }
-        if (!claim()) {
-            error = "cannot make a journal in " + folder_ + ": " + systemReason(errno);
-            return false;
-        }
-        {
-            std::lock_guard lock(mutex_);
-            path = path_;
-        }
-        folder = std::filesystem::path(path).parent_path().string();
-        temp = folder + "/." + std::filesystem::path(path).filename().string() + ".XXXXXX";
-        fd = ::mkstemp(temp.data());
-    }
+    const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = "cannot write " + path + ": " + systemReason(errno);
         return false;

@@ -70,6 +70,7 @@ private:
     void run();
     bool claim();
     bool writeOnce(const std::vector<uint8_t>& bytes, std::string& error);
+    bool writeAttempt(const std::vector<uint8_t>& bytes, std::string& error);
     void pruneOld();
 
     std::string folder_;

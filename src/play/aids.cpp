@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "play/aids.h"
 
+#include <algorithm>
 #include <memory>
 #include <cstdint>
 
@@ -541,6 +542,43 @@ bool refusalCause(int col, int row, CellRef* holder)
                 return true;
             }
     return false;
+}
+
+}  // namespace play
+
+namespace play {
+
+Technique hardestTechnique(const PuzzleLine& puzzle, bool diagonal, const std::atomic<bool>* stop)
+{
+    const std::shared_ptr<SavedState> saved = saveState();
+    enterPuzzleForAnswering(puzzle);
+    g_diagonal = diagonal ? 1 : 0;
+    SolveSteps steps;
+    autoSolve({.steps = &steps, .stop = stop});
+    restoreState(*saved);
+    Technique hardest = Technique::NONE;
+    for (const SolveStep& step : steps.steps) {
+        Technique t = Technique::NONE;
+        switch (step.kind) {
+        case SolveStep::REPEAT: break;
+        case SolveStep::NAKED_SINGLE:
+        case SolveStep::NO_CANDIDATE: t = Technique::NAKED_SINGLE; break;
+        case SolveStep::HIDDEN_SINGLE: t = Technique::HIDDEN_SINGLE; break;
+        case SolveStep::NAKED_PAIR:
+        case SolveStep::PAIR_EXCLUSION: t = Technique::NAKED_PAIR; break;
+        case SolveStep::BOX_LINE: t = Technique::BOX_LINE; break;
+        default: t = Technique::TRIAL_SEARCH; break;
+        }
+        hardest = std::max(hardest, t);
+    }
+    return hardest;
+}
+
+const char* techniqueName(Technique technique)
+{
+    static constexpr const char* NAMES[] = {"none",       "naked-single", "hidden-single",
+                                            "naked-pair", "box-line",     "trial-search"};
+    return NAMES[static_cast<int>(technique)];
 }
 
 }  // namespace play

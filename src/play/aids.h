@@ -118,6 +118,15 @@ struct AnswerCheck {
 };
 AnswerCheck checkAnswers();
 
+// The hardest technique the automatic answer uses on a puzzle's givens, from
+// its recorded path: NONE for a full board (or a repeat found at once).
+enum class Technique : uint8_t { NONE, NAKED_SINGLE, HIDDEN_SINGLE, NAKED_PAIR, BOX_LINE, TRIAL_SEARCH };
+// Solves the puzzle on the program-wide board and puts every puzzle variable
+// back afterwards; stop ends the solve early (the answer then means nothing).
+Technique hardestTechnique(const PuzzleLine& puzzle, bool diagonal, const std::atomic<bool>* stop = nullptr);
+// The command line's name of a technique (its pass's name in solve --steps).
+const char* techniqueName(Technique technique);
+
 // Undoes moves through the normal undo until no answer differs from the
 // unique solution or the history is empty. undone receives the count.
 // Nothing happens unless the givens have exactly one solution.

@@ -319,6 +319,17 @@ void beginStep()
         opened = std::make_unique<Snapshot>(Snapshot::take());
 }
 
+namespace {
+bool fileSetupStep = false;  // the step ending is filed in setup mode too
+}  // namespace
+
+void endSetupStep()
+{
+    fileSetupStep = true;
+    endStep();
+    fileSetupStep = false;
+}
+
 void endStep()
 {
     if (depth == 0 || --depth > 0)
@@ -329,7 +340,7 @@ void endStep()
         return;
     // Setting up the puzzle is not a part of the game: it is not filed, and
     // once it changes the board no older game can come back over it.
-    if (before->board.g_mode == MODE_SETUP) {
+    if (before->board.g_mode == MODE_SETUP && !fileSetupStep) {
         if (!same(before->board.g_board, after.board.g_board)) {
             undoStack.clear();
             redoStack.clear();

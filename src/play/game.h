@@ -80,6 +80,11 @@ struct StepScope {
     StepScope& operator=(const StepScope&) = delete;
 };
 
+// Ends a step as endStep does, but files it even when it began in setup
+// mode: one command of the setter's that changed the puzzle as a whole (the
+// givens it does not need taken out), which Ctrl+Z takes back.
+void endSetupStep();
+
 // Ctrl+Z: the game as it was before the newest step; with no step left, the
 // board's own undo ("1つ戻る") of a record the journal does not know (one
 // loaded from a file). Ctrl+Y: the step taken back again; with none, the

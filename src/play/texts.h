@@ -45,6 +45,25 @@ inline constexpr const char* AID_NO_SOLUTION = "この問題には解があり�
 inline constexpr const char* AID_SEVERAL = "この問題には解が複数あります（印の2マスは解によって数字が変わります）。";
 inline constexpr const char* AID_SEVERAL_NO_CHECK = "この問題には解が複数あるため、答え合わせができません。";
 inline constexpr const char* AID_UNKNOWN = "解の数を調べきれませんでした。";
+// The setter's tools: %n a count, %s the stars, %t a technique, %c a cell, %d
+// a digit, %m the solutions left.
+inline constexpr const char* SETTER_ONE_SOLVED =
+    "解は一つです。自動解答で%s（難度%n）。いちばん難しい手筋は「%t」です。";
+inline constexpr const char* SETTER_ONE_UNSOLVED = "解は一つですが、自動解答では解けません。";
+inline constexpr const char* SETTER_SPARE = "なくても解が一つのままのヒント数字が%n個あります（印のマス）。";
+inline constexpr const char* SETTER_NO_SPARE = "どのヒント数字も解を一つにするのに必要です。";
+inline constexpr const char* SETTER_SEVERAL =
+    "解が%n通りあります（印のマスは二つの解で数字が変わります）。%cに%dを置くと解は%m通りになります。";
+inline constexpr const char* SETTER_SEVERAL_MORE =
+    "解が%n通り以上あります（印のマスは二つの解で数字が変わります）。%cに%dを置くと解は%m通りになります。";
+inline constexpr const char* SETTER_NONE = "解がありません。印のヒント数字は同時には成り立ちません。";
+inline constexpr const char* SETTER_TECHNIQUES[] = {
+    "なし",           "入る数字が一つのマス", "一か所にしか入らない数字",
+    "二つのマスの組", "行か列に限られる数字", "仮定による試行",
+};
+inline constexpr const char* SETTER_MINIMIZED = "ヒント数字を%n個取り除きました（Ctrl＋Zで戻せます）。";
+inline constexpr const char* SETTER_MINIMAL = "取り除けるヒント数字はありません。";
+inline constexpr const char* SETTER_NOT_UNIQUE = "解が一つでない問題は最小化できません。";
 inline constexpr const char* AID_ONE_SOLUTION = "この問題の解は一つです。ヒントで次の一手を調べられます。";
 inline constexpr const char* AID_BACK_NONE = "戻す手はありません。";
 inline constexpr const char* AID_BACK_DONE = "%d手戻しました。";

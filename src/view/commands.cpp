@@ -41,6 +41,8 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
         return false;
     }
     // The marks of the hint menu go away with any other command.
+    if (handleSetterCommand(id, cmdUI))
+        return true;
     if (handleAidCommand(id, cmdUI))
         return true;
     if (!cmdUI)

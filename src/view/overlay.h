@@ -21,6 +21,10 @@ constexpr unsigned ID_AID_REFUSAL_BLINK = 32845;
 // that makes the hint command tell every hint in stages.
 constexpr unsigned ID_AID_HINT_STAGED = 32920;
 constexpr unsigned ID_AID_STAGED_HINTS = 32921;
+// The setter's tools, for a puzzle in setup mode: what the puzzle needs, and
+// the givens it does not need taken out (one step that Ctrl+Z takes back).
+constexpr unsigned ID_SETUP_CHECK = 33000;
+constexpr unsigned ID_SETUP_MINIMIZE = 33001;
 
 struct AidMark {
     enum Kind : unsigned char {

@@ -193,6 +193,10 @@ public:
     // the next press or command, and the sentence each one says, handed to
     // the window around the view.
     bool handleAidCommand(unsigned id, CCmdUI* cmdUI);
+    // The setter's tools (setter.cpp), off the window's thread.
+    bool handleSetterCommand(unsigned id, CCmdUI* cmdUI);
+    void OnSetupCheck();
+    void OnSetupMinimize();
     // H: the next step, told in stages when stagedHints() is on; the press
     // after the whole hint enters its digit. The staged hint's own key tells
     // it in stages always: the technique and its unit, then the cell (the
@@ -381,7 +385,7 @@ private:
     bool blinkHidden_ = false;
     // The work off the window's thread: the upper button's press in answer
     // mode, and the solution count of the hint menu.
-    enum class Work : uint8_t { NONE, SOLVE, COUNT };
+    enum class Work : uint8_t { NONE, SOLVE, COUNT, SETTER };
     void startWork(Work work, std::function<void()> body);
     void startSolve();
     void startCount();
@@ -517,4 +521,6 @@ private:
     QImage beforeSolveImage_;  // the screen as it was before the press
     std::atomic<bool> stopCount_{false};
     std::shared_ptr<play::SolutionSurvey> countResult_;
+    // What a setter's tool leaves for the window's thread to show or apply.
+    std::function<void()> setterDone_;
 };

@@ -94,6 +94,11 @@ void CDolkamineView::finishWork()
         if (!cancelled_)
             showCountResult(*countResult_);
         countResult_.reset();
+    } else if (done == Work::SETTER) {
+        const std::function<void()> apply = std::move(setterDone_);
+        setterDone_ = nullptr;
+        if (!cancelled_ && apply)
+            apply();
     }
     emit busyChanged(false);
 }

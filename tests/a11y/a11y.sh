@@ -43,6 +43,8 @@ export XDG_CONFIG_HOME="$out/config"
 # The program's own state (the store of data files' extras, finished games)
 # goes there too, never to the user's.
 export XDG_STATE_HOME="$out/state"
+# The pool of ready puzzles is the program's cache: its own folder too.
+export XDG_CACHE_HOME="$out/cache"
 mkdir -p "$XDG_CONFIG_HOME"
 
 xvfb_pid=

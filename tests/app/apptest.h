@@ -30,6 +30,9 @@ protected:
         StateTest::SetUp();
         // Every test starts from the defaults (the display scale of ours).
         forgetSettings();
+        // No pool of ready puzzles: every new puzzle is searched for, as the
+        // tests of the search expect; the pool's tests set one of their own.
+        qputenv("DOLKAMINE_NO_POOL", "1");
         start({QStringLiteral("dolkamine")});
     }
     void TearDown() override

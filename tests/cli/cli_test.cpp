@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "gen/daily.h"
+#include "gen/setter.h"
 #include "io/datafile.h"
 #include "io/gamestore.h"
 #include "io/iotest.h"
@@ -85,7 +86,7 @@ std::string buttonResult(const std::string& line, int diagonal = 0)
 
 TEST_F(Cli, EveryCommandHasHelp)
 {
-    for (const std::string name : {"solve", "batch", "count", "generate", "convert", "text"}) {
+    for (const std::string name : {"solve", "batch", "count", "generate", "check", "minimize", "convert", "text"}) {
         for (const std::string flag : {"--help", "-h"}) {
             const CliRun r = cli({name, flag});
             EXPECT_EQ(r.code, EXIT_OK) << r;
@@ -610,6 +611,97 @@ TEST_F(Cli, CountGivesExactCountsUpToTheLimit)
     EXPECT_EQ(bad.code, EXIT_BAD_INPUT) << bad;
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err.find("standard input:2:"), std::string::npos) << bad;
+}
+
+// The findings of check, as the setter's tools find them, written the way
+// the command writes cells: col,row from 0.
+std::string cellList(const std::vector<SetterCell>& cells)
+{
+    std::string s;
+    for (const SetterCell& c : cells)
+        s += (s.empty() ? "" : " ") + std::to_string(c.col) + "," + std::to_string(c.row);
+    return s.empty() ? "-" : s;
+}
+
+TEST_F(Cli, CheckTellsWhatEachPuzzleNeeds)
+{
+    PuzzleLine classic, rectangle;
+    ASSERT_TRUE(parsePuzzleLine(CLASSIC, classic));
+    ASSERT_TRUE(parsePuzzleLine(RECTANGLE, rectangle));
+    const PuzzleCheck one = checkPuzzle(classic, false);
+    const PuzzleCheck two = checkPuzzle(rectangle, false);
+    ASSERT_FALSE(one.spare.empty());
+
+    // The hardest technique is the hardest pass on the path solve --steps
+    // prints.
+    const CliRun steps = cli({"solve", "--steps", "--json", CLASSIC});
+    std::string hardest = "none";
+    for (const char* pass : {"naked-single", "hidden-single", "naked-pair", "box-line", "trial-search"})
+        if (steps.out.find(std::string("\"pass\":\"") + pass + "\"") != std::string::npos)
+            hardest = pass;
+    const CliRun rated = cli({"solve", "--json", CLASSIC});
+    const std::string stars = rated.out.substr(rated.out.find("\"stars\":") + 8, 1);
+
+    const CliRun r = cli({"check", "-"}, CLASSIC + "\n# comment\n" + RECTANGLE + "\n" + REPEATED + "\n");
+    ASSERT_EQ(r.code, EXIT_OK) << r;
+    EXPECT_EQ(r.out, "1\tone\t1\tanswer=solved\tstars=" + stars + "\tdifficulty=" + std::to_string(one.difficulty) +
+                         "\ttechnique=" + hardest + "\tspare=" + cellList(one.spare) +
+                         "\n3\tseveral\t2\tdiffer=5,3 8,3 5,4 8,4\tadd=" + cellList({two.addCell}) + "," +
+                         std::to_string(two.addDigit) + "\tleft=1\n4\tnone\t0\tclash=0,0 1,0\n")
+        << r;
+    EXPECT_NE(r.err.find("3 puzzles in"), std::string::npos) << r;
+
+    // The same findings as JSON, and for a line given as the argument; the
+    // diagonal rule counts.
+    const CliRun json = cli({"check", "--json", RECTANGLE});
+    EXPECT_NE(json.out.find("{\"line\":1,\"verdict\":\"several\",\"count\":2,\"atLimit\":false"), std::string::npos)
+        << json;
+    EXPECT_NE(json.out.find("\"add\":{\"cell\":{\"col\":" + std::to_string(two.addCell.col) +
+                            ",\"row\":" + std::to_string(two.addCell.row) +
+                            "},\"digit\":" + std::to_string(two.addDigit) + "},\"left\":1}"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(cli({"check", DIAGONAL}).out.substr(0, 10), "1\tseveral\t") << "without the rule";
+    EXPECT_EQ(cli({"check", "--diagonal", DIAGONAL}).out.substr(0, 8), "1\tone\t1\t") << "with it";
+    EXPECT_EQ(cli({"check", "--limit", "5", std::string(81, '.')}).out.substr(0, 13), "1\tseveral\t5+\t");
+}
+
+TEST_F(Cli, MinimizeLeavesOnlyNeededGivens)
+{
+    // The full solution is a puzzle whose every given is spare.
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--keep-stars"}, {"--symmetry", "rot180"}}) {
+        std::vector<std::string> args{"minimize"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("-");
+        const CliRun r = cli(args, CLASSIC + "\n" + CLASSIC_SOLUTION + "\n" + RECTANGLE + "\n");
+        ASSERT_EQ(r.code, EXIT_OK) << r;
+        std::istringstream lines(r.out);
+        std::string line;
+        std::vector<std::string> results;
+        while (std::getline(lines, line))
+            results.push_back(line);
+        ASSERT_EQ(results.size(), 3u) << r;
+        EXPECT_EQ(results[2].substr(0, 4), "3\t-\t") << "two solutions: nothing to minimise";
+        for (size_t i = 0; i < 2; ++i) {
+            const std::string result = results[i].substr(2, 81);
+            const std::string input = i == 0 ? CLASSIC : CLASSIC_SOLUTION;
+            EXPECT_EQ(cli({"count"}, result + "\n").out, "1\t1\n") << result;
+            // Every given left is needed: without it (and its partner by the
+            // symmetry) the count finds two solutions.
+            const bool rot = options.size() == 2;
+            for (size_t k = 0; k < 81; ++k) {
+                ASSERT_TRUE(result[k] == '.' || result[k] == input[k]) << result;
+                if (result[k] == '.' || options == std::vector<std::string>{"--keep-stars"})
+                    continue;
+                std::string less = result;
+                less[k] = '.';
+                if (rot)
+                    less[80 - k] = '.';
+                EXPECT_EQ(cli({"count"}, less + "\n").out, "1\t2\n") << result << " without " << k;
+            }
+        }
+    }
 }
 
 TEST_F(Cli, GenerateMakesPuzzlesAsAsked)

@@ -41,6 +41,8 @@ export XDG_RUNTIME_DIR="$out/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME="$out/config"
 export XDG_STATE_HOME="$out/state"
+# The pool of ready puzzles is the program's cache: its own folder too.
+export XDG_CACHE_HOME="$out/cache"
 journals="$XDG_STATE_HOME/dolkamine"
 
 xvfb_pid=

@@ -39,6 +39,7 @@ public:
         // So does the state the program keeps of its games (the store, the
         // record of finished games, the journal).
         qputenv("XDG_STATE_HOME", (settingsDir_.path() + QStringLiteral("/state")).toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", (settingsDir_.path() + QStringLiteral("/cache")).toLocal8Bit());
         app_ = std::make_unique<App>(argc, argv);
     }
     void TearDown() override { app_.reset(); }
