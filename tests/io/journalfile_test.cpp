@@ -5,6 +5,9 @@
 #include "io/journalfile.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -238,6 +241,84 @@ TEST(JournalFile, AFullDiskIsToldOnceAndTheJournalKeepsTheRecordWrittenLast)
     writer.flush();
     std::lock_guard lock(toldMutex);
     EXPECT_EQ(told.size(), 2u);
+}
+
+// A disk that is really full: a tmpfs of 64 KiB, mounted where the state
+// folder lives (run as root, as the test command runs; skipped where no
+// mount is allowed), filled up by another file. The record that no longer
+// fits is told once, the journal keeps the one before it, and no temporary
+// file stays to eat the room that is left.
+TEST(JournalFile, ARealFullDiskIsToldOnceAndTheLastRecordStays)
+{
+    ScratchDir dir;
+    const std::filesystem::path disk = dir / "disk";
+    std::filesystem::create_directories(disk);
+    if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (root is needed): " << std::strerror(errno);
+    struct Unmount {
+        std::filesystem::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    JournalWriter writer((disk / "dolkamine").string());
+    int told = 0;
+    std::string reason;
+    std::mutex toldMutex;
+    writer.setFailureListener([&](const std::string& r) {
+        std::lock_guard lock(toldMutex);
+        ++told;
+        reason = r;
+    });
+    writer.submit(bytesOf("the game before the disk filled"));
+    writer.flush();
+    ASSERT_EQ(writer.writesDone(), 1);
+    // Everything but a few hundred bytes taken by another file.
+    {
+        const int fd = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(512, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {}
+        ::close(fd);
+    }
+    const std::string big(16 * 1024, 'm');
+    for (int i = 0; i < 3; ++i) {
+        writer.submit(bytesOf(big));
+        writer.flush();
+    }
+    EXPECT_EQ(writer.writesFailed(), 3);
+    EXPECT_EQ(readText(writer.path()), "the game before the disk filled");
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(disk / "dolkamine"))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left.size(), 2u) << "the journal and its lock, nothing else";
+    std::lock_guard lock(toldMutex);
+    EXPECT_EQ(told, 1);
+    EXPECT_NE(reason.find(std::strerror(ENOSPC)), std::string::npos) << reason;
+}
+
+// A state folder on a file system mounted read-only (which root cannot
+// write either): every record fails, the failure is told once.
+TEST(JournalFile, AReadOnlyStateFolderIsToldOnce)
+{
+    ScratchDir dir;
+    const std::filesystem::path disk = dir / "disk";
+    std::filesystem::create_directories(disk);
+    if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here (root is needed): " << std::strerror(errno);
+    struct Unmount {
+        std::filesystem::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    JournalWriter writer((disk / "dolkamine").string());
+    std::atomic<int> told{0};
+    writer.setFailureListener([&told](const std::string&) { ++told; });
+    for (const char* record : {"a move", "another move"}) {
+        writer.submit(bytesOf(record));
+        writer.flush();
+    }
+    EXPECT_EQ(writer.writesFailed(), 2);
+    EXPECT_EQ(writer.writesDone(), 0);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(std::filesystem::exists(disk / "dolkamine"));
 }
 
 TEST(JournalFile, AFolderThatCannotBeMadeFailsEachWriteAndIsToldOnce)
