@@ -19,6 +19,9 @@
 #include <functional>
 #include <memory>
 
+#include "play/game.h"
+#include "play/play.h"
+
 // One application object per test program, however many files include this.
 inline const auto* const appEnvironment =
     ::testing::AddGlobalTestEnvironment(new QtAppEnvironment<CDolkamineApp>(TWO_SCREENS));
@@ -28,8 +31,12 @@ protected:
     void SetUp() override
     {
         StateTest::SetUp();
-        // Every test starts from the defaults (the display scale of ours).
+        // Every test starts from the defaults (the display scale of ours),
+        // with no notes and no steps of an earlier test's game.
         forgetSettings();
+        game::forget();
+        game::setPruneNotes(true);
+        play::clearRedo();
         // No pool of ready puzzles: every new puzzle is searched for, as the
         // tests of the search expect; the pool's tests set one of their own.
         qputenv("DOLKAMINE_NO_POOL", "1");
