@@ -29,6 +29,7 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
   exit 1
 fi
 timeout_s=${A11Y_TIMEOUT:-30}
+. "$(dirname "$0")/../support/xsession.sh"
 
 # The rest runs inside a session bus of its own, ended with this script.
 if [ -z "${A11Y_SESSION:-}" ]; then
@@ -37,15 +38,7 @@ if [ -z "${A11Y_SESSION:-}" ]; then
   A11Y_SESSION=1 exec dbus-run-session -- "$0" "$@"
 fi
 
-export XDG_RUNTIME_DIR="$out/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-export XDG_CONFIG_HOME="$out/config"
-# The program's own state (the store of data files' extras, finished games)
-# goes there too, never to the user's.
-export XDG_STATE_HOME="$out/state"
-# The pool of ready puzzles is the program's cache: its own folder too.
-export XDG_CACHE_HOME="$out/cache"
-mkdir -p "$XDG_CONFIG_HOME"
+session_folders "$out"
 
 xvfb_pid=
 bus_pid=
@@ -59,27 +52,8 @@ fail() {
   echo "A11Y FAILED: $*" >&2
   exit 1
 }
-waitfor() {
-  local deadline=$(($(date +%s) + timeout_s))
-  while :; do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    [ "$(date +%s)" -ge "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
 
-display=
-for n in $(seq 150 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    display=":$n"
-    break
-  fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-waitfor xdpyinfo || fail "Xvfb did not answer"
+start_xvfb 150 199 "$out/xvfb.log"
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/at-spi-bus.log" 2>&1 &
 bus_pid=$!

@@ -45,18 +45,11 @@ for n in "${need[@]}"; do
   fi
 done
 timeout_s=${E2E_TIMEOUT:-30}
+. "$(dirname "$0")/../support/xsession.sh"
 
 rm -rf "$out"
 mkdir -p "$out"
-export XDG_RUNTIME_DIR="$out/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-export XDG_CONFIG_HOME="$out/config"
-# The program's own state (the store of data files' extras, finished games)
-# goes there too, never to the user's.
-export XDG_STATE_HOME="$out/state"
-# The pool of ready puzzles is the program's cache: its own folder too.
-export XDG_CACHE_HOME="$out/cache"
-mkdir -p "$XDG_CONFIG_HOME"
+session_folders "$out"
 
 xvfb_pid=
 app_pid=
@@ -80,27 +73,7 @@ fail() {
   exit 1
 }
 
-# A display number nobody uses.
-display=
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    display=":$n"
-    break
-  fi
-done
-[ -n "$display" ] || fail "no free display number"
-# -noreset: by default the server resets when its last client leaves, and a
-# client that connects during that reset (the program, right after the
-# xdpyinfo probe below) is refused.
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not answer"
+start_xvfb 90 140 "$out/xvfb.log"
 
 if [ "$wm" = openbox ]; then
   openbox --sm-disable >"$out/openbox.log" 2>&1 &
@@ -114,16 +87,6 @@ if [ "$wm" = openbox ]; then
   echo "ok: openbox runs (pid $wm_pid)"
 fi
 
-# Waits until a command succeeds (up to E2E_TIMEOUT seconds), looking again
-# every tenth of a second.
-waitfor() {
-  local deadline=$(($(date +%s) + timeout_s))
-  while :; do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    [ "$(date +%s)" -ge "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
 
 # The mean red, green and blue (0 to 1) of a rectangle of the view.
 mean_rgb() {  # image x y w h

@@ -23,6 +23,7 @@ dump=$2
 out=$3
 kills_wanted=${KILLS:-50}
 timeout_s=${E2E_TIMEOUT:-30}
+. "$(dirname "$0")/../support/xsession.sh"
 seed=${KILL_SEED:-$(date +%s)}
 RANDOM=$seed
 echo "kill seed $seed"
@@ -37,12 +38,7 @@ done
 
 rm -rf "$out"
 mkdir -p "$out"
-export XDG_RUNTIME_DIR="$out/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-export XDG_CONFIG_HOME="$out/config"
-export XDG_STATE_HOME="$out/state"
-# The pool of ready puzzles is the program's cache: its own folder too.
-export XDG_CACHE_HOME="$out/cache"
+session_folders "$out"
 journals="$XDG_STATE_HOME/dolkamine"
 
 xvfb_pid=
@@ -59,27 +55,8 @@ fail() {
   exit 1
 }
 
-display=
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    display=":$n"
-    break
-  fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
+start_xvfb 141 190 "$out/xvfb.log"
 
-waitfor() {
-  local deadline=$(($(date +%s) + timeout_s))
-  while :; do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    [ "$(date +%s)" -ge "$deadline" ] && return 1
-    sleep 0.05
-  done
-}
-waitfor xdpyinfo || fail "Xvfb did not answer"
 
 # The script. A valid 9x9 solution gives every digit: S(c, r).
 solution() { echo $(((($2 * 3 + $2 / 3 + $1) % 9) + 1)); }
