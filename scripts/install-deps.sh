@@ -16,19 +16,19 @@ packages=(
   clang libclang-rt-14-dev
   # the layout check of CI
   clang-format
-  # the window system and Qt's own Japanese texts
+  # the window system and the Japanese texts of Qt itself
   qt6-base-dev libgl-dev
   qt6-translations-l10n
   # the end-to-end tests: X server, input, screenshots, clipboard, a window
   # manager; the printed pages turned into pictures
   xvfb x11-utils xdotool xclip imagemagick poppler-utils openbox
-  # the accessibility test: a session bus, the AT-SPI buses and pyatspi
-  dbus-daemon dbus-bin at-spi2-core python3-pyatspi
-  # the desktop icons' PNG sizes, rendered from their drawing at build time
+  # the accessibility test: a session bus, the AT-SPI buses, Python and pyatspi
+  dbus-daemon dbus-bin at-spi2-core python3 python3.11-minimal python3-pyatspi
+  # the PNG sizes of the desktop icons, rendered from their drawing at build time
   librsvg2-bin
-  # the package check (cpack runs file)
+  # the package check, cpack runs file
   dpkg-dev file desktop-file-utils appstream shared-mime-info libxml2-utils man-db
-  # the package's own lint
+  # the lint of the package
   lintian
   # fonts with Japanese glyphs
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
