@@ -109,15 +109,11 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
     // each choice.
     view_->setDisplayScale(storedDisplayScale(screen() ? screen()->devicePixelRatio() : 1.0));
     connect(view_, &CDolkamineView::displayScaleChosen, this, [](int percent) { storeDisplayScale(percent); });
-    view_->setShadeDiagonals(storedShadeDiagonals());
-    connect(view_, &CDolkamineView::shadeDiagonalsChosen, this, [](bool on) { storeShadeDiagonals(on); });
     view_->setContrast(static_cast<CDolkamineView::Contrast>(storedContrast()));
     connect(view_, &CDolkamineView::contrastChosen, this, [](int choice) { storeContrast(choice); });
-    for (const unsigned id : {ID_PRUNE_NOTES, ID_SAME_DIGIT_TINT, ID_SHOW_CLASHES})
+    for (const unsigned id : PLAY_SETTING_IDS)
         applyPlaySetting(*view_, id, storedPlaySetting(id));
     connect(view_, &CDolkamineView::playSettingChosen, this, [](unsigned id, bool on) { storePlaySetting(id, on); });
-    view_->setStagedHints(storedStagedHints());
-    connect(view_, &CDolkamineView::stagedHintsChosen, this, [](bool on) { storeStagedHints(on); });
     // The end of a game and the play clock (ours). The box waits for the
     // press that filled the board to end, so its release reaches the board.
     view_->setStoreFolder(store::stateFolder());
@@ -126,8 +122,6 @@ CMainFrame::CMainFrame(CDolkamineDoc* doc, QWidget* parent) : QMainWindow(parent
             recordFinishedGame(end.elapsedMs, end.stars, end.aided, end.dailyDate);
         QTimer::singleShot(0, this, [this, end] { showGameEnd(end.right, end.elapsedMs, end.stars); });
     });
-    view_->setShowClock(storedShowClock());
-    connect(view_, &CDolkamineView::showClockChosen, this, [](bool on) { storeShowClock(on); });
     connect(view_, &CDolkamineView::playClockChanged, this, &CMainFrame::updateTitle);
     clockTicker_ = new QTimer(this);
     connect(clockTicker_, &QTimer::timeout, this, &CMainFrame::updateTitle);

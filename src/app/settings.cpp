@@ -4,6 +4,7 @@
 #include "platform/displayscale.h"
 #include "play/game.h"
 #include "view/commands.h"
+#include "view/overlay.h"
 #include "view/view.h"
 
 #include <QSettings>
@@ -15,9 +16,6 @@
 namespace {
 
 constexpr const char* DISPLAY_SCALE_KEY = "view/displayScale";
-constexpr const char* SHADE_DIAGONALS_KEY = "view/shadeDiagonals";
-constexpr const char* STAGED_HINTS_KEY = "aids/stagedHints";
-constexpr const char* SHOW_CLOCK_KEY = "view/showClock";
 constexpr const char* CONTRAST_KEY = "view/contrast";
 
 }  // namespace
@@ -44,13 +42,6 @@ void storeDisplayScale(int percent)
     settings->setValue(QString::fromLatin1(DISPLAY_SCALE_KEY), percent);
 }
 
-bool storedShadeDiagonals()
-{
-    return programSettings()->value(QString::fromLatin1(SHADE_DIAGONALS_KEY), false).toBool();
-}
-
-void storeShadeDiagonals(bool on) { programSettings()->setValue(QString::fromLatin1(SHADE_DIAGONALS_KEY), on); }
-
 int storedContrast()
 {
     const int stored = programSettings()->value(QString::fromLatin1(CONTRAST_KEY), 0).toInt();
@@ -60,10 +51,6 @@ int storedContrast()
 
 void storeContrast(int choice) { programSettings()->setValue(QString::fromLatin1(CONTRAST_KEY), choice); }
 
-bool storedStagedHints() { return programSettings()->value(QString::fromLatin1(STAGED_HINTS_KEY), false).toBool(); }
-
-void storeStagedHints(bool on) { programSettings()->setValue(QString::fromLatin1(STAGED_HINTS_KEY), on); }
-
 namespace {
 
 struct PlaySetting {
@@ -71,10 +58,11 @@ struct PlaySetting {
     const char* key;
     bool byDefault;
 };
+// The keys are those each setting was first kept under.
 constexpr PlaySetting PLAY_SETTINGS[] = {
-    {ID_PRUNE_NOTES, "play/pruneNotes", true},
-    {ID_SAME_DIGIT_TINT, "play/sameDigitTint", false},
-    {ID_SHOW_CLASHES, "play/showClashes", false},
+    {ID_SHADE_DIAGONALS, "view/shadeDiagonals", false}, {ID_PRUNE_NOTES, "play/pruneNotes", true},
+    {ID_SAME_DIGIT_TINT, "play/sameDigitTint", false},  {ID_SHOW_CLASHES, "play/showClashes", false},
+    {ID_AID_STAGED_HINTS, "aids/stagedHints", false},   {ID_SHOW_CLOCK, "view/showClock", false},
 };
 
 const PlaySetting* playSetting(unsigned id)
@@ -86,6 +74,10 @@ const PlaySetting* playSetting(unsigned id)
 }
 
 }  // namespace
+
+const unsigned PLAY_SETTING_IDS[6] = {ID_SHADE_DIAGONALS, ID_PRUNE_NOTES,      ID_SAME_DIGIT_TINT,
+                                      ID_SHOW_CLASHES,    ID_AID_STAGED_HINTS, ID_SHOW_CLOCK};
+static_assert(std::size(PLAY_SETTINGS) == std::size(PLAY_SETTING_IDS));
 
 bool storedPlaySetting(unsigned id)
 {
@@ -102,16 +94,15 @@ void storePlaySetting(unsigned id, bool on)
 void applyPlaySetting(CDolkamineView& view, unsigned id, bool on)
 {
     switch (id) {
+    case ID_SHADE_DIAGONALS: view.setShadeDiagonals(on); break;
     case ID_PRUNE_NOTES: game::setPruneNotes(on); break;
     case ID_SAME_DIGIT_TINT: view.setSameDigitTint(on); break;
     case ID_SHOW_CLASHES: view.setShowClashes(on); break;
+    case ID_AID_STAGED_HINTS: view.setStagedHints(on); break;
+    case ID_SHOW_CLOCK: view.setShowClock(on); break;
     default: break;
     }
 }
-bool storedShowClock() { return programSettings()->value(QString::fromLatin1(SHOW_CLOCK_KEY), false).toBool(); }
-
-void storeShowClock(bool on) { programSettings()->setValue(QString::fromLatin1(SHOW_CLOCK_KEY), on); }
-
 void forgetSettings()
 {
     const std::unique_ptr<QSettings> settings = programSettings();

@@ -18,29 +18,20 @@ std::unique_ptr<QSettings> programSettings();
 int storedDisplayScale(double devicePixelRatio);
 void storeDisplayScale(int percent);
 
-// Whether the diagonals are shaded (ours, off until chosen).
-bool storedShadeDiagonals();
-void storeShadeDiagonals(bool on);
-
 // The high-contrast board's choice (ours): 0 off (until chosen), 1 on, 2
 // following the desktop, as CDolkamineView::Contrast counts them.
 int storedContrast();
 void storeContrast(int choice);
 
-// Whether the hint command tells every hint in stages (ours, off until chosen).
-bool storedStagedHints();
-void storeStagedHints(bool on);
-
-// The settings of the notes and of the help that does not spoil, by their
-// command (ID_PRUNE_NOTES on until chosen, the others off), and how each one
-// is put on the view.
+// Our on/off settings, by their command: the diagonal shade, the notes'
+// pruning (on until chosen), the same-digit tint, the clash rings, the staged
+// hints and the clock in the title (each off until chosen); each one's
+// stored value and how it is put on the view.
 class CDolkamineView;
+extern const unsigned PLAY_SETTING_IDS[6];
 bool storedPlaySetting(unsigned id);
 void storePlaySetting(unsigned id, bool on);
 void applyPlaySetting(CDolkamineView& view, unsigned id, bool on);
-// Whether the window's title shows the play clock (ours, off until chosen).
-bool storedShowClock();
-void storeShowClock(bool on);
 
 // Forgets every remembered choice (the next start uses the defaults).
 void forgetSettings();

@@ -92,7 +92,7 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
     case ID_EDIT_PASTE: OnEditPaste(); return true;
     case ID_SHADE_DIAGONALS:
         setShadeDiagonals(!shadeDiagonals_);
-        emit shadeDiagonalsChosen(shadeDiagonals_);
+        emit playSettingChosen(id, shadeDiagonals_);
         return true;
     case ID_CONTRAST_OFF:
     case ID_CONTRAST_ON:
@@ -116,7 +116,7 @@ bool CDolkamineView::OnCmdMsg(unsigned id, CCmdUI* cmdUI)
         return true;
     case ID_SHOW_CLOCK:
         setShowClock(!showClock_);
-        emit showClockChosen(showClock_);
+        emit playSettingChosen(id, showClock_);
         return true;
     case ID_CLOCK_PAUSE: togglePlayClockPause(); return true;
     default:

@@ -134,7 +134,7 @@ bool CDolkamineView::handleAidCommand(unsigned id, CCmdUI* cmdUI)
     case ID_AID_STAGED_HINTS:
         dismissOverlay();
         stagedHints_ = !stagedHints_;
-        emit stagedHintsChosen(stagedHints_);
+        emit playSettingChosen(id, stagedHints_);
         return true;
     default: return false;
     }

@@ -307,19 +307,17 @@ signals:
     // key).
     void gameMoved();
     void notesModeChanged(bool on);
-    // The user turned a setting of the notes' or of the help's on or off
-    // (ID_PRUNE_NOTES, ID_SAME_DIGIT_TINT, ID_SHOW_CLASHES).
+    // The user turned one of our on/off settings on or off, by its command
+    // (the diagonal shade, the notes' pruning, the tint, the clashes, the
+    // staged hints, the clock in the title).
     void playSettingChosen(unsigned id, bool on);
     // The work off the window's thread started (true) or ended (false).
     void busyChanged(bool busy);
     // The user chose another display scale (percent).
     void displayScaleChosen(int percent);
-    void shadeDiagonalsChosen(bool on);
     void contrastChosen(int choice);
-    void stagedHintsChosen(bool on);
     // The clock started, stopped, went on or was reset.
     void playClockChanged();
-    void showClockChosen(bool on);
     // A rating of the puzzle on the board arrived (stale ones never do).
     void starsRated(int stars);
 

@@ -256,14 +256,14 @@ TEST_F(GameEndApp, ClockInTheTitleOnlyWhenChosen)
     const QImage board = view->grab().toImage();
 
     frame->routeCommand(ID_SHOW_CLOCK);
-    EXPECT_TRUE(storedShowClock());
+    EXPECT_TRUE(storedPlaySetting(ID_SHOW_CLOCK));
     EXPECT_EQ(frame->windowTitle(), own + QStringLiteral(" — 1:05") + u(apptexts::CLOCK_PAUSED));
     frame->routeCommand(ID_CLOCK_PAUSE);
     EXPECT_EQ(frame->windowTitle(), own + QStringLiteral(" — 1:05"));
     EXPECT_EQ(view->grab().toImage(), board);
 
     frame->routeCommand(ID_SHOW_CLOCK);
-    EXPECT_FALSE(storedShowClock());
+    EXPECT_FALSE(storedPlaySetting(ID_SHOW_CLOCK));
     EXPECT_EQ(frame->windowTitle(), own);
 }
 
