@@ -8,11 +8,14 @@
 #include "app/app.h"
 #include "app/mainframe.h"
 #include "app/settings.h"
+#include "board/puzzleline.h"
+#include "paint/layout.h"
 #include "support/qtapp.h"
 #include "support/state.h"
 #include "view/view.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -55,6 +58,27 @@ protected:
         frame = CDolkamineApp::instance()->mainFrame();
         view = frame->view();
         QApplication::processEvents();  // the first paint: reset and window fit
+    }
+
+    // A left click at a point of the view, pressed and released.
+    void click(QPoint p)
+    {
+        view->OnLButtonDown(p);
+        view->OnLButtonUp();
+    }
+    // The digit picked on the bar, then entered in the cell by the mouse.
+    void enter(int col, int row, int digit)
+    {
+        using namespace layout;
+        click({digitBarX(g_size) + 13, digitTileY(digit) + 13});
+        click({cellX(col) + 13, cellY(row) + 13});
+    }
+    // A puzzle in answer mode, its rating arrived.
+    void play(const PuzzleLine& p)
+    {
+        view->enterNewPuzzle(p);
+        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return view->ratingsRunning() == 0; }, 20000));
     }
 
     // Runs answer(modal window) as soon as a modal window is open; counts how

@@ -66,24 +66,6 @@ protected:
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     }
-    void click(QPoint p)
-    {
-        view->OnLButtonDown(p);
-        view->OnLButtonUp();
-    }
-    void enter(int col, int row, int digit)
-    {
-        using namespace layout;
-        click({digitBarX(g_size) + 13, digitTileY(digit) + 13});
-        click({cellX(col) + 13, cellY(row) + 13});
-    }
-    // A puzzle in answer mode, its rating arrived.
-    void play(const PuzzleLine& p)
-    {
-        view->enterNewPuzzle(p);
-        QApplication::processEvents();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return view->ratingsRunning() == 0; }, 20000));
-    }
     bool stillFor(PlayClock::Hold hold)
     {
         return QTest::qWaitFor([this, hold] { return view->playClock().held(hold); });

@@ -143,23 +143,6 @@ protected:
         frame->routeCommand(ID_FILE_OPEN);
         QApplication::processEvents();
     }
-    void click(QPoint p)
-    {
-        view->OnLButtonDown(p);
-        view->OnLButtonUp();
-    }
-    void enter(int col, int row, int digit)
-    {
-        using namespace layout;
-        click({digitBarX(g_size) + 13, digitTileY(digit) + 13});
-        click({cellX(col) + 13, cellY(row) + 13});
-    }
-    void play(const PuzzleLine& p)
-    {
-        view->enterNewPuzzle(p);
-        QApplication::processEvents();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return view->ratingsRunning() == 0; }, 20000));
-    }
     std::string path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
     std::string storeFile() const { return view->storeFolder() + "/" + store::FILE_STORE_NAME; }
     QImage diagonalLabel() const
