@@ -103,8 +103,15 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_FALSE(view->storeFolder().empty());
         // Each test starts with nothing kept.
-        QDir(QString::fromStdString(view->storeFolder())).removeRecursively();
+        forgetStore();
         prepare();
+    }
+    // The store's two files removed. The folder stays: the journal of the
+    // running window writes there meanwhile, on a thread of its own.
+    void forgetStore()
+    {
+        for (const char* name : {store::FILE_STORE_NAME, store::GAME_RECORD_NAME})
+            QFile::remove(QString::fromStdString(view->storeFolder() + "/" + name));
     }
     // The test's answers and clock for the window as started.
     void prepare()
@@ -269,7 +276,7 @@ TEST_F(StoreApp, FileChangedOrCopiedElsewhereOrADamagedStoreLoadsAsAlways)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(QString::fromStdString(view->storeFolder())).removeRecursively();
+        forgetStore();
         const Saved s = saveDiagonalGame(3);
         const std::string file = c.change(s.path);
         // What the file gives without any store.
